@@ -1,0 +1,41 @@
+// ErrorBox on SDL: a simple message box owned by the window whose context is current.
+#include "platform/ErrorBox.h"
+
+#include <SDL.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+bool autoAnswer = false;
+ErrorBoxSink sink;
+}  // namespace
+
+void SetErrorBoxAutoAnswer(bool on) { autoAnswer = on; }
+bool ErrorBoxAutoAnswer() { return autoAnswer; }
+void SetErrorBoxSink(ErrorBoxSink newSink) { sink = std::move(newSink); }
+
+int ErrorBox(const char* caption, const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+
+  if (sink) {
+    sink(caption, text);
+    return 1;
+  }
+  if (autoAnswer) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    return 1;
+  }
+  SDL_Window* owner = SDL_GL_GetCurrentWindow();
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner) != 0) {
+    // No window system to show it on: the text must not be lost.
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+  }
+  // Without a window manager the focus would stay on the vanished box.
+  if (owner) SDL_SetWindowInputFocus(owner);
+  return 1;
+}

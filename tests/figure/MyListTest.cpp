@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "figure/MyList.h"
+
+namespace {
+template <typename T>
+std::vector<T> Values(const MyList<T>& list) {
+  std::vector<T> out;
+  for (auto* node = list.first; node; node = node->next) out.push_back(node->value);
+  return out;
+}
+
+template <typename T>
+std::vector<T> ValuesBackwards(const MyList<T>& list) {
+  std::vector<T> out;
+  for (auto* node = list.last; node; node = node->prev) out.push_back(node->value);
+  return out;
+}
+
+// Counts its destructions, to show what a list destroys and what it leaves alone.
+struct Counted {
+  static int destroyed;
+  int id;
+  ~Counted() { ++destroyed; }
+};
+int Counted::destroyed = 0;
+}  // namespace
+
+TEST(MyList, ClearOfEmptyListDoesNothing) {
+  MyList<int> list;
+  list.Clear();
+  EXPECT_EQ(list.first, nullptr);
+  EXPECT_EQ(list.last, nullptr);
+}
+
+TEST(MyList, AddFirstThenAddVisitsFirstAddedFirst) {
+  MyList<int> list;
+  list.AddFirst(1);
+  list.Add(2);
+  list.AddFirst(0);
+  EXPECT_EQ(Values(list), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(ValuesBackwards(list), (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(list.Count(), 3);
+}
+
+TEST(MyList, RemoveKeepsBothEndsRight) {
+  struct Row {
+    const char* name;
+    int removeIndex;
+    std::vector<int> left;
+  } rows[] = {{"first", 0, {2, 3}}, {"middle", 1, {1, 3}}, {"last", 2, {1, 2}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MyList<int> list;
+    for (int v : {1, 2, 3}) list.Add(v);
+    auto* node = list.first;
+    for (int i = 0; i < row.removeIndex; ++i) node = node->next;
+    list.Remove(node);
+    EXPECT_EQ(Values(list), row.left);
+    EXPECT_EQ(ValuesBackwards(list), std::vector<int>(row.left.rbegin(), row.left.rend()));
+  }
+}
+
+TEST(MyList, RemovingOnlyNodeEmptiesList) {
+  MyList<int> list;
+  list.Add(7);
+  list.Remove(list.first);
+  EXPECT_EQ(list.first, nullptr);
+  EXPECT_EQ(list.last, nullptr);
+}
+
+TEST(MyList, FindReturnsFirstEqualElement) {
+  MyList<int> list;
+  for (int v : {4, 5, 4}) list.Add(v);
+  EXPECT_EQ(list.Find(4), list.first);
+  EXPECT_EQ(list.Find(5), list.first->next);
+  EXPECT_EQ(list.Find(6), nullptr);
+}
+
+TEST(MyList, DestroyingPointerListLeavesPointeesAlive) {
+  Counted* a = new Counted{1};
+  Counted::destroyed = 0;
+  {
+    MyList<Counted*> list;
+    list.Add(a);
+    list.Add(a);
+  }
+  EXPECT_EQ(Counted::destroyed, 0);
+  EXPECT_EQ(a->id, 1);
+  delete a;
+  EXPECT_EQ(Counted::destroyed, 1);
+}
+
+TEST(MyList, ClearDestroysEachHeldValueOnce) {
+  MyList<Counted> list;
+  list.Add(Counted{1});
+  list.Add(Counted{2});
+  Counted::destroyed = 0;
+  list.Clear();
+  EXPECT_EQ(Counted::destroyed, 2);
+}

@@ -1,0 +1,14 @@
+// Column-major 4x4 float matrices as glLoadMatrixf takes them: element 4*j+i is row i of
+// column j, the translation is in elements 12..14. In a product A*B, B is applied first.
+#pragma once
+
+#include "view/V3D.h"
+
+void MatrixIdentity(float* m);
+void MatrixCopy(const float* from, float* to);
+void MatrixTranslation(V3D t, float* m);
+// out = a * b; out may alias a or b.
+void MatrixMultiply(const float* a, const float* b, float* out);
+V3D TransformPoint(const float* m, V3D p);
+V3D TransformDirection(const float* m, V3D d);
+bool MatrixEqual(const float* a, const float* b);
