@@ -1,0 +1,79 @@
+// Routing of SDL events by window id.
+#include "platform/EventPump.h"
+
+#include <SDL.h>
+
+#include <map>
+
+namespace {
+std::map<uint32_t, EventHandler>& Routes() {
+  static std::map<uint32_t, EventHandler> routes;
+  return routes;
+}
+EventHandler& DefaultHandler() {
+  static EventHandler handler;
+  return handler;
+}
+
+uint32_t WindowIdOf(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return event.key.windowID;
+    case SDL_TEXTINPUT: return event.text.windowID;
+    case SDL_TEXTEDITING: return event.edit.windowID;
+    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    case SDL_MOUSEWHEEL: return event.wheel.windowID;
+    default: return 0;
+  }
+}
+
+void Route(const SDL_Event& event) {
+  uint32_t id = WindowIdOf(event);
+  if (id != 0) {
+    auto found = Routes().find(id);
+    if (found != Routes().end()) {
+      // Copy: the handler may remove its own route while it runs.
+      EventHandler handler = found->second;
+      handler(event);
+      return;
+    }
+  }
+  if (DefaultHandler()) DefaultHandler()(event);
+}
+}  // namespace
+
+void SetWindowEventHandler(uint32_t windowId, EventHandler handler) {
+  if (handler) {
+    Routes()[windowId] = std::move(handler);
+  } else {
+    Routes().erase(windowId);
+  }
+}
+
+void SetDefaultEventHandler(EventHandler handler) { DefaultHandler() = std::move(handler); }
+
+bool EventWaiting() {
+  SDL_PumpEvents();
+  SDL_Event event;
+  return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+bool HandleOneEvent() {
+  SDL_Event event;
+  if (!SDL_PollEvent(&event)) return false;
+  Route(event);
+  return true;
+}
+
+void HandlePendingEvents() {
+  while (HandleOneEvent()) {
+  }
+}
+
+void WaitAndHandleEvent(int timeoutMs) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeoutMs)) Route(event);
+}
