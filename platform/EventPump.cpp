@@ -15,6 +15,22 @@ EventHandler& DefaultHandler() {
   return handler;
 }
 
+uint32_t mainWindowId = 0;
+bool mainInputEnabled = true;
+
+bool IsInputEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL: return true;
+    default: return false;
+  }
+}
+
 uint32_t WindowIdOf(const SDL_Event& event) {
   switch (event.type) {
     case SDL_WINDOWEVENT: return event.window.windowID;
@@ -41,6 +57,8 @@ void Route(const SDL_Event& event) {
       return;
     }
   }
+  // A disabled main window takes no input, as under a modal window.
+  if (!mainInputEnabled && IsInputEvent(event)) return;
   if (DefaultHandler()) DefaultHandler()(event);
 }
 }  // namespace
@@ -51,6 +69,15 @@ void SetWindowEventHandler(uint32_t windowId, EventHandler handler) {
   } else {
     Routes().erase(windowId);
   }
+}
+
+void SetMainWindowId(uint32_t windowId) { mainWindowId = windowId; }
+void SetMainWindowInputEnabled(bool enabled) { mainInputEnabled = enabled; }
+bool MainWindowInputEnabled() { return mainInputEnabled; }
+
+void GiveFocusToMainWindow() {
+  // Without a window manager the focus would stay on the window that just went away.
+  if (SDL_Window* window = SDL_GetWindowFromID(mainWindowId)) SDL_SetWindowInputFocus(window);
 }
 
 void SetDefaultEventHandler(EventHandler handler) { DefaultHandler() = std::move(handler); }

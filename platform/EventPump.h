@@ -14,6 +14,13 @@ void SetWindowEventHandler(uint32_t windowId, EventHandler handler);
 // Every event no window route takes (the main window's, keyboard without a focus, quit).
 void SetDefaultEventHandler(EventHandler handler);
 
+// The main window: its id, whether its mouse and key events are recorded (a modal tool
+// window disables it), and giving it the keyboard focus back after a tool window closes.
+void SetMainWindowId(uint32_t windowId);
+void SetMainWindowInputEnabled(bool enabled);
+bool MainWindowInputEnabled();
+void GiveFocusToMainWindow();
+
 // Pumps the queue and tells whether an event waits, without taking it.
 bool EventWaiting();
 // Takes exactly one waiting event and routes it; false when none waited.
