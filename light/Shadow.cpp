@@ -41,6 +41,8 @@ LightView ComputeLightView(V3D L, const Box3& box) {
   view.target = m + dmin * L;
   view.reference = Dot(kAxisZ, L) < 0.99f ? kAxisZ : kAxisY;
   const V3D f = Normalize(view.target - view.eye);
+  // A light straight from below would leave no side vector with Z as the reference.
+  if (Length(Cross(f, view.reference)) < 1e-6f) view.reference = kAxisY;
   view.s = Normalize(Cross(f, view.reference));
   view.u = Normalize(Cross(f, view.s));
 
@@ -55,12 +57,22 @@ LightView ComputeLightView(V3D L, const Box3& box) {
     if (b < uLow) uLow = kExtentMargin * b;
     if (b > uHigh) uHigh = kExtentMargin * b;
   }
+  // A point box (a figure without parts) would give glOrtho empty, invalid extents.
+  if (!(sHigh > sLow)) {
+    sLow = -1.0f;
+    sHigh = 1.0f;
+  }
+  if (!(uHigh > uLow)) {
+    uLow = -1.0f;
+    uHigh = 1.0f;
+  }
   view.left = sLow;
   view.right = sHigh;
   view.bottom = uHigh;
   view.top = uLow;
   view.zNear = 1.0f;
   view.zFar = (dmax - dmin) + 1.0f;
+  if (!(view.zFar > view.zNear)) view.zFar = view.zNear + 1.0f;
   return view;
 }
 
