@@ -27,6 +27,9 @@ class Shadow {
   Shadow();
   // Deletes the texture (and the off-screen framebuffer); needs the GL context current.
   virtual ~Shadow();
+  // It owns GL objects: a copy would delete them twice.
+  Shadow(const Shadow&) = delete;
+  Shadow& operator=(const Shadow&) = delete;
 
   // Without depth textures or depth comparison it prints one line on standard error and
   // leaves texture 0: every later call then draws without shadows. With offscreen the depth
