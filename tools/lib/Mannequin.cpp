@@ -191,12 +191,12 @@ Mannequin BuildMannequin() {
   V3D pelvisCentre = {0.0f, 9.95f, 0.0f};
   int pelvis = addNode("pelvis", -1, {addPart(Ellipsoid("pelvis", pelvisCentre, {1.5f, 0.85f, 0.95f}))}, pelvisCentre);
   V3D waist = {0.0f, 10.95f, 0.0f};
-  int abdomen = addJoint("waist_ball", 0.5f, Ellipsoid("abdomen", {0.0f, 11.85f, 0.0f}, {1.1f, 0.55f, 0.78f}),
+  int abdomen = addJoint("waist_ball", 0.5f, Ellipsoid("abdomen", {0.0f, 11.9f, 0.0f}, {1.1f, 0.6f, 0.78f}),
                          pelvis, waist);
   V3D ribs = {0.0f, 12.8f, 0.0f};
   // The chest widens toward the shoulders: a tapered capsule squashed along its axis.
   MannequinPart chestPart = Revolve("chest", true, TaperedCapsuleProfile(0.9, 1.0, 1.35, kTrunkRings), kTrunkSegments,
-                                    {{0.0f, 13.59f, 0.0f}, kAxisY, kAxisX, {0.95f, 0.54f, 0.62f}});
+                                    {{0.0f, 13.5f, 0.0f}, kAxisY, kAxisX, {0.95f, 0.58f, 0.64f}});
   int chest = addJoint("chest_ball", 0.5f, std::move(chestPart), abdomen, ribs);
   V3D neckPivot = {0.0f, 14.95f, 0.0f};
   int neck = addJoint("neck_ball", 0.33f,
@@ -215,9 +215,9 @@ Mannequin BuildMannequin() {
     const std::string suffix = sideIndex == 0 ? "_l" : "_r";
     auto mirror = [sx](V3D v) { return V3D{v.x * sx, v.y, v.z}; };
 
-    // Arm, hanging 12 degrees out from the body.
-    V3D armDown = mirror(DownAndOut(12.0f));
-    V3D armOut = mirror(DownAndOut(102.0f));  // across the arm in the front plane
+    // Arm, hanging 15 degrees out from the body.
+    V3D armDown = mirror(DownAndOut(15.0f));
+    V3D armOut = mirror(DownAndOut(105.0f));  // across the arm in the front plane
     V3D shoulder = mirror({1.6f, 14.35f, 0.0f});
     V3D elbow = shoulder + armDown * 3.2f;
     V3D wrist = elbow + armDown * 2.75f;
@@ -238,9 +238,9 @@ Mannequin BuildMannequin() {
     m.nodes[hand].end = wrist + armDown * 1.5f;
 
     // Leg, straight down.
-    V3D hip = mirror({0.95f, 9.0f, 0.0f});
-    V3D knee = mirror({0.95f, 5.0f, 0.0f});
-    V3D ankle = mirror({0.95f, 0.95f, 0.0f});
+    V3D hip = mirror({1.0f, 9.0f, 0.0f});
+    V3D knee = mirror({1.0f, 5.0f, 0.0f});
+    V3D ankle = mirror({1.0f, 0.95f, 0.0f});
     V3D up = kAxisY;
     int thigh = addJoint("hip_ball" + suffix, 0.5f,
                          Capsule("thigh" + suffix, hip - up * 0.85f, 0.62f, knee + up * 0.55f, 0.44f, kAxisX, 1.0f,
@@ -251,10 +251,10 @@ Mannequin BuildMannequin() {
                                 1.0f, kLimbSegments, kLimbRings),
                         thigh, knee);
     // A wedge from heel to toes, wider than high, its sole on the floor.
-    V3D heel = mirror({0.95f, 0.33f, -0.35f});
-    V3D toes = mirror({0.95f, 0.25f, 1.65f});
+    V3D heel = mirror({1.0f, 0.33f, -0.35f});
+    V3D toes = mirror({1.0f, 0.25f, 1.65f});
     int foot = addJoint("ankle_ball" + suffix, 0.3f,
-                        Capsule("foot" + suffix, heel, 0.33f, toes, 0.25f, kAxisX, 1.25f, 1.0f, kEndSegments, kEndRings),
+                        Capsule("foot" + suffix, heel, 0.33f, toes, 0.25f, kAxisX, 1.15f, 1.0f, kEndSegments, kEndRings),
                         shin, ankle);
     m.nodes[foot].hasEnd = true;
     m.nodes[foot].end = toes + Normalize(toes - heel) * 0.25f;
