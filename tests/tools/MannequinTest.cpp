@@ -93,6 +93,13 @@ struct Volume {
   }
 };
 
+// A sphere lies wholly in front of some plane of a convex volume: the two cannot touch.
+bool SphereClear(const Volume& volume, V3D centre, float radius) {
+  for (const PlaneEq& plane : volume.planes)
+    if (Dot(plane.normal, centre) + plane.d > radius) return true;
+  return false;
+}
+
 Volume VolumeOf(const std::vector<V3D>& positions, const std::vector<unsigned>& triangles) {
   Volume volume;
   for (V3D p : positions) volume.box.Grow(p);
@@ -126,6 +133,15 @@ void RotationAbout(V3D pivot, V3D axis, float angle, float* out) {
   MatrixMultiply(back, out, out);
 }
 
+// The program's end marker: a collision sphere of a hundredth of the figure's diagonal, hung
+// at the end point of a selected chain end.
+float EndMarkerRadius() {
+  Box3 box;
+  for (const MannequinPart& part : Figure().parts)
+    for (V3D p : part.positions) box.Grow(p);
+  return 0.01f * box.Diagonal();
+}
+
 int NodeIndex(const std::string& name) {
   for (size_t i = 0; i < Figure().nodes.size(); ++i)
     if (Figure().nodes[i].name == name) return static_cast<int>(i);
@@ -148,7 +164,8 @@ bool InSubtree(int node, int top) {
 
 // The first (moved part, volume part) pair with a vertex of the first inside the second when
 // `node`'s subtree is turned by `turn`; every collision part is a volume, moved or not, and a
-// part is never tested against its own vertices. {-1, -1} when there is none.
+// part is never tested against its own vertices. A chain end carries the end marker, which
+// must stay clear of every collision part, its own too ({-2, part}). {-1, -1} when none.
 std::pair<int, int> FirstCollision(int node, const float* turn) {
   const Mannequin& m = Figure();
   std::vector<bool> moved(m.parts.size(), false);
@@ -160,6 +177,12 @@ std::pair<int, int> FirstCollision(int node, const float* turn) {
   for (size_t p = 0; p < m.parts.size(); ++p) {
     for (V3D v : m.parts[p].positions) placed[p].push_back(moved[p] ? TransformPoint(turn, v) : v);
     if (m.parts[p].collision) volumes[p] = VolumeOf(placed[p], m.parts[p].triangles);
+  }
+  const MannequinNode& turned = m.nodes[node];
+  if (turned.hasEnd) {
+    V3D marker = TransformPoint(turn, turned.end);
+    for (size_t b = 0; b < m.parts.size(); ++b)
+      if (m.parts[b].collision && !SphereClear(volumes[b], marker, EndMarkerRadius())) return {-2, static_cast<int>(b)};
   }
   for (size_t a = 0; a < m.parts.size(); ++a) {
     if (!moved[a] || !m.parts[a].collision) continue;
@@ -173,7 +196,8 @@ std::pair<int, int> FirstCollision(int node, const float* turn) {
 }
 
 std::string PairName(std::pair<int, int> hit) {
-  if (hit.first < 0) return "none";
+  if (hit.first == -1) return "none";
+  if (hit.first == -2) return "end marker at " + Figure().parts[hit.second].name;
   return Figure().parts[hit.first].name + " in " + Figure().parts[hit.second].name;
 }
 
@@ -297,8 +321,8 @@ TEST(Mannequin, ChainEndsLeadToHeadTopFingertipsAndToes) {
     V3D extreme;  // the end is the part's farthest vertex this way (OBJ frame)
   };
   const Row rows[] = {{"head", "head", kAxisY},
-                      {"hand_l", "hand_l", {0.2079f, -0.9781f, 0}},
-                      {"hand_r", "hand_r", {-0.2079f, -0.9781f, 0}},
+                      {"hand_l", "hand_l", {0.2588f, -0.9659f, 0}},
+                      {"hand_r", "hand_r", {-0.2588f, -0.9659f, 0}},
                       {"foot_l", "foot_l", kAxisZ},
                       {"foot_r", "foot_r", kAxisZ}};
   size_t searchFrom = 0;
@@ -319,7 +343,15 @@ TEST(Mannequin, ChainEndsLeadToHeadTopFingertipsAndToes) {
     V3D farthest = part.positions[0];
     for (V3D p : part.positions)
       if (Dot(p, row.extreme) > Dot(farthest, row.extreme)) farthest = p;
-    EXPECT_LT(Length(endObj - farthest), 0.01f) << endObj.x << " " << endObj.y << " " << endObj.z;
+    // Just beyond the tip, and out of the way of the end marker hung there.
+    EXPECT_LT(Length(endObj - farthest), 0.4f) << endObj.x << " " << endObj.y << " " << endObj.z;
+    EXPECT_GT(Dot(endObj - farthest, row.extreme), 0.9f * Length(endObj - farthest));
+    EXPECT_LT(Length(endObj - node.end), 1e-4f);
+    for (const MannequinPart& other : Figure().parts) {
+      if (other.collision) {
+        EXPECT_TRUE(SphereClear(VolumeOf(other.positions, other.triangles), endObj, EndMarkerRadius())) << other.name;
+      }
+    }
   }
 }
 

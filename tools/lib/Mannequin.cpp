@@ -116,6 +116,12 @@ constexpr int kLimbSegments = 36, kLimbRings = 20;
 constexpr int kEndSegments = 32, kEndRings = 18;
 constexpr int kBallSegments = 24, kBallRings = 11;
 
+// The end points stand this far beyond the head top, the fingertips and the toes: the program
+// hangs its marker sphere (radius a hundredth of the figure's diagonal, about 0.19 here, and
+// itself a collision part) there, and a marker inside its own part would refuse every turn
+// of that part while collisions are on.
+constexpr float kEndClearance = 0.3f;
+
 MannequinPart Ball(const std::string& name, V3D centre, float radius) {
   return Revolve(name, false, SphereProfile(kBallRings), kBallSegments,
                  {centre, kAxisY, kAxisX, {radius, radius, radius}});
@@ -208,7 +214,7 @@ Mannequin BuildMannequin() {
   V3D headRadii = {0.78f, 1.0f, 0.95f};
   int head = addJoint("head_ball", 0.3f, Ellipsoid("head", headCentre, headRadii), neck, headPivot);
   m.nodes[head].hasEnd = true;
-  m.nodes[head].end = {headCentre.x, headCentre.y + headRadii.y, headCentre.z};
+  m.nodes[head].end = V3D{headCentre.x, headCentre.y + headRadii.y, headCentre.z} + kAxisY * kEndClearance;
 
   for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
     const float sx = sideIndex == 0 ? 1.0f : -1.0f;  // left first, then its mirror image
@@ -235,7 +241,7 @@ Mannequin BuildMannequin() {
                                 0.5f, 1.0f, kEndSegments, kEndRings),
                         forearm, wrist);
     m.nodes[hand].hasEnd = true;
-    m.nodes[hand].end = wrist + armDown * 1.5f;
+    m.nodes[hand].end = wrist + armDown * (1.5f + kEndClearance);
 
     // Leg, straight down.
     V3D hip = mirror({1.0f, 9.0f, 0.0f});
@@ -257,7 +263,7 @@ Mannequin BuildMannequin() {
                         Capsule("foot" + suffix, heel, 0.33f, toes, 0.25f, kAxisX, 1.15f, 1.0f, kEndSegments, kEndRings),
                         shin, ankle);
     m.nodes[foot].hasEnd = true;
-    m.nodes[foot].end = toes + Normalize(toes - heel) * 0.25f;
+    m.nodes[foot].end = toes + Normalize(toes - heel) * (0.25f + kEndClearance);
   }
 
   // Children are listed in the order the tree takes them: a node's first child decides where

@@ -19,7 +19,8 @@ struct MannequinPart {
 
 // One posable node. `parts` indexes Mannequin::parts, the centre member (the joint ball of a
 // group, the part itself of the root model) first. `pivot` is where the node turns; chain
-// ends have `hasEnd` and `end`, the point the figure file's direction must lead to.
+// ends have `hasEnd` and `end`, the point the figure file's direction must lead to: just
+// beyond the part's tip, clear of the program's end marker sphere.
 struct MannequinNode {
   std::string name;
   int parent = -1;
