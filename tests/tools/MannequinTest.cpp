@@ -301,12 +301,13 @@ TEST(Mannequin, TreeHasTheExpectedNodesAndParents) {
       EXPECT_TRUE(m.parts[node.parts[1]].collision);
     }
     EXPECT_LT(Length(box.Centre() - node.pivot), 1e-4f);
-    // Left and right counterparts by suffix, mirrored in x.
+    // Left and right counterparts by suffix, mirrored in z. The figure faces +x, so its
+    // left side is toward -z.
     size_t n = node.name.size();
     if (node.name.compare(n - 2, 2, "_l") == 0) {
       const MannequinNode& other = m.nodes[NodeIndex(node.name.substr(0, n - 2) + "_r")];
-      EXPECT_GT(node.pivot.x, 0.0f);
-      EXPECT_LT(Length(other.pivot - V3D{-node.pivot.x, node.pivot.y, node.pivot.z}), 1e-5f);
+      EXPECT_LT(node.pivot.z, 0.0f);
+      EXPECT_LT(Length(other.pivot - V3D{node.pivot.x, node.pivot.y, -node.pivot.z}), 1e-5f);
     }
   }
 }
@@ -321,10 +322,10 @@ TEST(Mannequin, ChainEndsLeadToHeadTopFingertipsAndToes) {
     V3D extreme;  // the end is the part's farthest vertex this way (OBJ frame)
   };
   const Row rows[] = {{"head", "head", kAxisY},
-                      {"hand_l", "hand_l", {0.2588f, -0.9659f, 0}},
-                      {"hand_r", "hand_r", {-0.2588f, -0.9659f, 0}},
-                      {"foot_l", "foot_l", kAxisZ},
-                      {"foot_r", "foot_r", kAxisZ}};
+                      {"hand_l", "hand_l", {0, -0.9659f, -0.2588f}},
+                      {"hand_r", "hand_r", {0, -0.9659f, 0.2588f}},
+                      {"foot_l", "foot_l", kAxisX},
+                      {"foot_r", "foot_r", kAxisX}};
   size_t searchFrom = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.node);
@@ -413,7 +414,7 @@ TEST(Mannequin, ForearmIntoChestAndThighIntoThighCollide) {
       RotationAbout(node.pivot, Cross(along, target), std::acos(Dot(along, target)), turn);
     } else {
       // Swing the leg in toward the other one by 0.5 radians about the forward axis.
-      RotationAbout(node.pivot, kAxisZ, node.pivot.x > 0 ? -0.5f : 0.5f, turn);
+      RotationAbout(node.pivot, kAxisX, node.pivot.z < 0 ? -0.5f : 0.5f, turn);
     }
     // Only the named part against the named volume: the refusal must come from that contact.
     const MannequinPart& mover = m.parts[PartIndex(row.mover)];

@@ -170,7 +170,8 @@ void AppendVector(std::string& out, const char* tag, V3D v) {
 }  // namespace
 
 Mannequin BuildMannequin() {
-  // OBJ frame: y up, the figure faces +z, so its left side is +x. About 18 units tall.
+  // Built in the OBJ frame with y up, facing +z, its left side toward +x; about 18 units tall.
+  // Turned at the end to face +x.
   Mannequin m;
   auto addPart = [&m](MannequinPart part) {
     m.parts.push_back(std::move(part));
@@ -280,11 +281,23 @@ Mannequin BuildMannequin() {
   for (MannequinNode& node : ordered)
     if (node.parent >= 0) node.parent = newIndex[node.parent];
   m.nodes = ordered;
+
+  // Face +x (left side toward -z), which the reader turns into the world's +x: the program's
+  // first view looks from +x, so it opens on the figure's front, both arms in sight.
+  auto turn = [](V3D v) { return V3D{v.z, v.y, -v.x}; };
+  for (MannequinPart& part : m.parts) {
+    for (V3D& p : part.positions) p = turn(p);
+    for (V3D& n : part.normals) n = turn(n);
+  }
+  for (MannequinNode& node : m.nodes) {
+    node.pivot = turn(node.pivot);
+    node.end = turn(node.end);
+  }
   return m;
 }
 
 std::string MannequinObjText(const Mannequin& mannequin) {
-  std::string out = "# Karvel's wooden mannequin, written by tools/make_mannequin. Y up, faces +z.\n";
+  std::string out = "# Karvel's wooden mannequin, written by tools/make_mannequin. Y up, faces +x.\n";
   unsigned base = 1;
   for (const MannequinPart& part : mannequin.parts) {
     out += "o " + part.name + "\n";

@@ -8,7 +8,7 @@
 #include "view/V3D.h"
 
 // One OBJ object: a closed convex surface, counter-clockwise seen from outside, in the OBJ's
-// Y-up frame. `triangles` holds three indices into `positions` (and `normals`) per triangle.
+// Y-up frame, where the figure faces +x and its left side is toward -z. `triangles` holds three indices into `positions` (and `normals`) per triangle.
 struct MannequinPart {
   std::string name;
   bool collision = true;
