@@ -239,7 +239,7 @@ Mannequin BuildMannequin() {
     // A mitten, flat across the arm's plane, palm toward the thigh.
     int hand = addJoint("wrist_ball" + suffix, 0.24f,
                         Capsule("hand" + suffix, wrist + armDown * 0.4f, 0.3f, wrist + armDown * 1.3f, 0.2f, armOut,
-                                0.5f, 1.0f, kEndSegments, kEndRings),
+                                0.65f, 1.0f, kEndSegments, kEndRings),
                         forearm, wrist);
     m.nodes[hand].hasEnd = true;
     m.nodes[hand].end = wrist + armDown * (1.5f + kEndClearance);
