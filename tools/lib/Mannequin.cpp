@@ -59,6 +59,16 @@ struct Placement {
   V3D scale;  // side, axial, depth
 };
 
+void SetColumns(V3D x, V3D y, V3D z, V3D translation, float* m) {
+  MatrixIdentity(m);
+  const V3D columns[4] = {x, y, z, translation};
+  for (int c = 0; c < 4; ++c) {
+    m[4 * c] = columns[c].x;
+    m[4 * c + 1] = columns[c].y;
+    m[4 * c + 2] = columns[c].z;
+  }
+}
+
 // Turns the profile about the axis in `segments` steps: one vertex per pole, `segments` per
 // ring; the quads between rings are planar trapezoids, so the mesh is exactly convex.
 MannequinPart Revolve(const std::string& name, bool collision, const std::vector<ProfilePoint>& profile,
@@ -66,18 +76,11 @@ MannequinPart Revolve(const std::string& name, bool collision, const std::vector
   V3D axis = Normalize(at.axis);
   V3D side = Normalize(at.sideHint - axis * Dot(at.sideHint, axis));
   V3D depth = Cross(axis, side);
-  float frame[16], normalFrame[16];
-  MatrixIdentity(frame);
-  MatrixIdentity(normalFrame);
-  const V3D columns[3] = {side * at.scale.x, axis * at.scale.y, depth * at.scale.z};
+  // Profile coordinates (radial cos, axial, radial sin) go to (side, axis, depth), scaled.
   // Normals go through the inverse transpose, which for scaled orthonormal columns divides.
-  const V3D normalColumns[3] = {side / at.scale.x, axis / at.scale.y, depth / at.scale.z};
-  for (int c = 0; c < 3; ++c) {
-    frame[4 * c] = columns[c].x, frame[4 * c + 1] = columns[c].y, frame[4 * c + 2] = columns[c].z;
-    normalFrame[4 * c] = normalColumns[c].x, normalFrame[4 * c + 1] = normalColumns[c].y;
-    normalFrame[4 * c + 2] = normalColumns[c].z;
-  }
-  frame[12] = at.origin.x, frame[13] = at.origin.y, frame[14] = at.origin.z;
+  float frame[16], normalFrame[16];
+  SetColumns(side * at.scale.x, axis * at.scale.y, depth * at.scale.z, at.origin, frame);
+  SetColumns(side / at.scale.x, axis / at.scale.y, depth / at.scale.z, kZero, normalFrame);
 
   MannequinPart part;
   part.name = name;
