@@ -42,7 +42,8 @@ TEST(Karvel, ScreenshotRunWritesAWhiteClientArea) {
   std::string path = testing::TempDir() + "karvel_screenshot_white.png";
   std::remove(path.c_str());
   std::string output;
-  int status = RunCommand(std::string(KARVEL_BINARY) + " --yes --frames 3 --screenshot " + path, &output);
+  std::string command = std::string(KARVEL_BINARY) + " --yes --frames 3 --screenshot " + path;
+  int status = RunCommand(command, &output);
   ASSERT_EQ(status, 0) << output;
   EXPECT_NE(output.find("multisample: "), std::string::npos) << output;
 
