@@ -94,6 +94,7 @@ TEST(MainWindowGL, CreatesTheWindowWithAContextAndNoQuitRequest) {
   EXPECT_EQ(pixel[1], 255);
   EXPECT_EQ(pixel[2], 255);
   Application::Shutdown();
+  InstallMainWindowEvents(nullptr);
   DestroyGLWindow(mainWindow);
   mainWindow = nullptr;
   ShutdownVideo();
