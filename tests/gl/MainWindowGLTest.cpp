@@ -58,6 +58,15 @@ TEST(Karvel, ScreenshotRunWritesAWhiteClientArea) {
   EXPECT_EQ(notWhite, 0u);
 }
 
+TEST(Karvel, UnwritableScreenshotGivesStatus1) {
+  std::string output;
+  std::string command = std::string(KARVEL_BINARY) +
+                        " --yes --frames 1 --screenshot /nonexistent-folder/out.png 2>&1";
+  EXPECT_EQ(RunCommand(command, &output), 1);
+  EXPECT_NE(output.find("cannot write \"/nonexistent-folder/out.png\""), std::string::npos)
+      << output;
+}
+
 TEST(Karvel, BadCommandLineGivesUsageAndStatus2) {
   std::string output;
   EXPECT_EQ(RunCommand(std::string(KARVEL_BINARY) + " --no-such-option 2>&1", &output), 2);
