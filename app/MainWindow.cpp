@@ -80,14 +80,19 @@ bool CreateMainWindow() {
   mainWindowSamples = CurrentGLSamples();
 
   GLWindow* multisampled = CreateMultisampleWindow(at);
-  // A failed context try may have left no context current.
-  if (!multisampled) return MakeGLContextCurrent(basic);
-  int granted = CurrentGLSamples();
-  if (granted <= mainWindowSamples) {
+  if (multisampled && CurrentGLSamples() <= mainWindowSamples) {
     // Nothing gained: keep the first window, as a chooser giving the basic format would.
     DestroyGLWindow(multisampled);
-    return MakeGLContextCurrent(basic);
+    multisampled = nullptr;
   }
+  if (!multisampled) {
+    // The tries made other contexts current; the first window's must be current again.
+    if (MakeGLContextCurrent(basic)) return true;
+    std::fprintf(stderr, "Karvel: the OpenGL context was lost: %s\n", PlatformError());
+    ErrorBox("ERROR", "can't init OpenGL.(2)");
+    return false;
+  }
+  int granted = CurrentGLSamples();
   // The replaced window goes without a quit request: only the main window's close ends the
   // loop, and its id is now the new window's.
   MakeMain(multisampled);
