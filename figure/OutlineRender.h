@@ -64,6 +64,9 @@ class OutlineRender {
   void RebuildIndex();
   void ClearIndex();
 
+  int32_t lineCount = 0;  // lines in the list, kept by AddEdge
+  int32_t capacity = 0;   // end points vertices has room for
+
   std::vector<int32_t> buckets;  // head entry per bucket, -1 when empty
   std::vector<IndexEntry> entries;
   uint64_t nextSeq = 0;
