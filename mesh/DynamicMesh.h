@@ -109,7 +109,14 @@ class DynamicMesh {
   bool built;               // EndCreate has run: the mesh is never created again
 
  private:
+  // 3 * count indices must fit the int count that glDrawElements takes.
+  static constexpr uint32_t kMaxTriangles = 0x7FFFFFFFu / 3;
+
   VertexNode* InsertVertex(const Vertex& v);
+  // Frees the octree and the pending list.
+  void ReleaseCreation();
   // Shows "<operation> <when> not supported" under "ERROR".
   static void Refuse(const char* operation, const char* when);
+
+  uint32_t triangleCountPending = 0;
 };
