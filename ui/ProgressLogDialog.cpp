@@ -56,6 +56,8 @@ void ProgressLogDialog::Open(const char* title) {
   lastPump = ToolWindow::Ticks();
 }
 
+uint32_t ProgressLogDialog::WindowId() const { return window ? window->WindowId() : 0; }
+
 bool ProgressLogDialog::IsOpen() const { return printing || window != nullptr; }
 
 void ProgressLogDialog::Log(const char* format, ...) {

@@ -38,6 +38,8 @@ class ProgressLogDialog {
   bool OkEnabled() const { return okEnabled; }
   // Whether a real window is showing (not the printing mode).
   bool HasWindow() const { return window != nullptr; }
+  // The window's id in the event queue, 0 without a window.
+  uint32_t WindowId() const;
 
   static constexpr uint32_t kPumpIntervalMs = 10;
 
