@@ -8,6 +8,7 @@
 
 #include "platform/EventPump.h"
 #include "platform/GL.h"
+#include "platform/GLWindow.h"
 
 namespace {
 // Makes the tool window current and puts the previous window and context back on leaving.
@@ -32,14 +33,13 @@ bool ToolWindow::ContextAvailable() {
   return SDL_GL_GetCurrentContext() != nullptr && SDL_GL_GetCurrentWindow() != nullptr;
 }
 
-uint32_t ToolWindow::Ticks() { return SDL_GetTicks(); }
-
 ToolWindow::ToolWindow(const char* title, int clientWidth, int clientHeight) {
   if (!ContextAvailable()) return;
   SDL_Window* owner = SDL_GL_GetCurrentWindow();
   context = SDL_GL_GetCurrentContext();
-  // The GL attributes are still those the main window was made with, so the two windows'
-  // visuals match and the context can be shared.
+  // The same attributes as the main window, so that the visuals match and the context can
+  // be shared; the main window may have been made after other tries.
+  SetGLWindowAttributes(CurrentGLSamples());
   window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
                             clientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   if (!window) return;

@@ -28,9 +28,6 @@ class ToolWindow {
   void Repaint(const std::function<void()>& drawFrame);
   uint32_t WindowId() const;
 
-  // Milliseconds since SDL started, for callers that pace their event handling.
-  static uint32_t Ticks();
-
  private:
   void HandleEvent(const union SDL_Event& event);
 

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/Clock.h"
 #include "platform/EventPump.h"
 #include "platform/ToolWindow.h"
 
@@ -53,7 +54,7 @@ void ProgressLogDialog::Open(const char* title) {
   });
   SetMainWindowInputEnabled(false);
   window->Repaint([this] { Draw(); });
-  lastPump = ToolWindow::Ticks();
+  lastPump = TickCount();
 }
 
 uint32_t ProgressLogDialog::WindowId() const { return window ? window->WindowId() : 0; }
@@ -87,14 +88,14 @@ void ProgressLogDialog::SetPosition(int32_t newPosition) {
   position = newPosition;
   if (!window) return;
   // Pumping once per call would dominate the load time of a large file.
-  uint32_t now = ToolWindow::Ticks();
+  uint32_t now = TickCount();
   if (now - lastPump >= kPumpIntervalMs || newPosition >= rangeHigh) Pump();
 }
 
 void ProgressLogDialog::Pump() {
   HandlePendingEvents();
   if (window) window->Repaint([this] { Draw(); });
-  lastPump = ToolWindow::Ticks();
+  lastPump = TickCount();
 }
 
 void ProgressLogDialog::WaitForOk() {
