@@ -23,7 +23,6 @@ namespace {
 std::string FigurePath(int size) {
   const char* folder = std::getenv("KARVEL_BENCH_DIR");
   std::string dir = folder ? folder : KARVEL_BENCH_DATA;
-  mkdir(dir.c_str(), 0755);
   return EnsureBenchFigure(dir, BenchSizes()[size]);
 }
 

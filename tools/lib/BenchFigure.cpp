@@ -159,6 +159,7 @@ std::string EnsureBenchFigure(const std::string& folder, const BenchSize& size) 
   std::string objPath = folder + "/" + base + ".obj";
   std::string xmlPath = folder + "/" + base + ".xml";
   if (Exists(objPath) && Exists(xmlPath)) return objPath;
+  mkdir(folder.c_str(), 0755);
   if (!WriteBenchObj(objPath, BenchSegments(size.triangles))) return "";
   FILE* file = std::fopen(xmlPath.c_str(), "wb");
   if (!file) {

@@ -35,6 +35,6 @@ struct BenchSize {
 };
 const std::vector<BenchSize>& BenchSizes();
 
-// Writes bench_<size>.obj and bench_<size>.xml into folder unless the OBJ file exists
+// Writes bench_<size>.obj and bench_<size>.xml into folder (made when missing) unless the OBJ file exists
 // already; returns the OBJ path, empty on failure.
 std::string EnsureBenchFigure(const std::string& folder, const BenchSize& size);
