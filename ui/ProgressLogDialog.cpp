@@ -89,7 +89,7 @@ void ProgressLogDialog::SetPosition(int32_t newPosition) {
   if (!window) return;
   // Pumping once per call would dominate the load time of a large file, and a repaint costs
   // about a millisecond in software GL.
-  bool last = newPosition >= rangeHigh;
+  bool last = rangeHigh > rangeLow && newPosition >= rangeHigh;
   uint32_t now = TickCount();
   if (now - lastPump >= kPumpIntervalMs || last) {
     HandlePendingEvents();
