@@ -8,7 +8,6 @@
 
 #include "platform/EventPump.h"
 #include "platform/GL.h"
-#include "platform/GLWindow.h"
 
 namespace {
 // Makes the tool window's context current and puts the previous one back on leaving.
@@ -37,9 +36,7 @@ ToolWindow::ToolWindow(const char* title, int clientWidth, int clientHeight) {
   if (!ContextAvailable()) return;
   SDL_Window* owner = SDL_GL_GetCurrentWindow();
   SDL_GLContext ownerContext = SDL_GL_GetCurrentContext();
-  // The basic format is enough for widgets; the main window's attributes are set again
-  // whenever it is made.
-  SetGLWindowAttributes(0);
+  // The GL attributes are still those the main window was made with.
   window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
                             clientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   if (!window) return;
