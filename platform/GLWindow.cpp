@@ -40,7 +40,6 @@ GLWindow* CreateGLWindow(const char* title, int left, int top, int width, int he
 }
 
 void SetGLWindowFormat(int samples) { SetAttributes(samples); }
-void SetGLWindowAttributes(int samples) { SetAttributes(samples); }
 
 bool CreateGLContext(GLWindow* window) {
   window->context = SDL_GL_CreateContext(window->window);

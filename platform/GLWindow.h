@@ -15,9 +15,6 @@ GLWindow* CreateGLWindow(const char* title, int left, int top, int width, int he
 // Sets the attributes that windows made by SDL from now on get, as CreateGLWindow does for
 // samples. A tool window that shares the main window's context needs the main window's.
 void SetGLWindowFormat(int samples);
-// Sets the window attributes CreateGLWindow uses for samples, so that another window made
-// afterwards (a tool window sharing the context) gets a matching visual.
-void SetGLWindowAttributes(int samples);
 // Makes the window's context (compatibility profile: the program draws fixed function) and
 // makes it current; false when none can be made.
 bool CreateGLContext(GLWindow* window);
