@@ -75,7 +75,7 @@ class ObjParser {
     long long count = static_cast<long long>(table.size());
     if (number > 0 && number <= count) return table[number - 1];
     // Negative numbers count back from the last line read so far.
-    if (number < 0 && -number <= count) return table[count + number];
+    if (number < 0 && number >= -count) return table[count + number];
     return kZero;
   }
 
