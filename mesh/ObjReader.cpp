@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -35,12 +36,22 @@ inline const char* LineEnd(const char* p, const char* end) {
   return ret ? ret : limit;
 }
 
-// Reads one float after blanks; false (value untouched) when none is there.
-inline bool ReadFloat(const char*& p, const char* end, float& value) {
+// Reads one float after blanks; false (value untouched) when none is there. A number out of
+// the float range, nan or inf reads as 0 and sets bad: such a corner would poison every box
+// and matrix it reaches.
+inline bool ReadFloat(const char*& p, const char* end, float& value, bool& bad) {
   const char* q = SkipBlanks(p, end);
   if (q < end && *q == '+') ++q;
   auto result = std::from_chars(q, end, value);
-  if (result.ec != std::errc()) return false;
+  if (result.ec == std::errc::result_out_of_range) {
+    value = 0.0f;
+    bad = true;
+  } else if (result.ec != std::errc()) {
+    return false;
+  } else if (!std::isfinite(value)) {
+    value = 0.0f;
+    bad = true;
+  }
   p = result.ptr;
   return true;
 }
@@ -64,6 +75,7 @@ class ObjParser {
   // with a line end or at the end of the file.
   void Parse(const char* text, size_t size, size_t base);
   DynamicMesh* Current() const { return current; }
+  int BadNumbers() const { return badNumbers; }
 
  private:
   void ReadVector(const char* p, const char* end, std::vector<V3D>& table);
@@ -88,6 +100,7 @@ class ObjParser {
   int objectCount = 0;
   bool seenO = false;
   size_t reported = 0;  // file offset last given to SetPosition
+  int badNumbers = 0;   // out of range or not finite, read as 0
 };
 
 void ObjParser::Parse(const char* text, size_t size, size_t base) {
@@ -126,7 +139,9 @@ void ObjParser::ReadVector(const char* p, const char* end, std::vector<V3D>& tab
   // Missing numbers are 0; numbers after the third (vertex colours) are ignored.
   float v[3] = {0.0f, 0.0f, 0.0f};
   for (float& value : v) {
-    if (!ReadFloat(p, end, value)) break;
+    bool bad = false;
+    if (!ReadFloat(p, end, value, bad)) break;
+    if (bad && badNumbers < INT32_MAX) ++badNumbers;
   }
   table.push_back({v[0], -v[2], v[1]});
 }
@@ -260,6 +275,10 @@ void Load(const char* name, size_t size, DynamicMesh* mesh, MyList<DynamicMesh*>
   feed(parser, log);
   log->SetPosition(range);
   parser.Current()->EndCreate();
+  if (parser.BadNumbers() > 0) {
+    log->Log("Error: %i numbers in \"%s\" are out of range or not finite, read as 0",
+             parser.BadNumbers(), name);
+  }
 
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
