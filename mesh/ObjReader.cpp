@@ -308,7 +308,11 @@ void LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
   if (size < 0) size = 0;
   std::fseek(file, 0, SEEK_SET);
   Load(path, static_cast<size_t>(size), mesh, meshes, log, madeMesh,
-       [&](ObjParser& parser, ProgressLogDialog* log) { ParseFile(file, path, parser, log); });
+       [&](ObjParser& parser, ProgressLogDialog* log) {
+         ParseFile(file, path, parser, log);
+         // A folder opens but does not read; neither does a file that breaks off.
+         if (std::ferror(file)) log->Log("Error: can't read \"%s\"!", path);
+       });
   std::fclose(file);
 }
 

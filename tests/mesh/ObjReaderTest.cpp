@@ -206,7 +206,8 @@ TEST(ObjReader, DirectoryReadsAsEmpty) {
   LoadObj(testing::TempDir().c_str(), nullptr, &meshes.list, &log);
   ASSERT_EQ(meshes.Meshes().size(), 1u);
   EXPECT_EQ(meshes.Meshes()[0]->triangleCount, 0u);
-  EXPECT_EQ(log.Lines().size(), 2u);
+  ASSERT_EQ(log.Lines().size(), 3u);
+  EXPECT_EQ(log.Lines()[1], "Error: can't read \"" + testing::TempDir() + "\"!");
 }
 
 TEST(ObjReader, Utf16IsRefusedWithOneLine) {
