@@ -2,6 +2,7 @@
 #include "light/Shadow.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/GL.h"
@@ -23,7 +24,7 @@ V3D Corner(const Box3& box, int i) {
 
 bool HasFramebufferObjects() {
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  return (version && version[0] >= '3' && version[0] <= '9') ||
+  return (version && std::atoi(version) >= 3) ||
          GLHasExtension("GL_ARB_framebuffer_object");
 }
 }  // namespace
@@ -104,7 +105,7 @@ Shadow::~Shadow() {
   }
 }
 
-void Shadow::CreateTexture() {
+void Shadow::CreateTexture(bool offscreen) {
   if (!GLHasExtension("ARB_depth_texture") || !GLHasExtension("ARB_shadow")) {
     std::fprintf(stderr,
                  "Karvel: the OpenGL driver has no depth textures or depth comparison; "
@@ -122,7 +123,7 @@ void Shadow::CreateTexture() {
 
   // Off-screen, the map is whole whatever the window size; a window smaller than the map
   // would leave part of a copied map without depth.
-  if (!HasFramebufferObjects()) return;
+  if (!offscreen || !HasFramebufferObjects()) return;
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);

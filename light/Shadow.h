@@ -27,10 +27,16 @@ class Shadow {
   Shadow();
   // Deletes the texture (and the off-screen framebuffer); needs the GL context current.
   virtual ~Shadow();
+  // It owns GL objects: a copy would delete them twice.
+  Shadow(const Shadow&) = delete;
+  Shadow& operator=(const Shadow&) = delete;
 
   // Without depth textures or depth comparison it prints one line on standard error and
-  // leaves texture 0: every later call then draws without shadows.
-  void CreateTexture();
+  // leaves texture 0: every later call then draws without shadows. With offscreen the depth
+  // pass renders into the texture through a framebuffer object when the driver has them;
+  // otherwise (or with offscreen false) it draws into the window and CopyDepth copies it.
+  void CreateTexture(bool offscreen = true);
+  bool RendersOffscreen() const { return framebuffer != 0; }
   void SetLight(V3D v);
   // Sets up the light's camera in the projection matrix, the 512 x 512 viewport of the depth
   // pass (off-screen when the driver has framebuffer objects) and clears it.

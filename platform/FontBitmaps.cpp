@@ -19,7 +19,10 @@ std::string MatchBoldFont(const char* family, int& faceIndex) {
   if (!FcInit()) return file;
   const std::string name = std::string(family) + ":bold";
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
-  if (!pattern) return file;
+  if (!pattern) {
+    FcFini();
+    return file;
+  }
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
@@ -33,6 +36,8 @@ std::string MatchBoldFont(const char* family, int& faceIndex) {
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
+  // The program is fontconfig's only user and asks once: its caches need not stay.
+  FcFini();
   return file;
 }
 

@@ -39,7 +39,7 @@ GLWindow* CreateGLWindow(const char* title, int left, int top, int width, int he
   return result;
 }
 
-void SetGLWindowAttributes(int samples) { SetAttributes(samples); }
+void SetGLWindowFormat(int samples) { SetAttributes(samples); }
 
 bool CreateGLContext(GLWindow* window) {
   window->context = SDL_GL_CreateContext(window->window);

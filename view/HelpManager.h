@@ -29,6 +29,9 @@ class HelpManager {
   HelpManager();
   // Deletes the font.
   virtual ~HelpManager();
+  // It owns the font's display lists.
+  HelpManager(const HelpManager&) = delete;
+  HelpManager& operator=(const HelpManager&) = delete;
 
   void Update(const InputState& input);
   // Draws the page over the scene in dark blue, with texturing and texture-coordinate

@@ -16,20 +16,23 @@
 #include "view/HelpManager.h"
 
 namespace {
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
-
 struct Pixels {
+  int width = 0, height = 0;
   std::vector<unsigned char> rgb;  // bottom row first, as GL reads them
   const unsigned char* At(int x, int yFromTop) const {
-    return &rgb[3 * ((kHeight - 1 - yFromTop) * kWidth + x)];
+    return &rgb[3 * ((height - 1 - yFromTop) * width + x)];
   }
 };
 
 bool IsDarkBlue(const unsigned char* p) { return p[0] < 90 && p[1] < 90 && p[2] > 120; }
 
-class ViewGL : public ::testing::Test {
+// One window per test suite, cleared to white with the scene's blending and depth state.
+template <int W, int H>
+class GLWindowFixture : public ::testing::Test {
  protected:
+  static constexpr int kWidth = W;
+  static constexpr int kHeight = H;
+
   static void SetUpTestSuite() {
     ASSERT_TRUE(InitVideo());
     window = CreateGLWindow("view test", 0, 0, kWidth, kHeight, 0);
@@ -64,6 +67,8 @@ class ViewGL : public ::testing::Test {
   }
   static Pixels Read(const char* png) {
     Pixels pixels;
+    pixels.width = kWidth;
+    pixels.height = kHeight;
     pixels.rgb.resize(3 * kWidth * kHeight);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.rgb.data());
@@ -90,9 +95,71 @@ class ViewGL : public ::testing::Test {
     return CountDarkBlue(pixels, l, r, t, b);
   }
 
+  // A floor square at z = 0 and, 1 above its middle, a 1 x 1 square that only the depth pass
+  // draws; the light stands overhead. Drawn from above at 60 pixels per unit: the floor is
+  // shadow grey under the small square and white elsewhere.
+  static Pixels DrawShadowedFloor(Shadow& shadow, const char* png) {
+    shadow.SetLight({0, 0, 5});
+    Box3 box;
+    box.Grow({-0.5f, -0.5f, 0.5f});
+    box.Grow({0.5f, 0.5f, 1.5f});
+    auto quad = [](float half, float z) {
+      glBegin(GL_QUADS);
+      glVertex3f(-half, -half, z);
+      glVertex3f(half, -half, z);
+      glVertex3f(half, half, z);
+      glVertex3f(-half, half, z);
+      glEnd();
+    };
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    shadow.BeginDepthPass(box);
+    glColor3f(1, 1, 1);
+    quad(0.5f, 1.0f);
+    shadow.CopyDepth(kWidth, kHeight);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], kWidth);
+    EXPECT_EQ(viewport[3], kHeight);
+    shadow.BeginShadowedPass();
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double halfWidth = kWidth / 120.0, halfHeight = kHeight / 120.0;
+    glOrtho(-halfWidth, halfWidth, -halfHeight, halfHeight, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(0.5f, 0.5f, 0.5f);
+    quad(1.8f, 0.0f);
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1, 1, 1);
+    quad(1.8f, 0.0f);
+    const Pixels pixels = Read(png);
+    glDisable(GL_TEXTURE_2D);
+    return pixels;
+  }
+  static void ExpectShadowOfTheOccluder(const Pixels& pixels) {
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    EXPECT_NEAR(pixels.At(cx, cy)[0], 128, 3);
+    EXPECT_EQ(pixels.At(cx + 80, cy + 80)[0], 255);
+    // The shadow has the occluder's size: 0.5 units = 30 pixels from the middle.
+    EXPECT_NEAR(pixels.At(cx + 26, cy)[0], 128, 3);
+    EXPECT_NEAR(pixels.At(cx, cy - 26)[0], 128, 3);
+    EXPECT_EQ(pixels.At(cx + 34, cy)[0], 255);
+    EXPECT_EQ(pixels.At(cx, cy - 34)[0], 255);
+  }
+
   static GLWindow* window;
 };
-GLWindow* ViewGL::window = nullptr;
+template <int W, int H>
+GLWindow* GLWindowFixture<W, H>::window = nullptr;
+
+// Smaller than the shadow map, as the program's smallest windows are.
+using ViewGL = GLWindowFixture<320, 240>;
+// Large enough for the map to be copied from the window.
+using ShadowCopyGL = GLWindowFixture<560, 520>;
 }  // namespace
 
 TEST_F(ViewGL, TextIsDrawnFromTheBaselineRightward) {
@@ -204,58 +271,35 @@ TEST_F(ViewGL, RayPointsProjectToTheirScreenPositions) {
   }
 }
 
-// A floor square at z = 0 and, 1 above its middle, a small square that only the depth pass
-// draws; the light stands overhead. Drawn from above, the floor is grey under the small
-// square and white elsewhere, with a window smaller than the map.
-TEST_F(ViewGL, ShadowFallsUnderTheOccluder) {
+TEST_F(ViewGL, ShadowFallsUnderTheOccluderOffscreen) {
   Shadow shadow;
   shadow.CreateTexture();
   ASSERT_NE(shadow.texture, 0u);
-  shadow.SetLight({0, 0, 5});
-  Box3 box;
-  box.Grow({-0.5f, -0.5f, 0.5f});
-  box.Grow({0.5f, 0.5f, 1.5f});
-  auto quad = [](float half, float z) {
-    glBegin(GL_QUADS);
-    glVertex3f(-half, -half, z);
-    glVertex3f(half, -half, z);
-    glVertex3f(half, half, z);
-    glVertex3f(-half, half, z);
-    glEnd();
-  };
+  EXPECT_TRUE(shadow.RendersOffscreen());
+  ExpectShadowOfTheOccluder(DrawShadowedFloor(shadow, "view_gl_shadow.png"));
+}
 
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+TEST_F(ShadowCopyGL, ShadowFallsUnderTheOccluderWithTheCopy) {
+  Shadow shadow;
+  shadow.CreateTexture(false);
+  ASSERT_NE(shadow.texture, 0u);
+  EXPECT_FALSE(shadow.RendersOffscreen());
+  ExpectShadowOfTheOccluder(DrawShadowedFloor(shadow, "view_gl_shadow_copy.png"));
+}
+
+TEST_F(ViewGL, NothingBeforeTheTextureExists) {
+  Shadow shadow;
+  shadow.SetLight({1, 2, 3});
+  Box3 box;
+  box.Grow({-1, -1, 0});
+  box.Grow({1, 1, 1});
   shadow.BeginDepthPass(box);
-  glColor3f(1, 1, 1);
-  quad(0.5f, 1.0f);
   shadow.CopyDepth(kWidth, kHeight);
+  shadow.BeginShadowedPass();
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], kWidth);
-  EXPECT_EQ(viewport[3], kHeight);
-  shadow.BeginShadowedPass();
-
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-2 * kWidth / double(kHeight), 2 * kWidth / double(kHeight), -2, 2, -10, 10);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_TEXTURE_2D);
-  glColor3f(0.5f, 0.5f, 0.5f);
-  quad(1.8f, 0.0f);
-  glEnable(GL_TEXTURE_2D);
-  glColor3f(1, 1, 1);
-  quad(1.8f, 0.0f);
-  const Pixels pixels = Read("view_gl_shadow.png");
-
-  const unsigned char* middle = pixels.At(kWidth / 2, kHeight / 2);
-  const unsigned char* beside = pixels.At(kWidth / 2 + 80, kHeight / 2 + 80);
-  EXPECT_NEAR(middle[0], 128, 3);
-  EXPECT_EQ(beside[0], 255);
-  // The shadow has the occluder's size: 0.5 units = 30 pixels from the middle.
-  EXPECT_NEAR(pixels.At(kWidth / 2 + 26, kHeight / 2)[0], 128, 3);
-  EXPECT_EQ(pixels.At(kWidth / 2 + 34, kHeight / 2)[0], 255);
-  glDisable(GL_TEXTURE_2D);
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
