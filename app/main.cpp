@@ -1,7 +1,110 @@
-// Entry point: parses the command line and runs the program.
+// Entry point: the command line, the main window, the Application and the fixed-step loop.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
-int main() {
-  std::printf("Karvel %s\n", KARVEL_VERSION);
+#include "app/Application.h"
+#include "app/FrameTimer.h"
+#include "app/InputState.h"
+#include "app/MainWindow.h"
+#include "app/Options.h"
+#include "platform/Clock.h"
+#include "platform/ErrorBox.h"
+#include "platform/EventPump.h"
+#include "platform/GLWindow.h"
+#include "platform/MainWindowEvents.h"
+#include "platform/Png.h"
+#include "platform/Video.h"
+#include "ui/ProgressLogDialog.h"
+
+namespace {
+void WriteScreenshot(const Options& options) {
+  Application* app = Application::Instance();
+  if (!WriteBackBufferPng(options.screenshot.c_str(), app->clientWidth, app->clientHeight)) {
+    std::fprintf(stderr, "Karvel: the screenshot was not written\n");
+  }
+}
+
+// Runs until the quit request (or an update asking to end, or the last of --frames).
+void RunFrameLoop(const Options& options) {
+  Application* app = Application::Instance();
+  uint64_t frequency = PerformanceFrequency();
+  uint64_t previous = PerformanceCounter();
+  FrameTimer timer;
+  int framesDrawn = 0;
+  bool ok = !QuitRequested();
+  auto update = [app] { return app->Update(); };
+  while (ok) {
+    // One event per turn; no frame while events wait.
+    if (EventWaiting()) {
+      HandleOneEvent();
+      ok = !QuitRequested();
+      continue;
+    }
+    uint64_t now = PerformanceCounter();
+    float dt = CounterSeconds(previous, now, frequency);
+    previous = now;
+    IdleTurnResult turn = timer.IdleTurn(dt, HasKeyboardFocus(), update, &inputState);
+    if (turn.sleep) {
+      SleepMs(kUnfocusedSleepMs);
+      continue;
+    }
+    ok = turn.ok;
+    app->Render();
+    ++framesDrawn;
+    bool lastFrame = options.frames > 0 && framesDrawn >= options.frames;
+    if (lastFrame && !options.screenshot.empty()) WriteScreenshot(options);
+    SwapGLWindow(mainWindow);
+    if (lastFrame) ok = false;
+  }
+  // Closed by the user: the screenshot shows the picture the window last had.
+  if (options.frames == 0 && !options.screenshot.empty()) {
+    app->Render();
+    WriteScreenshot(options);
+  }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  switch (ParseCommandLine(argc, argv, &options, &error)) {
+    case CommandLineAction::kHelp: std::fputs(UsageText(), stdout); return 0;
+    case CommandLineAction::kVersion: std::printf("Karvel %s\n", KARVEL_VERSION); return 0;
+    case CommandLineAction::kError:
+      std::fprintf(stderr, "karvel: %s\n%s", error.c_str(), UsageText());
+      return 2;
+    case CommandLineAction::kRun: break;
+  }
+  SetCurrentOptions(options);
+  if (options.yes) {
+    SetErrorBoxAutoAnswer(true);
+    ProgressLogDialog::SetAnswerForUser(true);
+  }
+
+  // Nothing in the program depends on the numbers drawn.
+  std::srand(TickCount());
+  if (!InitVideo()) return 255;
+  InstallMainWindowEvents(&inputState);
+  if (!CreateMainWindow()) return 255;
+  if (options.yes) {
+    if (mainWindowSamples > 0) {
+      std::printf("multisample: %d samples\n", mainWindowSamples);
+    } else {
+      std::printf("multisample: none\n");
+    }
+    std::fflush(stdout);
+  }
+
+  Application::Instance()->Init();
+  // Whatever the keys did during loading, the first update step sees them released.
+  inputState.ctrlDown = false;
+  inputState.f1Down = false;
+  inputState.f2Down = false;
+
+  RunFrameLoop(options);
+
+  Application::Shutdown();
+  ShutdownVideo();
   return 0;
 }

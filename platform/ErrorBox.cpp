@@ -1,6 +1,8 @@
 // ErrorBox on SDL: a simple message box owned by the window whose context is current.
 #include "platform/ErrorBox.h"
 
+#include "platform/EventPump.h"
+
 #include <SDL.h>
 
 #include <cstdarg>
@@ -31,6 +33,8 @@ int ErrorBox(const char* caption, const char* format, ...) {
     return 1;
   }
   SDL_Window* owner = SDL_GL_GetCurrentWindow();
+  // Before its context exists (or when it cannot be made) the main window still owns the box.
+  if (!owner) owner = SDL_GetWindowFromID(MainWindowId());
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner) != 0) {
     // No window system to show it on: the text must not be lost.
     std::fprintf(stderr, "%s: %s\n", caption, text);

@@ -72,6 +72,7 @@ void SetWindowEventHandler(uint32_t windowId, EventHandler handler) {
 }
 
 void SetMainWindowId(uint32_t windowId) { mainWindowId = windowId; }
+uint32_t MainWindowId() { return mainWindowId; }
 void SetMainWindowInputEnabled(bool enabled) { mainInputEnabled = enabled; }
 bool MainWindowInputEnabled() { return mainInputEnabled; }
 

@@ -17,6 +17,7 @@ void SetDefaultEventHandler(EventHandler handler);
 // The main window: its id, whether its mouse and key events are recorded (a modal tool
 // window disables it), and giving it the keyboard focus back after a tool window closes.
 void SetMainWindowId(uint32_t windowId);
+uint32_t MainWindowId();
 void SetMainWindowInputEnabled(bool enabled);
 bool MainWindowInputEnabled();
 void GiveFocusToMainWindow();

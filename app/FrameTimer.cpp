@@ -1,0 +1,29 @@
+// The accumulator of the fixed-step loop.
+#include "app/FrameTimer.h"
+
+float CounterSeconds(uint64_t previous, uint64_t now, uint64_t frequency) {
+  return static_cast<float>(static_cast<long double>(now - previous) /
+                            static_cast<long double>(frequency));
+}
+
+IdleTurnResult FrameTimer::IdleTurn(float dt, bool focused, const std::function<bool()>& update,
+                                    InputState* input) {
+  IdleTurnResult result;
+  if (!focused) {
+    result.sleep = true;
+    return result;
+  }
+  acc += dt;
+  bool overLag = acc > kMaxLag;
+  if (overLag) acc = dropped ? kMaxLag : kFrameStep;
+  dropped = overLag;
+  while (acc > kFrameStep) {
+    ++result.updates;
+    result.ok = update();
+    if (!result.ok) break;
+    input->wheel = 0;
+    acc -= kFrameStep;
+  }
+  result.draw = true;
+  return result;
+}

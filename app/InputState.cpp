@@ -1,0 +1,4 @@
+// The one InputState of the process.
+#include "app/InputState.h"
+
+InputState inputState;

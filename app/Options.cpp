@@ -1,0 +1,80 @@
+// Command-line parsing.
+#include "app/Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+Options current;
+
+bool ParseFrameCount(const char* text, int* frames) {
+  if (!text || !*text) return false;
+  errno = 0;
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value < 1 || value > 1000000000L) return false;
+  *frames = static_cast<int>(value);
+  return true;
+}
+}  // namespace
+
+const char* UsageText() {
+  return "usage: karvel [options] [FIGURE.xml]\n"
+         "  FIGURE.xml          the figure file; default \"Karvel.xml\" in the working directory.\n"
+         "  --yes               answer for the user: message boxes go to standard error as\n"
+         "                      \"ERROR: <text>\"; the loading window does not open and its log\n"
+         "                      lines go to standard output.\n"
+         "  --frames N          run N drawn frames (N >= 1), then quit with exit status 0.\n"
+         "  --screenshot FILE   after the last frame, write the client area as a PNG file.\n"
+         "  --help              show this text.\n"
+         "  --version           show the version.\n";
+}
+
+CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* options,
+                                   std::string* error) {
+  bool figureGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      return CommandLineAction::kHelp;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      return CommandLineAction::kVersion;
+    } else if (std::strcmp(arg, "--yes") == 0) {
+      options->yes = true;
+    } else if (std::strcmp(arg, "--info") == 0) {
+      options->info = true;
+    } else if (std::strcmp(arg, "--frames") == 0) {
+      if (!ParseFrameCount(next, &options->frames)) {
+        *error = next ? std::string("--frames needs a whole number of at least 1, not \"") +
+                            next + "\""
+                      : "--frames needs a number";
+        return CommandLineAction::kError;
+      }
+      ++i;
+    } else if (std::strcmp(arg, "--screenshot") == 0) {
+      if (!next || !*next) {
+        *error = "--screenshot needs a file name";
+        return CommandLineAction::kError;
+      }
+      options->screenshot = next;
+      ++i;
+    } else if (arg[0] == '-' && arg[1] != '\0') {
+      *error = std::string("unknown option \"") + arg + "\"";
+      return CommandLineAction::kError;
+    } else {
+      if (figureGiven) {
+        *error = std::string("more than one figure file: \"") + options->figurePath +
+                 "\" and \"" + arg + "\"";
+        return CommandLineAction::kError;
+      }
+      options->figurePath = arg;
+      figureGiven = true;
+    }
+  }
+  return CommandLineAction::kRun;
+}
+
+const Options& CurrentOptions() { return current; }
+void SetCurrentOptions(const Options& options) { current = options; }

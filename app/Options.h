@@ -1,0 +1,24 @@
+// The command-line options of one run, parsed once by the entry point and read by later code.
+#pragma once
+
+#include <string>
+
+struct Options {
+  std::string figurePath = "Karvel.xml";
+  bool yes = false;         // answer for the user: no boxes, no loading window
+  int frames = 0;           // drawn frames before quitting; 0 runs until the window closes
+  std::string screenshot;   // PNG written after the last frame; empty for none
+  bool info = false;        // print the figure's tree without a window (comes with the loader)
+};
+
+enum class CommandLineAction { kRun, kHelp, kVersion, kError };
+
+// Parses argv[1..argc-1] into *options. kError leaves the reason in *error.
+CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* options,
+                                   std::string* error);
+// The --help text.
+const char* UsageText();
+
+// The options of this run (defaults until the entry point sets them).
+const Options& CurrentOptions();
+void SetCurrentOptions(const Options& options);

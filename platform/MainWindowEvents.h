@@ -1,0 +1,11 @@
+// The main window's event handling: its mouse and key events go into an InputState, and its
+// close request (or the system's quit) becomes the quit request that ends the frame loop.
+#pragma once
+
+#include "app/InputState.h"
+
+// Installs the default event handler of the event pump; input is written to *target, which
+// must outlive the program's event handling.
+void InstallMainWindowEvents(InputState* target);
+// Whether the main window was asked to close (or the system asked the program to quit).
+bool QuitRequested();
