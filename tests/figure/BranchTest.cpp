@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "figure/Branch.h"
-#include "figure/FigureMeshes.h"
+#include "support/FigureMeshes.h"
 #include "figure/Group.h"
 #include "figure/Model.h"
 #include "figure/OutlineRender.h"

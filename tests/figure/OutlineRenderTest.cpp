@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "figure/FigureMeshes.h"
+#include "support/FigureMeshes.h"
 #include "support/Approx.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Matrix.h"
