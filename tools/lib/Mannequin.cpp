@@ -1,0 +1,391 @@
+// Builds the wooden mannequin from surfaces of revolution under a scaled frame (ellipsoids and
+// tapered capsules, exactly convex once sampled) and writes it as OBJ and figure file text.
+#include "tools/lib/Mannequin.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "view/Matrix.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A point of a meridian: distance along the axis, distance from it, and the outward normal
+// in the same two components.
+struct ProfilePoint {
+  double axial, radius, normalAxial, normalRadial;
+};
+
+ProfilePoint ArcPoint(double centre, double radius, double latitude) {
+  double s = std::sin(latitude), c = std::cos(latitude);
+  if (std::fabs(latitude) >= kPi / 2) c = 0.0;  // the poles lie exactly on the axis
+  return {centre + radius * s, radius * c, s, c};
+}
+
+// Pole to pole over a unit sphere, `rings` rings between the poles.
+std::vector<ProfilePoint> SphereProfile(int rings) {
+  std::vector<ProfilePoint> profile;
+  for (int k = 0; k <= rings + 1; ++k) profile.push_back(ArcPoint(0.0, 1.0, -kPi / 2 + kPi * k / (rings + 1)));
+  return profile;
+}
+
+// The convex hull of a sphere of radius `ra` at axial 0 and one of radius `rb` at `length`:
+// two caps joined by a cone where both share the normal of latitude alpha. The rings are
+// shared out by arc length; the cone needs none between its two rims.
+std::vector<ProfilePoint> TaperedCapsuleProfile(double length, double ra, double rb, int rings) {
+  double alpha = std::asin((ra - rb) / length);
+  double arcA = ra * (alpha + kPi / 2), arcB = rb * (kPi / 2 - alpha);
+  int ringsA = static_cast<int>(std::lround(rings * arcA / (arcA + arcB)));
+  if (ringsA < 2) ringsA = 2;
+  if (ringsA > rings - 2) ringsA = rings - 2;
+  int ringsB = rings - ringsA;
+  std::vector<ProfilePoint> profile;
+  for (int k = 0; k <= ringsA; ++k)
+    profile.push_back(ArcPoint(0.0, ra, -kPi / 2 + (alpha + kPi / 2) * k / ringsA));
+  for (int k = 0; k <= ringsB; ++k)
+    profile.push_back(ArcPoint(length, rb, alpha + (kPi / 2 - alpha) * k / ringsB));
+  return profile;
+}
+
+// Where a profile is placed: the axis and a side direction (made perpendicular to the axis),
+// with scales across the side, along the axis and across the third direction (axis x side),
+// which keeps the frame right-handed so that the winding stays counter-clockwise outside.
+struct Placement {
+  V3D origin;
+  V3D axis;
+  V3D sideHint;
+  V3D scale;  // side, axial, depth
+};
+
+void SetColumns(V3D x, V3D y, V3D z, V3D translation, float* m) {
+  MatrixIdentity(m);
+  const V3D columns[4] = {x, y, z, translation};
+  for (int c = 0; c < 4; ++c) {
+    m[4 * c] = columns[c].x;
+    m[4 * c + 1] = columns[c].y;
+    m[4 * c + 2] = columns[c].z;
+  }
+}
+
+// Turns the profile about the axis in `segments` steps: one vertex per pole, `segments` per
+// ring; the quads between rings are planar trapezoids, so the mesh is exactly convex.
+MannequinPart Revolve(const std::string& name, bool collision, const std::vector<ProfilePoint>& profile,
+                      int segments, const Placement& at) {
+  V3D axis = Normalize(at.axis);
+  V3D side = Normalize(at.sideHint - axis * Dot(at.sideHint, axis));
+  V3D depth = Cross(axis, side);
+  // Profile coordinates (radial cos, axial, radial sin) go to (side, axis, depth), scaled.
+  // Normals go through the inverse transpose, which for scaled orthonormal columns divides.
+  float frame[16], normalFrame[16];
+  SetColumns(side * at.scale.x, axis * at.scale.y, depth * at.scale.z, at.origin, frame);
+  SetColumns(side / at.scale.x, axis / at.scale.y, depth / at.scale.z, kZero, normalFrame);
+
+  MannequinPart part;
+  part.name = name;
+  part.collision = collision;
+  auto addVertex = [&](const ProfilePoint& p, double angle) {
+    double c = std::cos(angle), s = std::sin(angle);
+    V3D local = {static_cast<float>(p.radius * c), static_cast<float>(p.axial), static_cast<float>(p.radius * s)};
+    V3D normal = {static_cast<float>(p.normalRadial * c), static_cast<float>(p.normalAxial),
+                  static_cast<float>(p.normalRadial * s)};
+    part.positions.push_back(TransformPoint(frame, local));
+    part.normals.push_back(Normalize(TransformDirection(normalFrame, normal)));
+  };
+  const int rings = static_cast<int>(profile.size()) - 2;
+  addVertex(profile.front(), 0.0);
+  for (int i = 1; i <= rings; ++i)
+    for (int j = 0; j < segments; ++j) addVertex(profile[i], 2 * kPi * j / segments);
+  addVertex(profile.back(), 0.0);
+
+  const unsigned top = 1 + static_cast<unsigned>(rings * segments);
+  auto ring = [&](int i, int j) { return 1 + static_cast<unsigned>((i - 1) * segments + j % segments); };
+  auto add = [&](unsigned a, unsigned b, unsigned c) { part.triangles.insert(part.triangles.end(), {a, b, c}); };
+  for (int j = 0; j < segments; ++j) add(0, ring(1, j + 1), ring(1, j));
+  for (int i = 1; i < rings; ++i) {
+    for (int j = 0; j < segments; ++j) {
+      add(ring(i, j), ring(i, j + 1), ring(i + 1, j + 1));
+      add(ring(i, j), ring(i + 1, j + 1), ring(i + 1, j));
+    }
+  }
+  for (int j = 0; j < segments; ++j) add(top, ring(rings, j), ring(rings, j + 1));
+  return part;
+}
+
+// Mesh densities: the big trunk pieces and the head get the most, the joint balls the least.
+constexpr int kTrunkSegments = 48, kTrunkRings = 24;
+constexpr int kLimbSegments = 36, kLimbRings = 20;
+constexpr int kEndSegments = 32, kEndRings = 18;
+constexpr int kBallSegments = 24, kBallRings = 11;
+
+// The end points stand this far beyond the head top, the fingertips and the toes: the program
+// hangs its marker sphere (radius a hundredth of the figure's diagonal, about 0.19 here, and
+// itself a collision part) there, and a marker inside its own part would refuse every turn
+// of that part while collisions are on.
+constexpr float kEndClearance = 0.3f;
+
+MannequinPart Ball(const std::string& name, V3D centre, float radius) {
+  return Revolve(name, false, SphereProfile(kBallRings), kBallSegments,
+                 {centre, kAxisY, kAxisX, {radius, radius, radius}});
+}
+
+MannequinPart Ellipsoid(const std::string& name, V3D centre, V3D radii) {
+  return Revolve(name, true, SphereProfile(kTrunkRings), kTrunkSegments,
+                 {centre, kAxisY, kAxisX, {radii.x, radii.y, radii.z}});
+}
+
+// A tapered capsule from the sphere at `a` (radius `ra`) to the one at `b` (radius `rb`),
+// squeezed across by `sideScale` along `sideHint` and by `depthScale` across both.
+MannequinPart Capsule(const std::string& name, V3D a, float ra, V3D b, float rb, V3D sideHint,
+                      float sideScale, float depthScale, int segments, int rings) {
+  float length = Length(b - a);
+  return Revolve(name, true, TaperedCapsuleProfile(length, ra, rb, rings), segments,
+                 {a, b - a, sideHint, {sideScale, 1.0f, depthScale}});
+}
+
+// Unit vector in the OBJ's front plane at `degrees` out from straight down, toward +x.
+V3D DownAndOut(float degrees) {
+  double r = degrees * kPi / 180.0;
+  return {static_cast<float>(std::sin(r)), static_cast<float>(-std::cos(r)), 0.0f};
+}
+
+// "%.6g" with negative zero and float noise around zero written as 0, so that regenerating
+// on the same rules gives the same bytes.
+void AppendNumber(std::string& out, float value) {
+  if (std::fabs(value) < 5e-7f) value = 0.0f;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+  out += text;
+}
+
+void AppendVector(std::string& out, const char* tag, V3D v) {
+  out += tag;
+  out += ' ';
+  AppendNumber(out, v.x);
+  out += ' ';
+  AppendNumber(out, v.y);
+  out += ' ';
+  AppendNumber(out, v.z);
+  out += '\n';
+}
+
+}  // namespace
+
+Mannequin BuildMannequin() {
+  // Built in the OBJ frame with y up, facing +z, its left side toward +x; about 18 units tall.
+  // Turned at the end to face +x.
+  Mannequin m;
+  auto addPart = [&m](MannequinPart part) {
+    m.parts.push_back(std::move(part));
+    return static_cast<int>(m.parts.size()) - 1;
+  };
+  auto addNode = [&m](const std::string& name, int parent, std::vector<int> parts, V3D pivot) {
+    MannequinNode node;
+    node.name = name;
+    node.parent = parent;
+    node.parts = std::move(parts);
+    node.pivot = pivot;
+    m.nodes.push_back(node);
+    return static_cast<int>(m.nodes.size()) - 1;
+  };
+  // A group node: the joint ball at the pivot is the centre member.
+  auto addJoint = [&](const std::string& ball, float ballRadius, MannequinPart part, int parent, V3D pivot) {
+    int ballIndex = addPart(Ball(ball, pivot, ballRadius));
+    std::string name = part.name;
+    int partIndex = addPart(std::move(part));
+    return addNode(name, parent, {ballIndex, partIndex}, pivot);
+  };
+
+  // Trunk. The pelvis, a root model, pivots at the centre of its own box.
+  V3D pelvisCentre = {0.0f, 9.95f, 0.0f};
+  int pelvis = addNode("pelvis", -1, {addPart(Ellipsoid("pelvis", pelvisCentre, {1.5f, 0.85f, 0.95f}))}, pelvisCentre);
+  V3D waist = {0.0f, 10.95f, 0.0f};
+  int abdomen = addJoint("waist_ball", 0.5f, Ellipsoid("abdomen", {0.0f, 11.9f, 0.0f}, {1.1f, 0.6f, 0.78f}),
+                         pelvis, waist);
+  V3D ribs = {0.0f, 12.8f, 0.0f};
+  // The chest widens toward the shoulders: a tapered capsule squashed along its axis.
+  MannequinPart chestPart = Revolve("chest", true, TaperedCapsuleProfile(0.9, 1.0, 1.35, kTrunkRings), kTrunkSegments,
+                                    {{0.0f, 13.5f, 0.0f}, kAxisY, kAxisX, {0.95f, 0.58f, 0.64f}});
+  int chest = addJoint("chest_ball", 0.5f, std::move(chestPart), abdomen, ribs);
+  V3D neckPivot = {0.0f, 14.95f, 0.0f};
+  int neck = addJoint("neck_ball", 0.33f,
+                      Capsule("neck", {0.0f, 15.3f, 0.0f}, 0.3f, {0.0f, 15.55f, 0.0f}, 0.3f, kAxisX, 1.0f, 1.0f,
+                              kEndSegments, kEndRings),
+                      chest, neckPivot);
+  V3D headPivot = {0.0f, 15.95f, 0.0f};
+  V3D headCentre = {0.0f, 17.0f, 0.12f};
+  V3D headRadii = {0.78f, 1.0f, 0.95f};
+  int head = addJoint("head_ball", 0.3f, Ellipsoid("head", headCentre, headRadii), neck, headPivot);
+  m.nodes[head].hasEnd = true;
+  m.nodes[head].end = V3D{headCentre.x, headCentre.y + headRadii.y, headCentre.z} + kAxisY * kEndClearance;
+
+  for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
+    const float sx = sideIndex == 0 ? 1.0f : -1.0f;  // left first, then its mirror image
+    const std::string suffix = sideIndex == 0 ? "_l" : "_r";
+    auto mirror = [sx](V3D v) { return V3D{v.x * sx, v.y, v.z}; };
+
+    // Arm, hanging 15 degrees out from the body.
+    V3D armDown = mirror(DownAndOut(15.0f));
+    V3D armOut = mirror(DownAndOut(105.0f));  // across the arm in the front plane
+    V3D shoulder = mirror({1.6f, 14.35f, 0.0f});
+    V3D elbow = shoulder + armDown * 3.2f;
+    V3D wrist = elbow + armDown * 2.75f;
+    int upperArm = addJoint("shoulder_ball" + suffix, 0.42f,
+                            Capsule("upper_arm" + suffix, shoulder + armDown * 0.62f, 0.4f, elbow - armDown * 0.42f,
+                                    0.32f, armOut, 1.0f, 1.0f, kLimbSegments, kLimbRings),
+                            chest, shoulder);
+    int forearm = addJoint("elbow_ball" + suffix, 0.34f,
+                           Capsule("forearm" + suffix, elbow + armDown * 0.4f, 0.32f, wrist - armDown * 0.3f, 0.24f,
+                                   armOut, 1.0f, 1.0f, kLimbSegments, kLimbRings),
+                           upperArm, elbow);
+    // A mitten, flat across the arm's plane, palm toward the thigh.
+    int hand = addJoint("wrist_ball" + suffix, 0.24f,
+                        Capsule("hand" + suffix, wrist + armDown * 0.4f, 0.3f, wrist + armDown * 1.3f, 0.2f, armOut,
+                                0.65f, 1.0f, kEndSegments, kEndRings),
+                        forearm, wrist);
+    m.nodes[hand].hasEnd = true;
+    m.nodes[hand].end = wrist + armDown * (1.5f + kEndClearance);
+
+    // Leg, straight down.
+    V3D hip = mirror({1.0f, 9.0f, 0.0f});
+    V3D knee = mirror({1.0f, 5.0f, 0.0f});
+    V3D ankle = mirror({1.0f, 0.95f, 0.0f});
+    V3D up = kAxisY;
+    int thigh = addJoint("hip_ball" + suffix, 0.5f,
+                         Capsule("thigh" + suffix, hip - up * 0.85f, 0.62f, knee + up * 0.55f, 0.44f, kAxisX, 1.0f,
+                                 1.0f, kLimbSegments, kLimbRings),
+                         pelvis, hip);
+    int shin = addJoint("knee_ball" + suffix, 0.4f,
+                        Capsule("shin" + suffix, knee - up * 0.55f, 0.42f, ankle + up * 0.55f, 0.3f, kAxisX, 1.0f,
+                                1.0f, kLimbSegments, kLimbRings),
+                        thigh, knee);
+    // A wedge from heel to toes, wider than high, its sole on the floor.
+    V3D heel = mirror({1.0f, 0.33f, -0.35f});
+    V3D toes = mirror({1.0f, 0.25f, 1.65f});
+    int foot = addJoint("ankle_ball" + suffix, 0.3f,
+                        Capsule("foot" + suffix, heel, 0.33f, toes, 0.25f, kAxisX, 1.15f, 1.0f, kEndSegments, kEndRings),
+                        shin, ankle);
+    m.nodes[foot].hasEnd = true;
+    m.nodes[foot].end = toes + Normalize(toes - heel) * (0.25f + kEndClearance);
+  }
+
+  // Children are listed in the order the tree takes them: a node's first child decides where
+  // its end point lies, so the abdomen comes before the legs and the neck before the arms.
+  std::vector<MannequinNode> ordered;
+  std::vector<int> newIndex(m.nodes.size(), -1);
+  std::function<void(int)> visit = [&](int node) {
+    newIndex[node] = static_cast<int>(ordered.size());
+    ordered.push_back(m.nodes[node]);
+    for (size_t child = 0; child < m.nodes.size(); ++child)
+      if (m.nodes[child].parent == node) visit(static_cast<int>(child));
+  };
+  visit(pelvis);
+  for (MannequinNode& node : ordered)
+    if (node.parent >= 0) node.parent = newIndex[node.parent];
+  m.nodes = ordered;
+
+  // Face +x (left side toward -z), which the reader turns into the world's +x: the program's
+  // first view looks from +x, so it opens on the figure's front, both arms in sight.
+  auto turn = [](V3D v) { return V3D{v.z, v.y, -v.x}; };
+  for (MannequinPart& part : m.parts) {
+    for (V3D& p : part.positions) p = turn(p);
+    for (V3D& n : part.normals) n = turn(n);
+  }
+  for (MannequinNode& node : m.nodes) {
+    node.pivot = turn(node.pivot);
+    node.end = turn(node.end);
+  }
+  return m;
+}
+
+std::string MannequinObjText(const Mannequin& mannequin) {
+  std::string out = "# Karvel's wooden mannequin, written by tools/make_mannequin. Y up, faces +x.\n";
+  unsigned base = 1;
+  for (const MannequinPart& part : mannequin.parts) {
+    out += "o " + part.name + "\n";
+    for (V3D p : part.positions) AppendVector(out, "v", p);
+    for (V3D n : part.normals) AppendVector(out, "vn", n);
+    for (size_t t = 0; t + 2 < part.triangles.size(); t += 3) {
+      char line[96];
+      unsigned a = base + part.triangles[t], b = base + part.triangles[t + 1], c = base + part.triangles[t + 2];
+      std::snprintf(line, sizeof line, "f %u//%u %u//%u %u//%u\n", a, a, b, b, c, c);
+      out += line;
+    }
+    base += static_cast<unsigned>(part.positions.size());
+  }
+  return out;
+}
+
+V3D MannequinDirectionAttributes(V3D pivot, V3D end) {
+  // World (Z up) vector from the end point to the pivot; the file gives (x, -z, y) of it.
+  V3D objVector = pivot - end;
+  V3D world = {objVector.x, -objVector.z, objVector.y};
+  return {world.x, -world.z, world.y};
+}
+
+std::string MannequinXmlText(const Mannequin& mannequin, const std::string& objSource) {
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<!-- Karvel's wooden mannequin, written by tools/make_mannequin. Every joint is a group\n";
+  out += "     whose centre member is the joint ball, so each part turns about its joint. -->\n";
+  out += "<root source=\"" + objSource + "\">\n";
+  std::function<void(int, int)> writeNode = [&](int index, int depth) {
+    const MannequinNode& node = mannequin.nodes[index];
+    std::string indent(2 * depth, ' ');
+    bool group = node.parent >= 0;
+    if (group) {
+      out += indent + "<group>\n";
+      for (size_t i = 0; i < node.parts.size(); ++i) {
+        const MannequinPart& part = mannequin.parts[node.parts[i]];
+        out += indent + "  <groupmember name=\"" + part.name + "\"";
+        if (i == 0) out += " center=\"1\"";
+        out += part.collision ? " collision=\"true\"" : " collision=\"false\"";
+        out += "/>\n";
+      }
+    } else {
+      const MannequinPart& part = mannequin.parts[node.parts[0]];
+      // "collision" before "name": the loader stops reading a model's attributes at "name".
+      out += indent + "<model collision=\"" + (part.collision ? "true" : "false") + "\" name=\"" + part.name + "\">\n";
+    }
+    if (node.hasEnd) {
+      V3D d = MannequinDirectionAttributes(node.pivot, node.end);
+      out += indent + "  <direction x=\"";
+      AppendNumber(out, d.x);
+      out += "\" y=\"";
+      AppendNumber(out, d.y);
+      out += "\" z=\"";
+      AppendNumber(out, d.z);
+      out += "\"/>\n";
+    }
+    for (size_t child = 0; child < mannequin.nodes.size(); ++child)
+      if (mannequin.nodes[child].parent == index) writeNode(static_cast<int>(child), depth + 1);
+    out += indent + (group ? "</group>\n" : "</model>\n");
+  };
+  for (size_t i = 0; i < mannequin.nodes.size(); ++i)
+    if (mannequin.nodes[i].parent < 0) writeNode(static_cast<int>(i), 1);
+  out += "</root>\n";
+  return out;
+}
+
+namespace {
+
+bool WriteText(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    std::fprintf(stderr, "can't write \"%s\"\n", path.c_str());
+    return false;
+  }
+  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "can't write \"%s\"\n", path.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool WriteMannequin(const std::string& folder) {
+  Mannequin mannequin = BuildMannequin();
+  std::string prefix = folder.empty() ? std::string() : folder + "/";
+  return WriteText(prefix + "mannequin.obj", MannequinObjText(mannequin)) &&
+         WriteText(prefix + "Karvel.xml", MannequinXmlText(mannequin, "mannequin.obj"));
+}
