@@ -4,17 +4,14 @@
 
 #include <cstdint>
 
+#include "view/V2D.h"
+
 class XMLHierarchy;
 class Camera;
 class HelpManager;
 class Shadow;
 class DynamicMesh;
 class LightManager;
-
-// A point in normalised device coordinates: x -1..1 left to right, y 1..-1 top to bottom.
-struct V2D {
-  float x, y;
-};
 
 class Application {
  public:

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "view/HelpManager.h"
+
+namespace {
+std::vector<float> RowsAt(const HelpLayout& layout, float x) {
+  std::vector<float> ys;
+  for (int i = 0; i < layout.count; ++i) {
+    if (layout.texts[i].x == x) ys.push_back(layout.texts[i].y);
+  }
+  return ys;
+}
+
+// The text printed at (x, y), empty when none.
+std::string TextAt(const HelpLayout& layout, float x, float y) {
+  for (int i = 0; i < layout.count; ++i) {
+    if (layout.texts[i].x == x && layout.texts[i].y == y) return layout.texts[i].text;
+  }
+  return "";
+}
+}  // namespace
+
+TEST(HelpLayout, PageZeroShowsNothingAndPageOneTheHeader) {
+  HelpLayout layout;
+  LayoutHelpPage(0, 38, true, false, layout);
+  EXPECT_EQ(layout.count, 0);
+
+  LayoutHelpPage(1, 38, true, false, layout);
+  ASSERT_EQ(layout.count, 3);
+  EXPECT_EQ(TextAt(layout, 5, 25), "Press F1 for cicle help");
+  EXPECT_EQ(TextAt(layout, 5, 40), "Field of View: 38.0 deg (35 mm)");
+  EXPECT_EQ(TextAt(layout, 5, 55), "Collsions enable");
+  LayoutHelpPage(1, 90, false, true, layout);
+  EXPECT_EQ(TextAt(layout, 5, 40), "Field of View: 90.0 deg (12 mm)");
+  EXPECT_EQ(TextAt(layout, 5, 55), "Collsions disable");
+}
+
+TEST(HelpLayout, PageTwoListsEveryControlAndFiveExplanations) {
+  HelpLayout layout;
+  LayoutHelpPage(2, 38, false, true, layout);
+  const std::vector<float> keys = {25,  40,  55,  70,  100, 115, 130, 160, 175, 190,
+                                   205, 235, 250, 280, 295, 310, 325, 340, 355};
+  const std::vector<float> actions = {70, 100, 115, 130, 160, 175, 190, 205, 235, 250};
+  EXPECT_EQ(RowsAt(layout, 5), keys);
+  EXPECT_EQ(RowsAt(layout, 105), actions);
+
+  struct Row {
+    float y;
+    const char* key;
+    const char* action;
+  };
+  const Row rows[] = {
+      {70, "F2", ":Enable collsions"},
+      {100, "Left click", ":Change selection"},
+      {115, "Left drag", ":Rotate selection to set position of its ends"},
+      {130, "[CTRL]+drag", ":Rotate selection around its axis"},
+      {175, "[CTRL]+Middle", ":Pan the view"},
+      {205, "[CTRL]+Wheel", ":Change Field of view"},
+      {235, "Right drag", "Rotate the light"},
+      {250, "[CTRL]+drag", "change light intensity"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.y);
+    EXPECT_EQ(TextAt(layout, 5, row.y), row.key);
+    EXPECT_EQ(TextAt(layout, 105, row.y), row.action);
+  }
+  EXPECT_EQ(TextAt(layout, 5, 280), "In set end mode [CTRL] key set the end far.");
+  EXPECT_EQ(TextAt(layout, 5, 295), "Left is the left button of mouse");
+  EXPECT_EQ(TextAt(layout, 5, 340),
+            "Click means: press and release the button without move the mouse");
+  EXPECT_EQ(TextAt(layout, 5, 355),
+            "Drag means: press the button, move the mouse and release the button");
+}
+
+TEST(HelpLayout, PageThreeShowsCtrlActionsWhileCtrlIsHeld) {
+  struct Case {
+    bool ctrl;
+    const char* actions[5];
+  };
+  const Case cases[] = {
+      {false,
+       {":Change selection", ":Rotate selection to set position of its ends", ":Rotate the view",
+        ":Bring near/far the view", "Rotate the light"}},
+      {true,
+       {":Change selection", ":Rotate selection around its axis", ":Pan the view",
+        ":Change Field of view", "change light intensity"}},
+  };
+  const float ys[5] = {100, 115, 145, 160, 190};
+  const char* keys[5] = {"Left click", "Left drag", "Middle drag", "Mouse wheel", "Right drag"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ctrl);
+    HelpLayout layout;
+    LayoutHelpPage(3, 38, true, c.ctrl, layout);
+    EXPECT_EQ(RowsAt(layout, 5),
+              (std::vector<float>{25, 40, 55, 70, 100, 115, 145, 160, 190, 220}));
+    EXPECT_EQ(TextAt(layout, 105, 70), ":Disable collsions");
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(TextAt(layout, 5, ys[i]), keys[i]);
+      EXPECT_EQ(TextAt(layout, 105, ys[i]), c.actions[i]);
+    }
+    EXPECT_EQ(TextAt(layout, 5, 220), "In set end mode [CTRL] key set the end far.");
+  }
+}
+
+TEST(HelpLayout, NoPageDrawsTheRightClickRows) {
+  for (int page = 0; page < 4; ++page) {
+    for (bool ctrl : {false, true}) {
+      HelpLayout layout;
+      LayoutHelpPage(page, 38, true, ctrl, layout);
+      for (int i = 0; i < layout.count; ++i) {
+        EXPECT_NE(std::string(layout.texts[i].text), "Right click");
+        EXPECT_NE(std::string(layout.texts[i].text), "[CTRL]+Right");
+        EXPECT_NE(std::string(layout.texts[i].text), "[CTRL]+Left");
+      }
+    }
+  }
+}
+
+TEST(HelpManager, F1PressMovesOnePage) {
+  struct Step {
+    bool f1;
+    int page;
+  };
+  // Held over three steps, released, then three more presses: 1, 2, 3, 0, 1.
+  const Step steps[] = {{true, 2},  {true, 2},  {true, 2},  {false, 2}, {true, 3}, {false, 3},
+                        {true, 0},  {false, 0}, {false, 0}, {true, 1},  {true, 1}};
+  int page = 1;
+  bool wasDown = false;
+  for (const Step& step : steps) {
+    page = HelpPageAfter(page, wasDown, step.f1);
+    wasDown = step.f1;
+    EXPECT_EQ(page, step.page);
+  }
+}

@@ -1,0 +1,44 @@
+// The orbit camera: mouse-driven orbit, pan, zoom and field of view, the projection and view it
+// loads each frame, and the pick rays built from the view of the last frame.
+#pragma once
+
+#include <cstdint>
+
+#include "app/InputState.h"
+#include "view/V2D.h"
+#include "view/V3D.h"
+
+class Camera {
+ public:
+  // One update step from the mouse: drag first, then the wheel, whose notches it counts down
+  // to 0 in input.wheel. The client size scales the pan.
+  void Update(InputState& input, int clientWidth, int clientHeight);
+  // Computes eye, basis and scales from the orbit fields without touching OpenGL. Apply calls
+  // it; the scene calls it once after framing, so an update before the first frame has scales.
+  void ComputeView();
+  // Loads projection and view into the projection matrix and recomputes the view fields.
+  // Needs the GL context current.
+  void Apply();
+
+  // The point at depth t along forward on the ray through the screen position ndc.
+  V3D RayPoint(V2D ndc, float t) const;
+  // direction is not normalised.
+  void PickRay(V2D ndc, V3D& origin, V3D& direction) const;
+
+  V3D eye = kZero;
+  V3D right = kZero;
+  V3D up = kZero;
+  V3D forward = kZero;
+  float xScale = 0.0f;
+  float yScale = 0.0f;
+  int16_t lastMouseX = 0;
+  int16_t lastMouseY = 0;
+  V3D target = kZero;
+  float distance = 0.0f;
+  float yaw = 0.0f;
+  float pitch = 0.0f;
+  float zNear = 0.0f;
+  float zFar = 0.0f;
+  float fov = 0.0f;
+  float aspect = 0.0f;
+};
