@@ -26,23 +26,23 @@ Options With(const char* figure, bool yes, int frames, const char* screenshot, b
 
 TEST(Options, ParsesTheCommandLine) {
   using A = CommandLineAction;
+  const Options defaults;
   const ParseCase cases[] = {
-      {"nothing: the default figure", {}, A::kRun, With("Karvel.xml", false, 0, "", false)},
+      {"nothing: the default figure", {}, A::kRun, defaults},
       {"a figure and every option",
        {"--yes", "--frames", "3", "--screenshot", "out.png", "fig.xml", "--info"},
        A::kRun,
        With("fig.xml", true, 3, "out.png", true)},
       {"help wins", {"--yes", "--help"}, A::kHelp, With("Karvel.xml", true, 0, "", false)},
-      {"version", {"--version"}, A::kVersion, With("Karvel.xml", false, 0, "", false)},
-      {"unknown option", {"--fast"}, A::kError, With("Karvel.xml", false, 0, "", false)},
-      {"frames without a number", {"--frames"}, A::kError, With("Karvel.xml", false, 0, "", false)},
-      {"frames not a number", {"--frames", "x3"}, A::kError, With("Karvel.xml", false, 0, "", false)},
-      {"frames with trailing text", {"--frames", "3x"}, A::kError, With("Karvel.xml", false, 0, "", false)},
-      {"zero frames", {"--frames", "0"}, A::kError, With("Karvel.xml", false, 0, "", false)},
-      {"negative frames", {"--frames", "-2"}, A::kError, With("Karvel.xml", false, 0, "", false)},
-      {"frames out of range", {"--frames", "99999999999999999999"}, A::kError,
-       With("Karvel.xml", false, 0, "", false)},
-      {"screenshot without a file", {"--screenshot"}, A::kError, With("Karvel.xml", false, 0, "", false)},
+      {"version", {"--version"}, A::kVersion, defaults},
+      {"unknown option", {"--fast"}, A::kError, defaults},
+      {"frames without a number", {"--frames"}, A::kError, defaults},
+      {"frames not a number", {"--frames", "x3"}, A::kError, defaults},
+      {"frames with trailing text", {"--frames", "3x"}, A::kError, defaults},
+      {"zero frames", {"--frames", "0"}, A::kError, defaults},
+      {"negative frames", {"--frames", "-2"}, A::kError, defaults},
+      {"frames out of range", {"--frames", "99999999999999999999"}, A::kError, defaults},
+      {"screenshot without a file", {"--screenshot"}, A::kError, defaults},
       {"two figures", {"a.xml", "b.xml"}, A::kError, With("a.xml", false, 0, "", false)},
       {"a lone dash is a file name", {"-"}, A::kRun, With("-", false, 0, "", false)},
   };

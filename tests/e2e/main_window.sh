@@ -1,10 +1,11 @@
 # The main window seen from outside under Xvfb (1280x1024): title, client size, centring, a
 # white picture, the multisample result, and a window manager's close request ending the
-# program with status 0.
+# program with status 0 and writing the screenshot asked for.
 source "$(dirname "$0")/lib/common.sh"
 : "${KARVEL_BINARY:?}"
 
-"$KARVEL_BINARY" --yes >"$work/main.out" 2>"$work/main.err" &
+rm -f "$work/closed.png"
+"$KARVEL_BINARY" --yes --screenshot "$work/closed.png" >"$work/main.out" 2>"$work/main.err" &
 karvel_pid=$!
 
 # The line comes once the main window (replaced or not) is final.
@@ -36,3 +37,6 @@ status=0
 close_and_wait || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after the close request, not 0"
 echo "closed by WM_DELETE_WINDOW: exit status 0"
+size="$(identify -format '%wx%h' "$work/closed.png" 2>/dev/null)" ||
+  fail "no screenshot written when the window closed"
+[ "$size" = 1024x768 ] || fail "screenshot of ${size}, not 1024x768"

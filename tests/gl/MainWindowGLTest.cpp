@@ -42,7 +42,8 @@ TEST(Karvel, ScreenshotRunWritesAWhiteClientArea) {
   std::string path = testing::TempDir() + "karvel_screenshot_white.png";
   std::remove(path.c_str());
   std::string output;
-  int status = RunCommand(std::string(KARVEL_BINARY) + " --yes --frames 3 --screenshot " + path, &output);
+  std::string command = std::string(KARVEL_BINARY) + " --yes --frames 3 --screenshot " + path;
+  int status = RunCommand(command, &output);
   ASSERT_EQ(status, 0) << output;
   EXPECT_NE(output.find("multisample: "), std::string::npos) << output;
 
@@ -55,6 +56,15 @@ TEST(Karvel, ScreenshotRunWritesAWhiteClientArea) {
   size_t notWhite = 0;
   for (unsigned char channel : rgb) notWhite += channel != 255;
   EXPECT_EQ(notWhite, 0u);
+}
+
+TEST(Karvel, UnwritableScreenshotGivesStatus1) {
+  std::string output;
+  std::string command = std::string(KARVEL_BINARY) +
+                        " --yes --frames 1 --screenshot /nonexistent-folder/out.png 2>&1";
+  EXPECT_EQ(RunCommand(command, &output), 1);
+  EXPECT_NE(output.find("cannot write \"/nonexistent-folder/out.png\""), std::string::npos)
+      << output;
 }
 
 TEST(Karvel, BadCommandLineGivesUsageAndStatus2) {
@@ -93,6 +103,7 @@ TEST(MainWindowGL, CreatesTheWindowWithAContextAndNoQuitRequest) {
   EXPECT_EQ(pixel[1], 255);
   EXPECT_EQ(pixel[2], 255);
   Application::Shutdown();
+  InstallMainWindowEvents(nullptr);
   DestroyGLWindow(mainWindow);
   mainWindow = nullptr;
   ShutdownVideo();

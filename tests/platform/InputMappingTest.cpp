@@ -62,17 +62,20 @@ struct MappingCase {
   Fields expected;
 };
 
+// A record in which only the wheel is set.
+Fields WheelOnly(int16_t wheel) { return {0, 0, wheel, false, false, false, false, false, false}; }
+
 using T = InputEvent;
 }  // namespace
 
 TEST(InputMapping, EventsSetTheRecord) {
   const MappingCase cases[] = {
-      {"two wheel notches away", {Wheel(2.0f)}, {0, 0, 2, false, false, false, false, false, false}},
-      {"one notch toward the user", {Wheel(-1.0f)}, {0, 0, -1, false, false, false, false, false, false}},
-      {"half a notch is truncated to nothing", {Wheel(0.5f)}, {0, 0, 0, false, false, false, false, false, false}},
-      {"minus one and a half notches truncate toward zero", {Wheel(-1.5f)}, {0, 0, -1, false, false, false, false, false, false}},
-      {"the second wheel event replaces the first", {Wheel(2.0f), Wheel(-1.0f)}, {0, 0, -1, false, false, false, false, false, false}},
-      {"a lost half notch still replaces", {Wheel(3.0f), Wheel(0.5f)}, {0, 0, 0, false, false, false, false, false, false}},
+      {"two wheel notches away", {Wheel(2.0f)}, WheelOnly(2)},
+      {"one notch toward the user", {Wheel(-1.0f)}, WheelOnly(-1)},
+      {"half a notch is truncated to nothing", {Wheel(0.5f)}, WheelOnly(0)},
+      {"minus one and a half notches truncate toward zero", {Wheel(-1.5f)}, WheelOnly(-1)},
+      {"the second wheel event replaces the first", {Wheel(2.0f), Wheel(-1.0f)}, WheelOnly(-1)},
+      {"a lost half notch still replaces", {Wheel(3.0f), Wheel(0.5f)}, WheelOnly(0)},
       {"the wheel leaves the mouse fields alone",
        {Mouse(T::kMouseMotion, 10, 20, true, false, false), Wheel(1.0f)},
        {10, 20, 1, true, false, false, false, false, false}},
@@ -94,14 +97,17 @@ TEST(InputMapping, EventsSetTheRecord) {
       {"positions outside the client area keep their sign",
        {Mouse(T::kMouseMotion, -3, -7, false, false, false)},
        {-3, -7, 0, false, false, false, false, false, false}},
-      {"CTRL, F1 and F2 down", {Key(T::kKeyDown, T::kKeyControl), Key(T::kKeyDown, T::kKeyF1), Key(T::kKeyDown, T::kKeyF2)},
+      {"CTRL, F1 and F2 down",
+       {Key(T::kKeyDown, T::kKeyControl), Key(T::kKeyDown, T::kKeyF1),
+        Key(T::kKeyDown, T::kKeyF2)},
        {0, 0, 0, false, false, false, true, true, true}},
       {"CTRL and F2 up again, F1 held",
-       {Key(T::kKeyDown, T::kKeyControl), Key(T::kKeyDown, T::kKeyF1), Key(T::kKeyDown, T::kKeyF2),
-        Key(T::kKeyUp, T::kKeyControl), Key(T::kKeyUp, T::kKeyF2)},
+       {Key(T::kKeyDown, T::kKeyControl), Key(T::kKeyDown, T::kKeyF1),
+        Key(T::kKeyDown, T::kKeyF2), Key(T::kKeyUp, T::kKeyControl), Key(T::kKeyUp, T::kKeyF2)},
        {0, 0, 0, false, false, false, false, true, false}},
       {"other keys are ignored",
-       {Key(T::kKeyDown, T::kKeyF1), Key(T::kKeyDown, T::kKeyOther), Key(T::kKeyUp, T::kKeyOther)},
+       {Key(T::kKeyDown, T::kKeyF1), Key(T::kKeyDown, T::kKeyOther),
+        Key(T::kKeyUp, T::kKeyOther)},
        {0, 0, 0, false, false, false, false, true, false}},
   };
   for (const MappingCase& row : cases) {
