@@ -14,6 +14,7 @@
 #include <string>
 
 #include "figure/Branch.h"
+#include "figure/Group.h"
 #include "figure/Model.h"
 #include "hierarchy/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
@@ -120,6 +121,54 @@ void BM_TryCollisionDragStep(benchmark::State& state) {
   state.counters["moved_vertices"] = static_cast<double>(movedVertices);
   state.counters["collided"] = steps ? static_cast<double>(collided) / steps : 0.0;
 }
+// The bundled mannequin (34,944 triangles, parts with gaps between them, as artists' figures
+// have): the left forearm group swings at the elbow and nothing collides.
+void BM_TryCollisionMannequinForearm(benchmark::State& state) {
+  static XMLHierarchy* figure = nullptr;
+  if (!figure) {
+    std::string source = __FILE__;
+    source = source.substr(0, source.rfind("/bench/"));
+    figure = new XMLHierarchy((source + "/assets/mannequin/Karvel.xml").c_str());
+  }
+  Branch* arm = nullptr;
+  for (Branch* chest = figure->root; chest && !arm; chest = chest->FirstChild()) {
+    for (auto* child = chest->Children().first; child && !arm; child = child->next) {
+      Branch* upper = child->value;
+      if (upper->kind != Branch::kGroup || !upper->FirstChild()) continue;
+      const Leaf* ball = static_cast<Group*>(upper->FirstChild())->FirstMember();
+      if (ball && std::strcmp(ball->name, "elbow_ball_l") == 0) arm = upper->FirstChild();
+    }
+  }
+  if (!arm) {
+    state.SkipWithError("no left forearm in the mannequin");
+    return;
+  }
+  float rest[16];
+  MatrixCopy(arm->GetMatrix(), rest);
+  float swing[2][16];
+  for (int side = 0; side < 2; ++side) {
+    float turn[16];
+    float angle = side ? -0.02f : 0.02f;
+    PosingRotation(kAxisY, std::cos(angle), std::sin(angle), turn);
+    MatrixMultiply(turn, rest, swing[side]);
+    swing[side][12] = rest[12];
+    swing[side][13] = rest[13];
+    swing[side][14] = rest[14];
+  }
+  long collided = 0, steps = 0;
+  for (auto _ : state) {
+    arm->SetWorldMatrix(swing[steps & 1]);
+    bool hit = arm->TryCollision(figure->root);
+    benchmark::DoNotOptimize(hit);
+    collided += hit;
+    ++steps;
+  }
+  arm->SetWorldMatrix(rest);
+  arm->UpdateMatrices();
+  state.counters["collided"] = steps ? static_cast<double>(collided) / steps : 0.0;
+}
+BENCHMARK(BM_TryCollisionMannequinForearm)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_TryCollisionDragStep)
     ->ArgNames({"size", "clear"})
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
