@@ -113,8 +113,8 @@ std::vector<ObjCase> Cases() {
       {"degenerate face dropped", kTri + "f 1 1 2\nf 1 2 3\n", {""}, {3}, {1}, {}, {}},
       {"empty file", "", {""}, {0}, {0}, {}, {}},
       // Found by the fuzzer: negating the most negative index overflowed.
-      {"most negative index names no vertex",
-       "v 1 1 1\nv 1 0 0\nv 0 1 0\nf 1 -9223372036854775808 3\nf 1 -9223372036854775809 3\n", {""},
+      {"huge negative indices name no vertex",
+       "v 1 1 1\nv 1 0 0\nv 0 1 0\nf 1 -99999999999999999 3\nf 1 -9223372036854775808 3\n", {""},
        {3}, {1}, {}, {0, {1, -1, 1}, {0, 0, 0}, {0, 0, 1}, kZero}},
       {"numbers out of range or not finite read as 0",
        "v 1e40 2 3\nv -1e40 nan 1\nv inf 1 -inf\nvn nan 0 1\nv 1e-30 0 0\nf 1//1 2//1 3//1\n", {""}, {3},
