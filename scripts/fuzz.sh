@@ -28,6 +28,6 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cd "$build"
 "$build/tests/fuzz/$program" "$corpus" "$here/tests/fuzz/corpus/$target" \
   -dict="$here/tests/fuzz/$target.dict" -seed="${KARVEL_FUZZ_SEED:-1}" \
-  -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=8192 \
+  -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=8192 -len_control=20 \
   -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-"
 echo "fuzz.sh: $target ran $seconds s without a finding; corpus now $(ls "$corpus" | wc -l) inputs"
