@@ -8,9 +8,8 @@
 
 #include "light/Shadow.h"
 #include "platform/GL.h"
-#include "platform/GLWindow.h"
 #include "platform/Png.h"
-#include "platform/Video.h"
+#include "support/GLTestWindow.h"
 #include "view/BitmapText.h"
 #include "view/Camera.h"
 #include "view/HelpManager.h"
@@ -28,22 +27,11 @@ bool IsDarkBlue(const unsigned char* p) { return p[0] < 90 && p[1] < 90 && p[2] 
 
 // One window per test suite, cleared to white with the scene's blending and depth state.
 template <int W, int H>
-class GLWindowFixture : public ::testing::Test {
+class GLWindowFixture : public GLTestWindow<W, H> {
  protected:
+  using GLTestWindow<W, H>::window;
   static constexpr int kWidth = W;
   static constexpr int kHeight = H;
-
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(InitVideo());
-    window = CreateGLWindow("view test", 0, 0, kWidth, kHeight, 0);
-    ASSERT_NE(window, nullptr) << PlatformError();
-    ASSERT_TRUE(CreateGLContext(window)) << PlatformError();
-  }
-  static void TearDownTestSuite() {
-    DestroyGLWindow(window);
-    window = nullptr;
-    ShutdownVideo();
-  }
   void SetUp() override {
     ASSERT_NE(window, nullptr);
     glViewport(0, 0, kWidth, kHeight);
@@ -150,11 +138,7 @@ class GLWindowFixture : public ::testing::Test {
     EXPECT_EQ(pixels.At(cx + 34, cy)[0], 255);
     EXPECT_EQ(pixels.At(cx, cy - 34)[0], 255);
   }
-
-  static GLWindow* window;
 };
-template <int W, int H>
-GLWindow* GLWindowFixture<W, H>::window = nullptr;
 
 // Smaller than the shadow map, as the program's smallest windows are.
 using ViewGL = GLWindowFixture<320, 240>;
