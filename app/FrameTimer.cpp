@@ -14,7 +14,9 @@ IdleTurnResult FrameTimer::IdleTurn(float dt, bool focused, const std::function<
     return result;
   }
   acc += dt;
-  if (acc > kMaxLag) acc = kFrameStep;
+  bool overLag = acc > kMaxLag;
+  if (overLag) acc = dropped ? kMaxLag : kFrameStep;
+  dropped = overLag;
   while (acc > kFrameStep) {
     ++result.updates;
     result.ok = update();

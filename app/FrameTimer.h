@@ -24,12 +24,16 @@ struct IdleTurnResult {
 class FrameTimer {
  public:
   // One turn with an empty queue: without focus dt is dropped; with focus it is added, a
-  // backlog over kMaxLag becomes exactly one step, and update runs while more than one step
-  // is due. After each update that returned true the wheel of *input is cleared.
+  // backlog over kMaxLag becomes exactly one step (that frame runs no update), and update
+  // runs while more than one step is due. After each update that returned true the wheel of
+  // *input is cleared. When the backlog was already dropped in the turn before, it becomes
+  // kMaxLag instead (two steps), so that frames slower than kMaxLag - kFrameStep still
+  // advance the scene instead of dropping every step for ever.
   IdleTurnResult IdleTurn(float dt, bool focused, const std::function<bool()>& update,
                           InputState* input);
   float Accumulated() const { return acc; }
 
  private:
   float acc = 0.0f;
+  bool dropped = false;  // the last focused turn dropped its backlog
 };

@@ -25,12 +25,15 @@ void MakeMain(GLWindow* window) {
   SetMainWindowId(GLWindowId(window));
 }
 
-// The first count whose window and context can be made; null when none can.
-GLWindow* CreateMultisampleWindow(const Placement& at) {
-  for (int samples : kSampleTries) {
-    GLWindow* window = CreateGLWindow(kTitle, at.left, at.top, at.width, at.height, samples);
+// The first count whose window and context can be made (in *samples); null when none can.
+GLWindow* CreateMultisampleWindow(const Placement& at, int* samples) {
+  for (int tried : kSampleTries) {
+    GLWindow* window = CreateGLWindow(kTitle, at.left, at.top, at.width, at.height, tried);
     if (!window) continue;
-    if (CreateGLContext(window)) return window;
+    if (CreateGLContext(window)) {
+      *samples = tried;
+      return window;
+    }
     DestroyGLWindow(window);
   }
   return nullptr;
@@ -79,20 +82,29 @@ bool CreateMainWindow() {
   }
   mainWindowSamples = CurrentGLSamples();
 
-  GLWindow* multisampled = CreateMultisampleWindow(at);
-  // A failed context try may have left no context current.
-  if (!multisampled) return MakeGLContextCurrent(basic);
-  int granted = CurrentGLSamples();
-  if (granted <= mainWindowSamples) {
+  int requested = 0;
+  GLWindow* multisampled = CreateMultisampleWindow(at, &requested);
+  if (multisampled && CurrentGLSamples() <= mainWindowSamples) {
     // Nothing gained: keep the first window, as a chooser giving the basic format would.
     DestroyGLWindow(multisampled);
-    return MakeGLContextCurrent(basic);
+    multisampled = nullptr;
   }
+  if (!multisampled) {
+    // Later windows (the loading window) share this context and need its format.
+    SetGLWindowFormat(0);
+    // The tries made other contexts current; the first window's must be current again.
+    if (MakeGLContextCurrent(basic)) return true;
+    std::fprintf(stderr, "Karvel: the OpenGL context was lost: %s\n", PlatformError());
+    ErrorBox("ERROR", "can't init OpenGL.(2)");
+    return false;
+  }
+  int granted = CurrentGLSamples();
   // The replaced window goes without a quit request: only the main window's close ends the
   // loop, and its id is now the new window's.
   MakeMain(multisampled);
   DestroyGLWindow(basic);
   mainWindowSamples = granted;
+  SetGLWindowFormat(requested);
   // Without a window manager the keyboard focus would stay with the destroyed window.
   GiveFocusToMainWindow();
   return true;

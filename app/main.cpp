@@ -18,20 +18,24 @@
 #include "ui/ProgressLogDialog.h"
 
 namespace {
-void WriteScreenshot(const Options& options) {
+bool WriteScreenshot(const Options& options) {
   Application* app = Application::Instance();
-  if (!WriteBackBufferPng(options.screenshot.c_str(), app->clientWidth, app->clientHeight)) {
-    std::fprintf(stderr, "Karvel: the screenshot was not written\n");
+  if (WriteBackBufferPng(options.screenshot.c_str(), app->clientWidth, app->clientHeight)) {
+    return true;
   }
+  std::fprintf(stderr, "Karvel: the screenshot was not written\n");
+  return false;
 }
 
 // Runs until the quit request (or an update asking to end, or the last of --frames).
-void RunFrameLoop(const Options& options) {
+// False when the screenshot asked for could not be written.
+bool RunFrameLoop(const Options& options) {
   Application* app = Application::Instance();
   uint64_t frequency = PerformanceFrequency();
   uint64_t previous = PerformanceCounter();
   FrameTimer timer;
   int framesDrawn = 0;
+  bool written = true;
   bool ok = !QuitRequested();
   auto update = [app] { return app->Update(); };
   while (ok) {
@@ -53,15 +57,16 @@ void RunFrameLoop(const Options& options) {
     app->Render();
     ++framesDrawn;
     bool lastFrame = options.frames > 0 && framesDrawn >= options.frames;
-    if (lastFrame && !options.screenshot.empty()) WriteScreenshot(options);
+    if (lastFrame && !options.screenshot.empty()) written = WriteScreenshot(options);
     SwapGLWindow(mainWindow);
     if (lastFrame) ok = false;
   }
   // Closed by the user: the screenshot shows the picture the window last had.
   if (options.frames == 0 && !options.screenshot.empty()) {
     app->Render();
-    WriteScreenshot(options);
+    written = WriteScreenshot(options);
   }
+  return written;
 }
 }  // namespace
 
@@ -102,9 +107,10 @@ int main(int argc, char** argv) {
   inputState.f1Down = false;
   inputState.f2Down = false;
 
-  RunFrameLoop(options);
+  bool screenshotWritten = RunFrameLoop(options);
 
   Application::Shutdown();
   ShutdownVideo();
-  return 0;
+  // A run for its picture that wrote none must not look like success to a script.
+  return screenshotWritten ? 0 : 1;
 }

@@ -39,6 +39,8 @@ GLWindow* CreateGLWindow(const char* title, int left, int top, int width, int he
   return result;
 }
 
+void SetGLWindowFormat(int samples) { SetAttributes(samples); }
+
 bool CreateGLContext(GLWindow* window) {
   window->context = SDL_GL_CreateContext(window->window);
   if (!window->context) return false;

@@ -12,6 +12,9 @@ struct GLWindow;  // an SDL window and, once made, its GL context; freed by Dest
 // display offers no such format.
 GLWindow* CreateGLWindow(const char* title, int left, int top, int width, int height,
                          int samples);
+// Sets the attributes that windows made by SDL from now on get, as CreateGLWindow does for
+// samples. A tool window that shares the main window's context needs the main window's.
+void SetGLWindowFormat(int samples);
 // Makes the window's context (compatibility profile: the program draws fixed function) and
 // makes it current; false when none can be made.
 bool CreateGLContext(GLWindow* window);

@@ -1,0 +1,73 @@
+// Command-line parsing.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/Options.h"
+
+namespace {
+struct ParseCase {
+  const char* name;
+  std::vector<const char*> args;
+  CommandLineAction action;
+  Options expected;
+};
+
+Options With(const char* figure, bool yes, int frames, const char* screenshot, bool info) {
+  Options options;
+  options.figurePath = figure;
+  options.yes = yes;
+  options.frames = frames;
+  options.screenshot = screenshot;
+  options.info = info;
+  return options;
+}
+}  // namespace
+
+TEST(Options, ParsesTheCommandLine) {
+  using A = CommandLineAction;
+  const Options defaults;
+  const ParseCase cases[] = {
+      {"nothing: the default figure", {}, A::kRun, defaults},
+      {"a figure and every option",
+       {"--yes", "--frames", "3", "--screenshot", "out.png", "fig.xml", "--info"},
+       A::kRun,
+       With("fig.xml", true, 3, "out.png", true)},
+      {"help wins", {"--yes", "--help"}, A::kHelp, With("Karvel.xml", true, 0, "", false)},
+      {"version", {"--version"}, A::kVersion, defaults},
+      {"unknown option", {"--fast"}, A::kError, defaults},
+      {"frames without a number", {"--frames"}, A::kError, defaults},
+      {"frames not a number", {"--frames", "x3"}, A::kError, defaults},
+      {"frames with trailing text", {"--frames", "3x"}, A::kError, defaults},
+      {"zero frames", {"--frames", "0"}, A::kError, defaults},
+      {"negative frames", {"--frames", "-2"}, A::kError, defaults},
+      {"frames out of range", {"--frames", "99999999999999999999"}, A::kError, defaults},
+      {"screenshot without a file", {"--screenshot"}, A::kError, defaults},
+      {"two figures", {"a.xml", "b.xml"}, A::kError, With("a.xml", false, 0, "", false)},
+      {"a lone dash is a file name", {"-"}, A::kRun, With("-", false, 0, "", false)},
+  };
+  for (const ParseCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    std::vector<const char*> argv{"karvel"};
+    argv.insert(argv.end(), row.args.begin(), row.args.end());
+    Options options;
+    std::string error;
+    EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &options, &error),
+              row.action);
+    EXPECT_EQ(error.empty(), row.action != A::kError);
+    if (row.action == A::kError) continue;
+    EXPECT_EQ(options.figurePath, row.expected.figurePath);
+    EXPECT_EQ(options.yes, row.expected.yes);
+    EXPECT_EQ(options.frames, row.expected.frames);
+    EXPECT_EQ(options.screenshot, row.expected.screenshot);
+    EXPECT_EQ(options.info, row.expected.info);
+  }
+}
+
+TEST(Options, HelpListsOnlyWorkingOptions) {
+  std::string usage = UsageText();
+  for (const char* option : {"--yes", "--frames N", "--screenshot FILE", "--help", "--version"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(usage.find("--info"), std::string::npos);
+}

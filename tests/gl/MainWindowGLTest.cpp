@@ -1,0 +1,127 @@
+// The main window headless: the program's screenshot run, and window creation in-process.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/InputState.h"
+#include "app/MainWindow.h"
+#include "platform/EventPump.h"
+#include "platform/GL.h"
+#include "platform/GLWindow.h"
+#include "platform/MainWindowEvents.h"
+#include "platform/Png.h"
+#include "platform/Video.h"
+
+namespace {
+// Runs command, returns its exit status and its standard output.
+int RunCommand(const std::string& command, std::string* output) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) *output += buffer;
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ClientSize ExpectedClientSize() {
+  int width = 0;
+  int height = 0;
+  EXPECT_TRUE(InitVideo());
+  EXPECT_TRUE(GetScreenSize(&width, &height));
+  ShutdownVideo();
+  return ClientSizeForScreenHeight(height);
+}
+}  // namespace
+
+TEST(Karvel, ScreenshotRunWritesAWhiteClientArea) {
+  ClientSize expected = ExpectedClientSize();
+  std::string path = testing::TempDir() + "karvel_screenshot_white.png";
+  std::remove(path.c_str());
+  std::string output;
+  std::string command = std::string(KARVEL_BINARY) + " --yes --frames 3 --screenshot " + path;
+  int status = RunCommand(command, &output);
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("multisample: "), std::string::npos) << output;
+
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+  ASSERT_TRUE(ReadPng(path.c_str(), &width, &height, &rgb));
+  EXPECT_EQ(width, expected.width);
+  EXPECT_EQ(height, expected.height);
+  size_t notWhite = 0;
+  for (unsigned char channel : rgb) notWhite += channel != 255;
+  EXPECT_EQ(notWhite, 0u);
+}
+
+TEST(Karvel, UnwritableScreenshotGivesStatus1) {
+  std::string output;
+  std::string command = std::string(KARVEL_BINARY) +
+                        " --yes --frames 1 --screenshot /nonexistent-folder/out.png 2>&1";
+  EXPECT_EQ(RunCommand(command, &output), 1);
+  EXPECT_NE(output.find("cannot write \"/nonexistent-folder/out.png\""), std::string::npos)
+      << output;
+}
+
+TEST(Karvel, BadCommandLineGivesUsageAndStatus2) {
+  std::string output;
+  EXPECT_EQ(RunCommand(std::string(KARVEL_BINARY) + " --no-such-option 2>&1", &output), 2);
+  EXPECT_NE(output.find("unknown option \"--no-such-option\""), std::string::npos) << output;
+  EXPECT_NE(output.find("usage: karvel"), std::string::npos) << output;
+}
+
+TEST(MainWindowGL, CreatesTheWindowWithAContextAndNoQuitRequest) {
+  ClientSize expected = ExpectedClientSize();
+  ASSERT_TRUE(InitVideo());
+  InputState input;
+  InstallMainWindowEvents(&input);
+  ASSERT_TRUE(CreateMainWindow());
+  Application* app = Application::Instance();
+  EXPECT_EQ(app->clientWidth, expected.width);
+  EXPECT_EQ(app->clientHeight, expected.height);
+  EXPECT_FLOAT_EQ(app->aspect, 4.0f / 3.0f);
+  ASSERT_NE(mainWindow, nullptr);
+  EXPECT_EQ(MainWindowId(), GLWindowId(mainWindow));
+  // The context in use is the main window's and reports what it was granted.
+  EXPECT_NE(glGetString(GL_VERSION), nullptr);
+  EXPECT_EQ(CurrentGLSamples(), mainWindowSamples);
+  // Replacing the first window must not have asked the program to quit.
+  HandlePendingEvents();
+  EXPECT_FALSE(QuitRequested());
+
+  app->Init();
+  app->Render();
+  unsigned char pixel[3] = {0, 0, 0};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(app->clientWidth / 2, app->clientHeight / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+  EXPECT_EQ(pixel[0], 255);
+  EXPECT_EQ(pixel[1], 255);
+  EXPECT_EQ(pixel[2], 255);
+  Application::Shutdown();
+  InstallMainWindowEvents(nullptr);
+  DestroyGLWindow(mainWindow);
+  mainWindow = nullptr;
+  ShutdownVideo();
+}
+
+TEST(Png, WritesRowsBottomUpAndReadsThemTopDown) {
+  // 2 x 2: the bottom row in memory first, as GL reads it.
+  const unsigned char bottomUp[] = {10, 20, 30, 40, 50, 60,     // bottom row
+                                    70, 80, 90, 100, 110, 120};  // top row
+  std::string path = testing::TempDir() + "karvel_png_rows.png";
+  ASSERT_TRUE(WritePng(path.c_str(), 2, 2, bottomUp, true));
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+  ASSERT_TRUE(ReadPng(path.c_str(), &width, &height, &rgb));
+  EXPECT_EQ(width, 2);
+  EXPECT_EQ(height, 2);
+  EXPECT_EQ(rgb, (std::vector<unsigned char>{70, 80, 90, 100, 110, 120, 10, 20, 30, 40, 50, 60}));
+  EXPECT_FALSE(WritePng("/nonexistent-folder/x.png", 2, 2, bottomUp, true));
+  EXPECT_FALSE(ReadPng("/nonexistent-folder/x.png", &width, &height, &rgb));
+}

@@ -1,0 +1,136 @@
+// The recording of mouse and key events into the InputState.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/InputMapping.h"
+
+namespace {
+InputEvent Wheel(float notches) {
+  InputEvent event;
+  event.type = InputEvent::kMouseWheel;
+  event.wheelNotches = notches;
+  return event;
+}
+
+InputEvent Mouse(InputEvent::Type type, int x, int y, bool left, bool right, bool middle,
+                 int clicks = 1) {
+  InputEvent event;
+  event.type = type;
+  event.x = x;
+  event.y = y;
+  event.left = left;
+  event.right = right;
+  event.middle = middle;
+  event.clicks = clicks;
+  return event;
+}
+
+InputEvent Key(InputEvent::Type type, InputEvent::Key key) {
+  InputEvent event;
+  event.type = type;
+  event.key = key;
+  return event;
+}
+
+// Every field, so that a row states the whole record after its events.
+struct Fields {
+  int16_t mouseX, mouseY, wheel;
+  bool left, right, middle, ctrl, f1, f2;
+};
+
+Fields Read(const InputState& state) {
+  return {state.mouseX,   state.mouseY,    state.wheel,  state.leftDown, state.rightDown,
+          state.middleDown, state.ctrlDown, state.f1Down, state.f2Down};
+}
+
+void ExpectFields(const Fields& actual, const Fields& expected) {
+  EXPECT_EQ(actual.mouseX, expected.mouseX);
+  EXPECT_EQ(actual.mouseY, expected.mouseY);
+  EXPECT_EQ(actual.wheel, expected.wheel);
+  EXPECT_EQ(actual.left, expected.left);
+  EXPECT_EQ(actual.right, expected.right);
+  EXPECT_EQ(actual.middle, expected.middle);
+  EXPECT_EQ(actual.ctrl, expected.ctrl);
+  EXPECT_EQ(actual.f1, expected.f1);
+  EXPECT_EQ(actual.f2, expected.f2);
+}
+
+struct MappingCase {
+  const char* name;
+  std::vector<InputEvent> events;
+  Fields expected;
+};
+
+// A record in which only the wheel is set.
+Fields WheelOnly(int16_t wheel) { return {0, 0, wheel, false, false, false, false, false, false}; }
+
+using T = InputEvent;
+}  // namespace
+
+TEST(InputMapping, EventsSetTheRecord) {
+  const MappingCase cases[] = {
+      {"two wheel notches away", {Wheel(2.0f)}, WheelOnly(2)},
+      {"one notch toward the user", {Wheel(-1.0f)}, WheelOnly(-1)},
+      {"half a notch is truncated to nothing", {Wheel(0.5f)}, WheelOnly(0)},
+      {"minus one and a half notches truncate toward zero", {Wheel(-1.5f)}, WheelOnly(-1)},
+      {"the second wheel event replaces the first", {Wheel(2.0f), Wheel(-1.0f)}, WheelOnly(-1)},
+      {"a lost half notch still replaces", {Wheel(3.0f), Wheel(0.5f)}, WheelOnly(0)},
+      {"the wheel leaves the mouse fields alone",
+       {Mouse(T::kMouseMotion, 10, 20, true, false, false), Wheel(1.0f)},
+       {10, 20, 1, true, false, false, false, false, false}},
+      {"motion writes position and buttons",
+       {Mouse(T::kMouseMotion, 100, 200, false, true, true)},
+       {100, 200, 0, false, true, true, false, false, false}},
+      {"a left release with the right still held: buttons come from the state",
+       {Mouse(T::kMouseButtonDown, 5, 6, true, true, false),
+        Mouse(T::kMouseButtonUp, 7, 8, false, true, false)},
+       {7, 8, 0, false, true, false, false, false, false}},
+      {"a middle press reports the left already held",
+       {Mouse(T::kMouseButtonDown, 1, 2, true, false, true)},
+       {1, 2, 0, true, false, true, false, false, false}},
+      {"the second press of a double click is a press",
+       {Mouse(T::kMouseButtonDown, 30, 40, true, false, false),
+        Mouse(T::kMouseButtonUp, 30, 40, false, false, false),
+        Mouse(T::kMouseButtonDown, 30, 40, true, false, false, 2)},
+       {30, 40, 0, true, false, false, false, false, false}},
+      {"positions outside the client area keep their sign",
+       {Mouse(T::kMouseMotion, -3, -7, false, false, false)},
+       {-3, -7, 0, false, false, false, false, false, false}},
+      {"CTRL, F1 and F2 down",
+       {Key(T::kKeyDown, T::kKeyControl), Key(T::kKeyDown, T::kKeyF1),
+        Key(T::kKeyDown, T::kKeyF2)},
+       {0, 0, 0, false, false, false, true, true, true}},
+      {"CTRL and F2 up again, F1 held",
+       {Key(T::kKeyDown, T::kKeyControl), Key(T::kKeyDown, T::kKeyF1),
+        Key(T::kKeyDown, T::kKeyF2), Key(T::kKeyUp, T::kKeyControl), Key(T::kKeyUp, T::kKeyF2)},
+       {0, 0, 0, false, false, false, false, true, false}},
+      {"other keys are ignored",
+       {Key(T::kKeyDown, T::kKeyF1), Key(T::kKeyDown, T::kKeyOther),
+        Key(T::kKeyUp, T::kKeyOther)},
+       {0, 0, 0, false, false, false, false, true, false}},
+  };
+  for (const MappingCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    InputState state;
+    for (const InputEvent& event : row.events) RecordInput(event, &state);
+    ExpectFields(Read(state), row.expected);
+  }
+}
+
+TEST(InputMapping, KeysAndWheelLeaveTheMouseAndEachOtherAlone) {
+  InputState state;
+  RecordInput(Mouse(T::kMouseMotion, 11, 12, true, true, true), &state);
+  RecordInput(Wheel(-4.0f), &state);
+  RecordInput(Key(T::kKeyDown, T::kKeyControl), &state);
+  RecordInput(Key(T::kKeyDown, T::kKeyOther), &state);
+  ExpectFields(Read(state), {11, 12, -4, true, true, true, true, false, false});
+}
+
+TEST(InputMapping, ExtremeWheelValuesStayInRange) {
+  InputState state;
+  RecordInput(Wheel(1e9f), &state);
+  EXPECT_EQ(state.wheel, 32767);
+  RecordInput(Wheel(-1e9f), &state);
+  EXPECT_EQ(state.wheel, -32768);
+}
