@@ -27,6 +27,8 @@ const char* UsageText() {
          "                      lines go to standard output.\n"
          "  --frames N          run N drawn frames (N >= 1), then quit with exit status 0.\n"
          "  --screenshot FILE   after the last frame, write the client area as a PNG file.\n"
+         "  --info              load the figure without any window, print its log and its\n"
+         "                      tree, exit 0, or 1 when a loading error was logged.\n"
          "  --help              show this text.\n"
          "  --version           show the version.\n";
 }

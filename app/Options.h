@@ -8,7 +8,7 @@ struct Options {
   bool yes = false;         // answer for the user: no boxes, no loading window
   int frames = 0;           // drawn frames before quitting; 0 runs until the window closes
   std::string screenshot;   // PNG written after the last frame; empty for none
-  bool info = false;        // print the figure's tree without a window (comes with the loader)
+  bool info = false;        // print the figure's tree without a window
 };
 
 enum class CommandLineAction { kRun, kHelp, kVersion, kError };

@@ -8,6 +8,7 @@
 #include "app/InputState.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
+#include "hierarchy/FigureInfo.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
 #include "platform/EventPump.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     case CommandLineAction::kRun: break;
   }
   SetCurrentOptions(options);
+  // No window and no display: the figure is loaded and described, nothing more.
+  if (options.info) return RunFigureInfo(options.figurePath.c_str());
   if (options.yes) {
     SetErrorBoxAutoAnswer(true);
     ProgressLogDialog::SetAnswerForUser(true);

@@ -15,24 +15,43 @@ class ProgressLogDialog {
   ProgressLogDialog(const ProgressLogDialog&) = delete;
   ProgressLogDialog& operator=(const ProgressLogDialog&) = delete;
 
-  // Opens the window titled title; while it is open the main window takes no input.
+  // Opens the window titled title over the main window, which takes no input while it is
+  // open. Without a current GL context (no main window, as with --info) no window opens: the
+  // dialog then only records, and prints its lines when answering for the user.
   void Open(const char* title);
   // Appends one printf-style line (bounded to 1024 characters).
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void SetRange(int32_t low, int32_t high);
-  // Sets the bar and keeps the windows responsive (events are handled every few ms).
+  // Sets the bar and keeps the windows responsive: pending events are handled and the window
+  // repainted at most every kPumpIntervalMs, and always when the end of the range is reached.
   void SetPosition(int32_t position);
-  // Enables OK and handles events until it is pressed; the window then closes.
+  // Enables OK and handles events until it is pressed (or Enter, or the window's close box);
+  // the window then closes and the main window gets its input and the focus back.
   void WaitForOk();
 
   bool IsOpen() const;
   // What has been logged since Open, for tests and --info.
   const std::vector<std::string>& Lines() const { return lines; }
+  int32_t RangeLow() const { return rangeLow; }
+  int32_t RangeHigh() const { return rangeHigh; }
+  int32_t Position() const { return position; }
+  bool OkEnabled() const { return okEnabled; }
+  // Whether a real window is showing (not the printing mode).
+  bool HasWindow() const { return window != nullptr; }
+  // The window's id in the event queue, 0 without a window.
+  uint32_t WindowId() const;
+
+  static constexpr uint32_t kPumpIntervalMs = 10;
 
   // With --yes no window opens: Log prints each line to standard output.
   static void SetAnswerForUser(bool on);
+  static bool AnswerForUser();
 
  private:
+  void Pump();
+  void Draw();
+  void Close();
+
   bool done = false;
   ToolWindow* window = nullptr;  // owned; null while closed
   bool printing = false;         // opened in answer-for-user mode
@@ -40,5 +59,7 @@ class ProgressLogDialog {
   int32_t rangeLow = 0;
   int32_t rangeHigh = 0;
   int32_t position = 0;
+  uint32_t lastPump = 0;
+  bool scrollToEnd = false;
   std::vector<std::string> lines;
 };

@@ -1,6 +1,7 @@
 // Column-major matrix helpers; the layout is the one OpenGL loads.
 #include "view/Matrix.h"
 
+#include <cmath>
 #include <cstring>
 
 void MatrixIdentity(float* m) {
@@ -41,3 +42,31 @@ V3D TransformDirection(const float* m, V3D d) {
 }
 
 bool MatrixEqual(const float* a, const float* b) { return std::memcmp(a, b, 16 * sizeof(float)) == 0; }
+
+bool MatrixAffineInverse(const float* m, float* out) {
+  // a[r][c] = m[4c + r]; cofactor C[i][j] of the 3x3 linear part.
+  auto a = [m](int r, int c) { return m[4 * c + r]; };
+  float cof[3][3];
+  for (int i = 0; i < 3; ++i) {
+    int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      cof[i][j] = a(i1, j1) * a(i2, j2) - a(i1, j2) * a(i2, j1);
+    }
+  }
+  float det = a(0, 0) * cof[0][0] + a(0, 1) * cof[0][1] + a(0, 2) * cof[0][2];
+  if (!(std::fabs(det) >= 0.001f)) return false;  // also refuses a NaN determinant
+  float r[16];
+  // inverse[j][i] = C[i][j] / det
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) r[4 * i + j] = cof[i][j] / det;
+  }
+  V3D t = {m[12], m[13], m[14]};
+  r[12] = -(r[0] * t.x + r[4] * t.y + r[8] * t.z);
+  r[13] = -(r[1] * t.x + r[5] * t.y + r[9] * t.z);
+  r[14] = -(r[2] * t.x + r[6] * t.y + r[10] * t.z);
+  r[3] = r[7] = r[11] = 0.0f;
+  r[15] = 1.0f;
+  std::memcpy(out, r, sizeof r);
+  return true;
+}

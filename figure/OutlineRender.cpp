@@ -1,0 +1,231 @@
+// The per-part outline: edge list built once from the mesh, visible edges chosen per step.
+#include "figure/OutlineRender.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "mesh/DynamicMesh.h"
+#include "platform/GL.h"
+#include "ui/ProgressLogDialog.h"
+#include "view/Matrix.h"
+
+namespace {
+
+// Cells of the lookup index. Any size no smaller than the tolerance works: a point's equal
+// partners then lie in its own or a neighbouring cell. The search margin is a little wider
+// than the tolerance so that rounding in the cell arithmetic cannot lose a partner.
+constexpr double kCellSize = 0.01;
+constexpr double kSearchMargin = 0.0011;
+constexpr double kCellClamp = 1e15;
+
+bool IsZero(V3D v) { return ApproxEqual(v, kZero); }
+
+int64_t CellOf(double coordinate) {
+  double cell = std::floor(coordinate / kCellSize);
+  if (cell > kCellClamp) cell = kCellClamp;
+  if (cell < -kCellClamp) cell = -kCellClamp;
+  return static_cast<int64_t>(cell);
+}
+
+uint64_t HashCell(int64_t x, int64_t y, int64_t z) {
+  uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull;
+  h ^= static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+  h ^= static_cast<uint64_t>(z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+  return h ^ (h >> 29);
+}
+
+uint64_t HashPoint(V3D p) { return HashCell(CellOf(p.x), CellOf(p.y), CellOf(p.z)); }
+
+// Unit normal of the face, or zero for a face without area (it has no normal).
+V3D FaceNormal(V3D p, V3D q, V3D r) {
+  V3D cross = Cross(q - p, r - p);
+  float length = Length(cross);
+  if (!(length > 0.0f) || !std::isfinite(length)) return kZero;
+  return cross / length;
+}
+
+}  // namespace
+
+bool OutlineRender::MyLine::operator==(const MyLine& other) const {
+  return (ApproxEqual(vertex[0], other.vertex[0]) && ApproxEqual(vertex[1], other.vertex[1])) ||
+         (ApproxEqual(vertex[0], other.vertex[1]) && ApproxEqual(vertex[1], other.vertex[0]));
+}
+
+OutlineRender::OutlineRender() = default;
+
+OutlineRender::~OutlineRender() {
+  lines.Clear();
+  delete[] vertices;
+}
+
+void OutlineRender::CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* dialog) {
+  if (!mesh) return;
+  const uint32_t triangleCount = mesh->triangleCount;
+  if (dialog) {
+    dialog->Log("creating line list for \"%s\"...", mesh->name);
+    dialog->SetRange(0, static_cast<int32_t>(triangleCount > INT32_MAX ? INT32_MAX : triangleCount));
+  }
+  RebuildIndex();
+  for (uint32_t i = 0; i < triangleCount; ++i) {
+    if (dialog) dialog->SetPosition(static_cast<int32_t>(i > INT32_MAX ? INT32_MAX : i));
+    Vertex p, q, r;
+    mesh->GetTriangle(static_cast<int>(i), p, q, r);
+    V3D faceNormal = FaceNormal(p.position, q.position, r.position);
+    AddEdge(p.position, q.position, p.normal, q.normal, faceNormal);
+    AddEdge(p.position, r.position, p.normal, r.normal, faceNormal);
+    AddEdge(q.position, r.position, q.normal, r.normal, faceNormal);
+  }
+  // The lines never change from here on: the index is only needed while building.
+  ClearIndex();
+
+  delete[] vertices;
+  capacity = 2 * lines.Count();
+  vertices = new V3D[capacity]();
+  vertexCount = 0;
+  updated = false;
+}
+
+void OutlineRender::AddEdge(V3D a, V3D b, V3D normalA, V3D normalB, V3D triangleNormal) {
+  if (!indexValid) RebuildIndex();
+  updated = false;
+  int32_t entry = -1;
+  MyList<MyLine>::Node* node = FindLine(a, b, &entry);
+  if (!node) {
+    lines.Add(MyLine{{a, b}, {normalA, normalB}, {triangleNormal, kZero}, (a + b) / 2.0f});
+    ++lineCount;
+    IndexLine(lines.last);
+    return;
+  }
+  MyLine& line = node->value;
+  if (IsZero(line.faceNormal[0])) return;  // already always drawn
+  if (!IsZero(line.faceNormal[1])) {       // a third face
+    line.faceNormal[0] = kZero;
+    line.faceNormal[1] = kZero;
+    return;
+  }
+  if (ApproxEqual(line.faceNormal[0], triangleNormal)) {  // coplanar: never on the outline
+    entries[entry].alive = false;
+    lines.Remove(node);
+    --lineCount;
+    return;
+  }
+  V3D normalAtFirst = ApproxEqual(line.vertex[0], a) ? normalA : normalB;
+  if (!ApproxEqual(line.normal[0], normalAtFirst)) {
+    line.faceNormal[0] = kZero;  // the shading breaks along the edge
+  } else {
+    line.faceNormal[1] = triangleNormal;
+  }
+}
+
+// The earliest line in list order equal to the edge {a, b}. A line is filed under the cell
+// of its vertex[0], which lies near a or near b when the line matches, so both
+// neighbourhoods are searched and candidates compared by their insertion number.
+MyList<OutlineRender::MyLine>::Node* OutlineRender::FindLine(V3D a, V3D b, int32_t* entry) {
+  const MyLine probe{{a, b}, {kZero, kZero}, {kZero, kZero}, kZero};
+  MyList<MyLine>::Node* best = nullptr;
+  uint64_t bestSeq = UINT64_MAX;
+  const uint64_t mask = buckets.size() - 1;
+  for (V3D p : {a, b}) {
+    if (!IsFinite(p)) continue;  // nothing is approximately equal to it
+    const int64_t x0 = CellOf(p.x - kSearchMargin), x1 = CellOf(p.x + kSearchMargin);
+    const int64_t y0 = CellOf(p.y - kSearchMargin), y1 = CellOf(p.y + kSearchMargin);
+    const int64_t z0 = CellOf(p.z - kSearchMargin), z1 = CellOf(p.z + kSearchMargin);
+    for (int64_t x = x0; x <= x1; ++x) {
+      for (int64_t y = y0; y <= y1; ++y) {
+        for (int64_t z = z0; z <= z1; ++z) {
+          for (int32_t e = buckets[HashCell(x, y, z) & mask]; e >= 0; e = entries[e].next) {
+            const IndexEntry& candidate = entries[e];
+            if (!candidate.alive || candidate.seq >= bestSeq) continue;
+            if (candidate.node->value == probe) {
+              best = candidate.node;
+              bestSeq = candidate.seq;
+              *entry = e;
+            }
+          }
+        }
+      }
+    }
+  }
+  return best;
+}
+
+void OutlineRender::IndexLine(MyList<MyLine>::Node* node) {
+  const uint64_t seq = nextSeq++;
+  if (!IsFinite(node->value.vertex[0])) return;  // can never be found
+  if (entries.size() + 1 > buckets.size()) {
+    // Grow and re-chain the live entries; dead ones are dropped.
+    std::vector<IndexEntry> live;
+    live.reserve(entries.size() + 1);
+    for (const IndexEntry& e : entries) {
+      if (e.alive) live.push_back(e);
+    }
+    entries.swap(live);
+    size_t size = buckets.empty() ? 1024 : buckets.size();
+    while (size < 2 * (entries.size() + 1)) size *= 2;
+    buckets.assign(size, -1);
+    const uint64_t mask = size - 1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      int32_t& head = buckets[HashPoint(entries[i].node->value.vertex[0]) & mask];
+      entries[i].next = head;
+      head = static_cast<int32_t>(i);
+    }
+  }
+  const uint64_t mask = buckets.size() - 1;
+  int32_t& head = buckets[HashPoint(node->value.vertex[0]) & mask];
+  entries.push_back(IndexEntry{node, seq, head, true});
+  head = static_cast<int32_t>(entries.size() - 1);
+}
+
+void OutlineRender::RebuildIndex() {
+  ClearIndex();
+  buckets.assign(1024, -1);
+  for (MyList<MyLine>::Node* node = lines.first; node; node = node->next) IndexLine(node);
+  indexValid = true;
+}
+
+void OutlineRender::ClearIndex() {
+  std::vector<int32_t>().swap(buckets);
+  std::vector<IndexEntry>().swap(entries);
+  indexValid = false;
+}
+
+void OutlineRender::Update(const float* matrix, const V3D& eye, const V3D& /*viewDirection*/,
+                           float /*nearPlane*/) {
+  // The output depends on the matrix and the eye alone; a part at rest costs nothing.
+  if (updated && MatrixEqual(matrix, lastMatrix) && std::memcmp(&eye, &lastEye, sizeof eye) == 0)
+    return;
+  if (capacity < 2 * lineCount) {  // lines added by AddEdge alone, without CreateLineList
+    delete[] vertices;
+    capacity = 2 * lineCount;
+    vertices = new V3D[capacity]();
+  }
+  vertexCount = 0;
+  for (MyList<MyLine>::Node* node = lines.first; node; node = node->next) {
+    const MyLine& line = node->value;
+    bool drawn = true;
+    if (!IsZero(line.faceNormal[1])) {
+      V3D toMiddle = TransformPoint(matrix, line.middle) - eye;
+      V3D v = toMiddle / Length(toMiddle);
+      V3D f0 = TransformDirection(matrix, line.faceNormal[0]);
+      V3D f1 = TransformDirection(matrix, line.faceNormal[1]);
+      // Not-a-number compares false, so such a line is not drawn.
+      drawn = Dot(v, f0) * Dot(v, f1) <= 0.0f;
+    }
+    if (drawn) {
+      vertices[vertexCount++] = TransformPoint(matrix, line.vertex[0]);
+      vertices[vertexCount++] = TransformPoint(matrix, line.vertex[1]);
+    }
+  }
+  MatrixCopy(matrix, lastMatrix);
+  lastEye = eye;
+  updated = true;
+}
+
+void OutlineRender::Draw() const {
+  if (vertexCount == 0) return;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(3, GL_FLOAT, sizeof(V3D), vertices);
+  glDrawArrays(GL_LINES, 0, vertexCount);
+}

@@ -1,0 +1,79 @@
+// Builds a part's candidate outline edges once and picks the visible ones each step (border,
+// hard and silhouette edges), in figure coordinates; drawing colour and width are the caller's.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "figure/MyList.h"
+#include "view/V3D.h"
+
+class DynamicMesh;
+class ProgressLogDialog;
+
+class OutlineRender {
+ public:
+  // One candidate edge, in the mesh's own (pivot-relative) coordinates.
+  struct MyLine {
+    V3D vertex[2];      // end points, in the order of the face that first added the edge
+    V3D normal[2];      // that face's vertex normals at the two end points
+    V3D faceNormal[2];  // unit normals of the first and second face; zero means no face
+    V3D middle;         // mid point of the end points
+
+    // Equal when the end points agree within 0.001 per coordinate, in either order.
+    bool operator==(const MyLine& other) const;
+  };
+
+  OutlineRender();
+  // Frees every line, then the vertex array.
+  virtual ~OutlineRender();
+  OutlineRender(const OutlineRender&) = delete;
+  OutlineRender& operator=(const OutlineRender&) = delete;
+
+  // Builds lines from every triangle of mesh and makes room for two end points per line;
+  // dialog (may be null) gets the log line and one position per triangle.
+  void CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* dialog);
+  // Adds one edge of one triangle: new border edge, already hard, third face, coplanar
+  // removal, or the second face (hard when the shading breaks). The lookup returns what a
+  // walk of lines from the front would, through an index on quantised end points.
+  void AddEdge(V3D a, V3D b, V3D normalA, V3D normalB, V3D triangleNormal);
+  // Writes the drawn edges' end points under matrix (the mesh's world matrix) into vertices:
+  // border and hard edges always, smooth ones on the silhouette seen from eye. The last two
+  // arguments are carried along unused. Keeps the previous output when neither matrix nor
+  // eye changed since the last call.
+  void Update(const float* matrix, const V3D& eye, const V3D& viewDirection, float nearPlane);
+  // One GL_LINES draw of the current end points, nothing when there are none. Expects the
+  // identity model-view matrix; leaves the vertex array enabled. Needs the GL context current.
+  void Draw() const;
+
+  MyList<MyLine> lines;  // the candidate edges, built once
+  int32_t vertexCount = 0;  // end points in vertices: two per drawn edge
+  V3D* vertices = nullptr;  // owned; room for two end points per line; null until built
+
+ private:
+  // The lookup index: every line whose vertex[0] is finite, chained per hashed cell of
+  // vertex[0]. seq is the line's place in insertion order, which is list order.
+  struct IndexEntry {
+    MyList<MyLine>::Node* node;
+    uint64_t seq;
+    int32_t next;  // next entry in the same bucket, -1 at the end
+    bool alive;    // false once the line was removed
+  };
+  MyList<MyLine>::Node* FindLine(V3D a, V3D b, int32_t* entry);
+  void IndexLine(MyList<MyLine>::Node* node);
+  void RebuildIndex();
+  void ClearIndex();
+
+  int32_t lineCount = 0;  // lines in the list, kept by AddEdge
+  int32_t capacity = 0;   // end points vertices has room for
+
+  std::vector<int32_t> buckets;  // head entry per bucket, -1 when empty
+  std::vector<IndexEntry> entries;
+  uint64_t nextSeq = 0;
+  bool indexValid = false;  // the index covers every line in lines
+
+  // What the last Update saw; its output stays valid while both are unchanged.
+  bool updated = false;
+  float lastMatrix[16] = {};
+  V3D lastEye = kZero;
+};

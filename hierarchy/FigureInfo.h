@@ -1,0 +1,18 @@
+// The figure's tree as text, one line per node, for --info and for tests.
+#pragma once
+
+#include <string>
+
+class Branch;
+
+// Pre-order, two spaces of indent per depth:
+//   model NAME pivot X Y Z direction X Y Z length L vertices V triangles T collision yes
+//   group A,B pivot ... collision no,yes
+// (numbers with %g; a group's names and flags in member order, its counts summed).
+// "empty figure" when root is null. Every line ends with a newline.
+std::string DescribeFigure(Branch* root);
+
+// --info: loads the figure at path without any window, prints the log lines and then the
+// tree to standard output. Returns 0, or 1 when an error line was logged or an error box
+// came up (its text goes to standard error).
+int RunFigureInfo(const char* path);

@@ -1,0 +1,101 @@
+// The whole figure: reads the figure file with Expat into the tree of parts and owns that
+// tree; turns the left mouse button and F2 into selection and posing each update step.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "figure/MyList.h"
+#include "hierarchy/Posing.h"
+#include "ui/ProgressLogDialog.h"
+#include "view/Box3.h"
+#include "view/V2D.h"
+#include "view/V3D.h"
+
+class Branch;
+class Camera;
+class DynamicMesh;
+struct XML_ParserStruct;
+
+class XMLHierarchy {
+ public:
+  // model/group elements nested deeper than this are refused (the tree recurses).
+  static constexpr int kMaxDepth = 1000;
+  static constexpr int kBlockSize = 1024;
+
+  // Reads the figure file at path, builds and sets up the tree, and waits for OK in the
+  // loading window. Returns in every case; problems are lines in the log, and the figure is
+  // then partial or empty. Relative "source" paths are taken from path's folder.
+  explicit XMLHierarchy(const char* path);
+  // Deletes the tree (its parts' meshes with it) and closes the loading window.
+  virtual ~XMLHierarchy();
+  XMLHierarchy(const XMLHierarchy&) = delete;
+  XMLHierarchy& operator=(const XMLHierarchy&) = delete;
+
+  // Expat's element handlers; hierarchy is the XMLHierarchy being loaded.
+  static void StartElement(void* hierarchy, const char* name, const char** attributes);
+  static void EndElement(void* hierarchy, const char* name);
+  // The first loaded mesh whose name equals name in any ASCII letter case; otherwise shows
+  // "model "name" not found!" and returns null.
+  DynamicMesh* FindMesh(const char* name);
+
+  // The camera whose last view turns the mouse into rays, and the client size in pixels.
+  // Until set, Update does no selection or posing (the pose still propagates).
+  void SetView(const Camera* viewCamera, int width, int height);
+  // One update step: F2, the left button (reads inputState), then the root's Update.
+  void Update(const V3D& eye, const V3D& viewDirection, float nearPlane);
+  // Meshes at the grey level, then black outlines under the identity model-view matrix.
+  // Needs the GL context current; nothing without a root.
+  void Draw(float grey);
+  // Grows box by every part's current box; without a root box stays as it is.
+  void GetCurrentBox(Box3* box);
+  void SetSelection(Branch* node);
+  // Selects the node after the present selection among those the ray crosses (pre-order),
+  // else the first of them; nothing crossed clears the selection.
+  void SelectByRay(const V3D& origin, const V3D& direction);
+  // One end drag step towards the mouse (ndc); CTRL held puts the end on the far side.
+  void MoveEnd(V2D mouse);
+  // One axis drag step from previous to mouse (both ndc).
+  void RotateAboutAxis(V2D previous, V2D mouse);
+
+  // Whether a line of the loading log begins with "Error".
+  bool ErrorLogged() const;
+
+  Branch* root = nullptr;     // owned
+  Branch* current = nullptr;  // while reading the innermost open node, then the selection
+  bool collisionsEnabled = false;
+  LeftButtonState leftButton;  // pressX/pressY, lastX/lastY, leftWasDown, dragging, axisMode
+  bool f2WasDown = false;
+  XML_ParserStruct* parser = nullptr;  // freed when reading ends
+  ProgressLogDialog progress;
+  // Every mesh read, in reading order; the pointers only, the meshes belong to the parts.
+  // After loading it holds the meshes of the tree.
+  MyList<DynamicMesh*> meshes;
+  const Camera* camera = nullptr;  // not owned
+  int clientWidth = 0;
+  int clientHeight = 0;
+
+ private:
+  void Load(const char* path);
+  void OnStart(const char* name, const char** attributes);
+  void OnEnd(const char* name);
+  void StartModel(const char** attributes);
+  void StartGroupMember(const char** attributes);
+  void StartDirection(const char** attributes);
+  void EndNode(const char* name);
+  int Line() const;
+  std::string SourcePath(const char* source) const;
+  // Tries the trial world matrix on the selection; takes it back when it collides.
+  void TryPose(Branch* node, const float* world);
+  // After a failed read: every node built so far and every mesh go.
+  void DiscardAll();
+  // After set-up: dropped subtrees and meshes that no part names go.
+  void ReleaseUnused();
+
+  std::string folder;  // of the figure file, with its trailing '/'; empty for the working one
+  std::unordered_set<const DynamicMesh*> claimed;  // meshes a part owns
+  std::vector<Branch*> discarded;  // dropped or replaced subtrees, freed after loading
+  int depth = 0;       // open model and group elements
+  int skipLevels = 0;  // open elements inside a refused one
+};

@@ -1,0 +1,122 @@
+// The triangle mesh everything visible is drawn from: built once from single triangles whose
+// coinciding corners are merged, then drawn from indexed client arrays under its model matrix,
+// placed in the world and asked ray and inside questions. Colour and lighting are the caller's.
+#pragma once
+
+#include <cstdint>
+
+#include "figure/MyList.h"
+#include "mesh/CollisionTriangle.h"
+#include "mesh/Vertex.h"
+#include "view/Box3.h"
+
+// Creation only: one merged corner in the octree; owns its eight children (one per octant:
+// 1 if x is greater, + 2 if y is greater, + 4 if z is greater than this node's position).
+struct VertexNode {
+  Vertex vertex;
+  VertexNode* children[8] = {};
+  uint32_t index = 0;  // place in the pre-order, set by EndCreate
+};
+
+// Creation only: a triangle waiting for EndCreate, corners in the order given.
+struct PendingTriangle {
+  VertexNode* a = nullptr;
+  VertexNode* b = nullptr;
+  VertexNode* c = nullptr;
+  PendingTriangle* next = nullptr;
+};
+
+class DynamicMesh {
+ public:
+  static constexpr int kNameSize = 30;  // 29 significant characters and the terminator
+  // The index that means "no matching vertex"; never stored by EndCreate, which drops
+  // triangles that could produce it.
+  static constexpr uint32_t kNoVertex = 0xFFFFFFFFu;
+
+  // Empty name, no geometry, not creating, identity matrix and inverse.
+  DynamicMesh();
+  // Runs Clear, then the collision triangle list goes with the mesh.
+  virtual ~DynamicMesh();
+  DynamicMesh(const DynamicMesh&) = delete;
+  DynamicMesh& operator=(const DynamicMesh&) = delete;
+
+  // Copies text into name, cut to 29 characters (null gives an empty name).
+  void SetName(const char* text);
+
+  // Releases octree, pending list, vertices and indices; counts, name, matrices and
+  // collisionTriangles stay as they are.
+  void Clear();
+
+  // Enters the creating state with an identity matrix. Refused with a message on a mesh that
+  // is creating or already built.
+  void BeginCreate();
+  // Adds triangle a, b, c (corner order kept). Dropped silently when its squared area (Heron)
+  // is below 1e-12 or a component of a corner is not finite. Refused outside creating.
+  void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+  // Strip order: AddTriangle(a, b, c) then AddTriangle(c, b, d). Refused outside creating.
+  void AddQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
+  // Unit sphere about the origin, poles on z; an odd count is rounded up, below 2 adds
+  // nothing. Every normal equals its position. Refused outside creating.
+  void AddSphere(uint16_t segments);
+  // Cylinder about z from 0 to height, optional fan caps. Refused outside creating.
+  void AddCylinder(float radius, float height, uint16_t segments, bool bottomCap, bool topCap);
+  // Leaves creating: vertices in octree pre-order, for each corner the index of the first
+  // vertex agreeing within 0.001 on all six components, one collision triangle per triangle.
+  // Refused outside creating.
+  void EndCreate();
+
+  // Draws 3 * triangleCount indices (GL_UNSIGNED_INT) from client arrays with the model-view
+  // matrix replaced by matrix; leaves both arrays enabled. Needs the GL context current.
+  void Draw() const;
+  // Copies the vertices of triangle index in corner order; out of range writes nothing.
+  void GetTriangle(int index, Vertex& a, Vertex& b, Vertex& c) const;
+  // Not supported in either state: shows a message and changes nothing.
+  void CalcNormal();
+
+  // Bounds of the stored positions (local) or of the positions after matrix (world). Empty
+  // box for a mesh without vertices, and (after a message) while creating.
+  void CalcBox(Box3& box, bool local) const;
+  // Applies transform to positions (as points) and normals (inverse transpose of its linear
+  // part, the plain transpose when singular; not renormalised) and rebuilds the collision
+  // triangles. matrix and inverseMatrix stay. Refused while creating.
+  void TransformAll(const float* transform);
+  // matrix = m; inverseMatrix = affine inverse of m, or a copy of m when |det| < 0.001.
+  void SetMatrix(const float* m);
+  // Gives the mesh model matrix m, re-expressing the geometry so that world positions stay.
+  // Refused while creating.
+  void ChangeMatrix(const float* m);
+  // Moves the origin to the centre of the world box, keeping the world placement. Refused
+  // while creating.
+  void ChanceCentre();
+  // Whether the world line through origin along direction crosses a collision triangle.
+  bool IsHitByRay(V3D origin, V3D direction) const;
+  // Whether point (mesh coordinates if local, else world) is on or behind every triangle's
+  // plane; true for a mesh without triangles.
+  bool IsInside(V3D point, bool local) const;
+
+  char name[kNameSize];
+  uint32_t vertexCount;
+  Vertex* vertices;  // owned; vertexCount entries, none until EndCreate
+  uint32_t triangleCount;
+  uint32_t* indices;  // owned; 3 * triangleCount entries, triangle i at 3i, 3i+1, 3i+2
+  bool creating;
+  VertexNode* vertexTree;  // owned root of the merging octree; null outside creating
+  PendingTriangle* firstPending;  // owned list of triangles added while creating
+  PendingTriangle* lastPending;
+  MyList<CollisionTriangle> collisionTriangles;  // one per triangle, in triangle order
+  float matrix[16];         // model matrix: stored positions to world
+  float inverseMatrix[16];  // as SetMatrix maintains it
+  bool built;               // EndCreate has run: the mesh is never created again
+
+ private:
+  // 3 * count indices must fit the int count that glDrawElements takes.
+  static constexpr uint32_t kMaxTriangles = 0x7FFFFFFFu / 3;
+
+  VertexNode* InsertVertex(const Vertex& v);
+  // Frees the octree and the pending list.
+  void ReleaseCreation();
+  // Shows "<operation> <when> not supported" under "ERROR".
+  static void Refuse(const char* operation, const char* when);
+
+  uint32_t triangleCountPending = 0;
+};

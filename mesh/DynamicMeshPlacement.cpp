@@ -1,0 +1,93 @@
+// DynamicMesh operations on a built mesh that measure it, move its geometry, place it in the
+// world and ask ray and inside questions.
+#include "mesh/DynamicMesh.h"
+
+#include "view/Matrix.h"
+
+void DynamicMesh::CalcBox(Box3& box, bool local) const {
+  box.SetEmpty();
+  if (creating) {
+    Refuse("CalcBox", "while creating");
+    return;
+  }
+  for (uint32_t i = 0; i < vertexCount; ++i) {
+    const V3D& p = vertices[i].position;
+    box.Grow(local ? p : TransformPoint(matrix, p));
+  }
+}
+
+void DynamicMesh::TransformAll(const float* transform) {
+  if (creating) {
+    Refuse("TransformAll", "while creating");
+    return;
+  }
+  // Normals take the inverse transpose of the linear part, the transpose when it is singular.
+  float inverse[16];
+  const float* source = MatrixAffineInverse(transform, inverse) ? inverse : transform;
+  float normalMatrix[16] = {};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) normalMatrix[4 * c + r] = source[4 * r + c];
+  }
+  normalMatrix[15] = 1.0f;
+  for (uint32_t i = 0; i < vertexCount; ++i) {
+    vertices[i].position = TransformPoint(transform, vertices[i].position);
+    vertices[i].normal = TransformDirection(normalMatrix, vertices[i].normal);
+  }
+  uint32_t k = 0;
+  for (auto* node = collisionTriangles.first; node && k < triangleCount; node = node->next, ++k) {
+    const uint32_t* corner = indices + 3 * static_cast<size_t>(k);
+    node->value.Set(vertices[corner[0]].position, vertices[corner[1]].position,
+                    vertices[corner[2]].position);
+  }
+}
+
+void DynamicMesh::SetMatrix(const float* m) {
+  MatrixCopy(m, matrix);
+  if (!MatrixAffineInverse(matrix, inverseMatrix)) MatrixCopy(matrix, inverseMatrix);
+}
+
+void DynamicMesh::ChangeMatrix(const float* m) {
+  if (creating) {
+    Refuse("ChangeMatrix", "while creating");
+    return;
+  }
+  float target[16];
+  MatrixCopy(m, target);  // m may be this mesh's own matrix
+  float toNew[16];
+  if (!MatrixAffineInverse(target, toNew)) MatrixCopy(target, toNew);
+  float change[16];
+  MatrixMultiply(toNew, matrix, change);
+  TransformAll(change);
+  SetMatrix(target);
+}
+
+void DynamicMesh::ChanceCentre() {
+  if (creating) {
+    Refuse("ChanceCentre", "while creating");
+    return;
+  }
+  Box3 box;
+  CalcBox(box, false);
+  float centre[16];
+  MatrixTranslation({(box.min.x + box.max.x) / 2.0f, (box.min.y + box.max.y) / 2.0f,
+                     (box.min.z + box.max.z) / 2.0f},
+                    centre);
+  ChangeMatrix(centre);
+}
+
+bool DynamicMesh::IsHitByRay(V3D origin, V3D direction) const {
+  V3D o = TransformPoint(inverseMatrix, origin);
+  V3D d = TransformDirection(inverseMatrix, direction);
+  for (auto* node = collisionTriangles.first; node; node = node->next) {
+    if (node->value.HitByLine(o, d)) return true;
+  }
+  return false;
+}
+
+bool DynamicMesh::IsInside(V3D point, bool local) const {
+  V3D p = local ? point : TransformPoint(inverseMatrix, point);
+  for (auto* node = collisionTriangles.first; node; node = node->next) {
+    if (node->value.plane.Distance(p) > 0.0f) return false;
+  }
+  return true;
+}

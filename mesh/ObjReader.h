@@ -1,0 +1,22 @@
+// The OBJ reader: "v", "vn", "f" and "o" lines (and "g" in files without "o") into one
+// DynamicMesh per object, turned from Y up to Z up, with progress in the loading window.
+#pragma once
+
+#include <cstddef>
+
+#include "figure/MyList.h"
+
+class DynamicMesh;
+class ProgressLogDialog;
+
+// Reads the OBJ file at path. mesh receives the first object (null: the reader makes one);
+// with meshes every object becomes its own mesh, appended in file order (the list does not
+// own them), without it all objects go into the one mesh. A mesh the reader made and could
+// hand to no list is deleted again. With log null the reader opens its own "Loading Obj..."
+// window and waits for OK. A file that cannot be opened returns at once, silently.
+void LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
+             ProgressLogDialog* log);
+
+// The same for OBJ text already in memory; name stands in for the path in the log.
+void LoadObjText(const char* text, size_t size, const char* name, DynamicMesh* mesh,
+                 MyList<DynamicMesh*>* meshes, ProgressLogDialog* log);

@@ -1,0 +1,316 @@
+// The figure file loader on small figure files (XML plus a tiny OBJ of boxes in a temporary
+// folder): the log lines, the error boxes and the resulting tree, one table row per case.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "figure/Branch.h"
+#include "figure/Group.h"
+#include "figure/Model.h"
+#include "hierarchy/FigureInfo.h"
+#include "hierarchy/XMLHierarchy.h"
+#include "mesh/DynamicMesh.h"
+#include "support/Approx.h"
+#include "support/FigureFiles.h"
+
+namespace {
+
+// Unit-sized boxes a..e in a row along x; their pivots are (1 + 4i, 1, 1).
+std::string PartsObj() {
+  ObjBuilder obj;
+  const char* names[] = {"a", "b", "c", "d", "e"};
+  for (int i = 0; i < 5; ++i) {
+    float x = 4.0f * i;
+    obj.Box(names[i], {x, 0, 0}, {x + 2, 2, 2});
+  }
+  return obj.text;
+}
+
+// The log without the lines of the OBJ reader and the outline builder.
+std::vector<std::string> LoaderLines(const XMLHierarchy& figure) {
+  std::vector<std::string> result;
+  for (const std::string& line : figure.progress.Lines()) {
+    if (line.rfind("Parsing", 0) == 0 || line.rfind("Time for loading", 0) == 0 ||
+        line.rfind("creating line list", 0) == 0 || line.rfind("Open file", 0) == 0) {
+      continue;
+    }
+    result.push_back(line);
+  }
+  return result;
+}
+
+struct LoaderCase {
+  const char* name;
+  std::string body;  // inside <root source="parts.obj">, starting on line 2
+  std::vector<std::string> lines;
+  std::vector<std::string> boxes;
+  std::string tree;
+};
+
+const std::string kA = "model a pivot 1 1 1 direction 0 0 0 length 0 vertices 24 triangles 12 collision ";
+
+const LoaderCase kCases[] = {
+    {"collision before name", "<model collision=\"false\" name=\"a\"/>\n",
+     {"Setup hierarchy..."}, {}, kA + "no\n"},
+    {"collision after name is not read", "<model name=\"a\" collision=\"false\"/>\n",
+     {"Setup hierarchy..."}, {}, kA + "yes\n"},
+    {"a group's name is ignored", "<group name=\"g\"><groupmember name=\"a\"/></group>\n",
+     {"Setup hierarchy..."}, {},
+     "group a pivot 1 1 1 direction 0 0 0 length 0 vertices 24 triangles 12 collision yes\n"},
+    {"names in other letter case are unknown tags",
+     "<Model name=\"b\"/>\n<ROOT/>\n<GroupMember name=\"b\"/>\n<model name=\"a\"/>\n",
+     {"Error at line 2: unknowd tag \"Model\"!", "Error at line 3: unknowd tag \"ROOT\"!",
+      "Error at line 4: unknowd tag \"GroupMember\"!", "Setup hierarchy..."},
+     {}, kA + "yes\n"},
+    {"groupmember in a model and in a model inside a group",
+     "<model name=\"a\">\n<groupmember name=\"b\"/>\n<group><groupmember name=\"c\"/>\n"
+     "<model name=\"d\"><groupmember name=\"e\"/></model>\n</group>\n</model>\n",
+     {"Error at line 3: groupmember defined outside group!",
+      "Error at line 5: groupmember defined outside group!", "Setup hierarchy..."},
+     {},
+     "model a pivot 1 1 1 direction -1 0 0 length 8 vertices 24 triangles 12 collision yes\n"
+     "  group c pivot 9 1 1 direction -1 0 0 length 4 vertices 24 triangles 12 collision yes\n"
+     "    model d pivot 13 1 1 direction 0 0 0 length 0 vertices 24 triangles 12 collision yes\n"},
+    {"direction (3, 0, 4) and y alone",
+     "<model name=\"a\"><direction x=\"3\" y=\"0\" z=\"4\"/></model>\n"
+     "<model name=\"b\"><direction y=\"2\"/></model>\n",
+     {"Error at line 3: a second top-level model replaces the earlier root!", "Setup hierarchy..."},
+     {},
+     "model b pivot 5 1 1 direction 0 0 -1 length 2 vertices 24 triangles 12 collision yes\n"},
+    {"upper-case direction attributes and the last direction wins",
+     "<model name=\"a\"><direction X=\"1\"/><direction Z=\"3\" xx=\"7\" Y=\"0\"/></model>\n",
+     {"Setup hierarchy..."}, {},
+     "model a pivot 1 1 1 direction 0 1 0 length 3 vertices 24 triangles 12 collision yes\n"},
+    {"a direction inside a groupmember sets the group's axis",
+     "<group><groupmember name=\"a\"><direction x=\"2\"/></groupmember></group>\n",
+     {"Setup hierarchy..."}, {},
+     "group a pivot 1 1 1 direction 1 0 0 length 2 vertices 24 triangles 12 collision yes\n"},
+    {"two centre members: the later one first",
+     "<group><groupmember name=\"a\"/><groupmember name=\"b\" center=\"true\"/>\n"
+     "<groupmember name=\"c\" center=\"1\" collision=\"false\"/><groupmember name=\"d\" "
+     "center=\"TRUE\"/></group>\n",
+     {"Setup hierarchy..."}, {},
+     "group c,b,a,d pivot 9 1 1 direction 0 0 0 length 0 vertices 96 triangles 48 collision "
+     "no,yes,yes,yes\n"},
+    {"a mesh name in other letter case is found", "<model name=\"A\"/>\n",
+     {"Setup hierarchy..."}, {},
+     "model A pivot 1 1 1 direction 0 0 0 length 0 vertices 24 triangles 12 collision yes\n"},
+    {"no model gives an empty figure", "<direction x=\"1\"/>\n",
+     {"Error at line 2: direction defined outside a model or a group!", "Setup hierarchy..."}, {},
+     "empty figure\n"},
+    {"a model without name goes with its subtree",
+     "<model name=\"a\">\n<model collision=\"false\">\n<model name=\"b\"/>\n</model>\n"
+     "<model name=\"c\"/>\n</model>\n",
+     {"Error at line 3: Model defined without name!",
+      "Error at line 3: model without name has no mesh, dropped with its subtree!",
+      "Setup hierarchy..."},
+     {},
+     "model a pivot 1 1 1 direction -1 0 0 length 8 vertices 24 triangles 12 collision yes\n"
+     "  model c pivot 9 1 1 direction 0 0 0 length 0 vertices 24 triangles 12 collision yes\n"},
+    {"a model whose mesh is not found goes with its subtree",
+     "<model name=\"a\">\n<model name=\"zz\"><model name=\"b\"/></model>\n</model>\n",
+     {"Error at line 3: model \"zz\" has no mesh, dropped with its subtree!", "Setup hierarchy..."},
+     {"model \"zz\" not found!"}, kA + "yes\n"},
+    {"group members without mesh are left out",
+     "<group>\n<groupmember center=\"1\"/>\n<groupmember name=\"nope\" center=\"1\"/>\n"
+     "<groupmember name=\"b\"/>\n</group>\n",
+     {"Error at line 3: groupmember defined without name!",
+      "Error at line 3: groupmember without name has no mesh, dropped!",
+      "Error at line 4: groupmember \"nope\" has no mesh, dropped!", "Setup hierarchy..."},
+     {"model \"nope\" not found!"},
+     "group b pivot 5 1 1 direction 0 0 0 length 0 vertices 24 triangles 12 collision yes\n"},
+    {"a group without members goes with its subtree",
+     "<model name=\"a\">\n<group>\n<groupmember name=\"x\"/>\n<model name=\"b\"/>\n</group>\n"
+     "</model>\n",
+     {"Error at line 4: groupmember \"x\" has no mesh, dropped!",
+      "Error at line 6: group without members, dropped with its subtree!", "Setup hierarchy..."},
+     {"model \"x\" not found!"}, kA + "yes\n"},
+    {"a mesh named twice: the second part is dropped",
+     "<model name=\"a\">\n<model name=\"b\"/>\n<model name=\"A\"/>\n"
+     "<group><groupmember name=\"c\"/><groupmember name=\"B\"/></group>\n</model>\n",
+     {"Error at line 4: mesh \"A\" belongs to another part, model dropped with its subtree!",
+      "Error at line 5: mesh \"B\" belongs to another part, groupmember dropped!",
+      "Setup hierarchy..."},
+     {},
+     "model a pivot 1 1 1 direction -1 0 0 length 4 vertices 24 triangles 12 collision yes\n"
+     "  model b pivot 5 1 1 direction 0 0 0 length 0 vertices 24 triangles 12 collision yes\n"
+     "  group c pivot 9 1 1 direction 0 0 0 length 0 vertices 24 triangles 12 collision yes\n"},
+    {"a second top-level node replaces the first",
+     "<model name=\"a\"><model name=\"b\"/></model>\n<group><groupmember name=\"c\"/>\n"
+     "<model name=\"d\"/></group>\n",
+     {"Error at line 4: a second top-level group replaces the earlier root!", "Setup hierarchy..."},
+     {},
+     "group c pivot 9 1 1 direction -1 0 0 length 4 vertices 24 triangles 12 collision yes\n"
+     "  model d pivot 13 1 1 direction 0 0 0 length 0 vertices 24 triangles 12 collision yes\n"},
+    {"a zero-length direction leaves no axis",
+     "<model name=\"a\"><direction x=\"0\" y=\"0\"/></model>\n",
+     {"Error at line 2: direction of zero length, the axis stays undefined!", "Setup hierarchy..."},
+     {}, kA + "yes\n"},
+    {"a direction that is not finite leaves no axis",
+     "<model name=\"a\"><direction x=\"1e40\"/></model>\n",
+     {"Error at line 2: direction not finite, the axis stays undefined!", "Setup hierarchy..."},
+     {}, kA + "yes\n"},
+    {"a malformed document leaves an empty figure and ends the log",
+     "<model name=\"a\">\n<model name=\"b\"/>\n<group>\n</model>\n",
+     {"Error at line 5:mismatched tag"}, {}, "empty figure\n"},
+};
+
+TEST(XMLHierarchy, LoadsFigureFilesAsTheTableSays) {
+  TempFolder folder;
+  folder.Write("parts.obj", PartsObj());
+  for (const LoaderCase& row : kCases) {
+    SCOPED_TRACE(row.name);
+    std::string path =
+        folder.Write("figure.xml", "<root source=\"parts.obj\">\n" + row.body + "</root>\n");
+    ErrorBoxCapture boxes;
+    XMLHierarchy figure(path.c_str());
+    EXPECT_EQ(LoaderLines(figure), row.lines);
+    EXPECT_EQ(boxes.texts, row.boxes);
+    EXPECT_EQ(DescribeFigure(figure.root), row.tree);
+    EXPECT_EQ(figure.current, nullptr);
+    EXPECT_EQ(figure.ErrorLogged(), row.lines.front().rfind("Error", 0) == 0 ||
+                                        row.lines.size() > 1);
+  }
+}
+
+// The example figure: pelvis without collision, a group with a centre member, and head with
+// an axis of its own.
+TEST(XMLHierarchy, LoadsTheExampleFigure) {
+  TempFolder folder;
+  ObjBuilder obj;
+  obj.Box("pelvis", {-1, -1, 4}, {1, 1, 6});
+  obj.Box("thigh_l", {0, -0.5f, 1}, {1, 0.5f, 3});
+  obj.Box("hip_ball_l", {0, -0.5f, 3}, {1, 0.5f, 4});
+  obj.Box("shin_l", {0, -0.5f, -1}, {1, 0.5f, 1});
+  obj.Box("head", {-0.5f, -0.5f, 7}, {0.5f, 0.5f, 8});
+  folder.Write("figure.obj", obj.text);
+  std::string path = folder.Write(
+      "Karvel.xml",
+      "<root source=\"figure.obj\">\n"
+      "  <model collision=\"false\" name=\"pelvis\">\n"
+      "    <group>\n"
+      "      <groupmember name=\"thigh_l\"/>\n"
+      "      <groupmember name=\"hip_ball_l\" center=\"1\"/>\n"
+      "      <groupmember name=\"shin_l\" collision=\"false\"/>\n"
+      "    </group>\n"
+      "    <model name=\"head\"><direction y=\"1\" z=\"0.25\"/></model>\n"
+      "  </model>\n"
+      "</root>\n");
+  XMLHierarchy figure(path.c_str());
+
+  const std::vector<std::string>& lines = figure.progress.Lines();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Open file " + path);
+  EXPECT_EQ(lines[1], "Parsing \"" + folder.path + "/figure.obj\"...");
+  EXPECT_EQ(lines[2], "Parsing obj: \"pelvis\"...");
+  EXPECT_FALSE(figure.ErrorLogged());
+
+  ASSERT_NE(figure.root, nullptr);
+  ASSERT_EQ(figure.root->kind, Branch::kModel);
+  Model* pelvis = static_cast<Model*>(figure.root);
+  EXPECT_STREQ(pelvis->name, "pelvis");
+  EXPECT_FALSE(pelvis->collision);
+  ASSERT_EQ(pelvis->Children().Count(), 2);
+  ASSERT_EQ(pelvis->FirstChild()->kind, Branch::kGroup);
+  Group* group = static_cast<Group*>(pelvis->FirstChild());
+  std::vector<std::string> members;
+  std::vector<bool> collisions;
+  for (auto* m = group->Members().first; m; m = m->next) {
+    members.emplace_back(m->value.name);
+    collisions.push_back(m->value.collision);
+  }
+  EXPECT_EQ(members, (std::vector<std::string>{"hip_ball_l", "thigh_l", "shin_l"}));
+  EXPECT_EQ(collisions, (std::vector<bool>{true, true, false}));
+  // The group turns about its centre member's pivot.
+  ExpectNear({group->GetMatrix()[12], group->GetMatrix()[13], group->GetMatrix()[14]},
+             {0.5f, 0, 3.5f});
+  Branch* head = pelvis->Children().last->value;
+  float norm = std::sqrt(1.0f + 0.25f * 0.25f);
+  ExpectNear(head->direction, V3D{0, 0.25f, -1} / norm);
+  EXPECT_NEAR(head->length, norm, 1e-6f);
+  // The pelvis points at its first child, the group.
+  ExpectNear(pelvis->direction, Normalize(V3D{-0.5f, 0, 1.5f}));
+}
+
+TEST(XMLHierarchy, FileThatCannotBeOpenedGivesAnEmptyFigure) {
+  TempFolder folder;
+  std::string path = folder.path + "/missing.xml";
+  XMLHierarchy figure(path.c_str());
+  EXPECT_EQ(figure.progress.Lines(),
+            (std::vector<std::string>{"Open file " + path, "Error: can't open \"" + path + "\"!"}));
+  EXPECT_EQ(figure.root, nullptr);
+  EXPECT_TRUE(figure.ErrorLogged());
+  // A folder opens but does not read.
+  XMLHierarchy folderFigure(folder.path.c_str());
+  EXPECT_EQ(folderFigure.progress.Lines().back(), "Error: can't read \"" + folder.path + "\"!");
+  EXPECT_EQ(folderFigure.root, nullptr);
+}
+
+// Blocks of 1024 bytes: a file that ends exactly on a block boundary gets its final flag from
+// an empty read; files one byte shorter or longer end inside a block.
+TEST(XMLHierarchy, ReadsFilesEndingOnAndAroundBlockBoundaries) {
+  TempFolder folder;
+  folder.Write("parts.obj", PartsObj());
+  const std::string head = "<root source=\"parts.obj\"><model name=\"a\"/></root>";
+  for (size_t size : {1023u, 1024u, 1025u, 2048u, 3000u}) {
+    SCOPED_TRACE(size);
+    std::string text = head + std::string(size - head.size() - 1, ' ') + "\n";
+    ASSERT_EQ(text.size(), size);
+    std::string path = folder.Write("figure.xml", text);
+    XMLHierarchy figure(path.c_str());
+    EXPECT_FALSE(figure.ErrorLogged());
+    EXPECT_EQ(DescribeFigure(figure.root), kA + "yes\n");
+  }
+}
+
+TEST(XMLHierarchy, EmptyFileIsMalformed) {
+  TempFolder folder;
+  std::string path = folder.Write("figure.xml", "");
+  XMLHierarchy figure(path.c_str());
+  EXPECT_EQ(figure.progress.Lines().back(), "Error at line 1:no element found");
+  EXPECT_EQ(figure.root, nullptr);
+}
+
+// A crafted file nests models deeper than the tree's recursion can take.
+TEST(XMLHierarchy, RefusesNestingDeeperThanTheLimit) {
+  const int levels = XMLHierarchy::kMaxDepth + 3;
+  TempFolder folder;
+  ObjBuilder obj;
+  std::string open, close;
+  for (int i = 0; i < levels; ++i) {
+    obj.Box("p" + std::to_string(i), {0, 0, float(i)}, {1, 1, float(i) + 0.5f});
+    open += "<model name=\"p" + std::to_string(i) + "\">\n";
+    close += "</model>";
+  }
+  folder.Write("parts.obj", obj.text);
+  std::string path =
+      folder.Write("figure.xml", "<root source=\"parts.obj\">\n" + open + close + "</root>\n");
+  XMLHierarchy figure(path.c_str());
+  std::vector<std::string> errors;
+  for (const std::string& line : figure.progress.Lines()) {
+    if (line.rfind("Error", 0) == 0) errors.push_back(line);
+  }
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "Error at line 1002: model nested deeper than 1000 levels, skipped with "
+                        "its content!"}));
+  int depth = 0;
+  for (Branch* node = figure.root; node; node = node->FirstChild()) ++depth;
+  EXPECT_EQ(depth, XMLHierarchy::kMaxDepth);
+}
+
+// Only the meshes of the tree stay listed once loading is over; the others are freed.
+TEST(XMLHierarchy, KeepsOnlyTheTreesMeshesAfterLoading) {
+  TempFolder folder;
+  folder.Write("parts.obj", PartsObj());
+  std::string path = folder.Write(
+      "figure.xml",
+      "<root source=\"parts.obj\"><model name=\"a\"><model name=\"zz\"><model name=\"c\"/>"
+      "</model></model></root>\n");
+  ErrorBoxCapture boxes;
+  XMLHierarchy figure(path.c_str());
+  ASSERT_EQ(figure.meshes.Count(), 1);
+  EXPECT_EQ(figure.meshes.first->value, static_cast<Model*>(figure.root)->mesh);
+}
+
+}  // namespace
