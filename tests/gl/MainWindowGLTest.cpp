@@ -9,12 +9,14 @@
 #include "app/Application.h"
 #include "app/InputState.h"
 #include "app/MainWindow.h"
+#include "platform/ErrorBox.h"
 #include "platform/EventPump.h"
 #include "platform/GL.h"
 #include "platform/GLWindow.h"
 #include "platform/MainWindowEvents.h"
 #include "platform/Png.h"
 #include "platform/Video.h"
+#include "ui/ProgressLogDialog.h"
 
 namespace {
 // Runs command, returns its exit status and its standard output.
@@ -93,6 +95,9 @@ TEST(MainWindowGL, CreatesTheWindowWithAContextAndNoQuitRequest) {
   HandlePendingEvents();
   EXPECT_FALSE(QuitRequested());
 
+  // No figure in the working folder: the scene is empty, and nothing may wait for a user.
+  SetErrorBoxAutoAnswer(true);
+  ProgressLogDialog::SetAnswerForUser(true);
   app->Init();
   app->Render();
   unsigned char pixel[3] = {0, 0, 0};
