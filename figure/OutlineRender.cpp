@@ -14,14 +14,14 @@ namespace {
 // Cells of the lookup index. Any size no smaller than the tolerance works: a point's equal
 // partners then lie in its own or a neighbouring cell. The search margin is a little wider
 // than the tolerance so that rounding in the cell arithmetic cannot lose a partner.
-constexpr double kCellSize = 0.01;
+constexpr double kCellsPerUnit = 100.0;
 constexpr double kSearchMargin = 0.0011;
 constexpr double kCellClamp = 1e15;
 
 bool IsZero(V3D v) { return ApproxEqual(v, kZero); }
 
 int64_t CellOf(double coordinate) {
-  double cell = std::floor(coordinate / kCellSize);
+  double cell = std::floor(coordinate * kCellsPerUnit);
   if (cell > kCellClamp) cell = kCellClamp;
   if (cell < -kCellClamp) cell = -kCellClamp;
   return static_cast<int64_t>(cell);
@@ -44,11 +44,16 @@ V3D FaceNormal(V3D p, V3D q, V3D r) {
   return cross / length;
 }
 
+// The equality of lines: end points approximately equal in the same order or swapped.
+bool SameEdge(const V3D* ends, V3D a, V3D b) {
+  return (ApproxEqual(ends[0], a) && ApproxEqual(ends[1], b)) ||
+         (ApproxEqual(ends[0], b) && ApproxEqual(ends[1], a));
+}
+
 }  // namespace
 
 bool OutlineRender::MyLine::operator==(const MyLine& other) const {
-  return (ApproxEqual(vertex[0], other.vertex[0]) && ApproxEqual(vertex[1], other.vertex[1])) ||
-         (ApproxEqual(vertex[0], other.vertex[1]) && ApproxEqual(vertex[1], other.vertex[0]));
+  return SameEdge(vertex, other.vertex[0], other.vertex[1]);
 }
 
 OutlineRender::OutlineRender() = default;
@@ -66,6 +71,7 @@ void OutlineRender::CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* d
     dialog->SetRange(0, static_cast<int32_t>(triangleCount > INT32_MAX ? INT32_MAX : triangleCount));
   }
   RebuildIndex();
+  Reserve(static_cast<size_t>(triangleCount) * 3 / 2 + 16);  // a closed mesh has 1.5 edges per face
   for (uint32_t i = 0; i < triangleCount; ++i) {
     if (dialog) dialog->SetPosition(static_cast<int32_t>(i > INT32_MAX ? INT32_MAX : i));
     Vertex p, q, r;
@@ -121,7 +127,6 @@ void OutlineRender::AddEdge(V3D a, V3D b, V3D normalA, V3D normalB, V3D triangle
 // of its vertex[0], which lies near a or near b when the line matches, so both
 // neighbourhoods are searched and candidates compared by their insertion number.
 MyList<OutlineRender::MyLine>::Node* OutlineRender::FindLine(V3D a, V3D b, int32_t* entry) {
-  const MyLine probe{{a, b}, {kZero, kZero}, {kZero, kZero}, kZero};
   MyList<MyLine>::Node* best = nullptr;
   uint64_t bestSeq = UINT64_MAX;
   const uint64_t mask = buckets.size() - 1;
@@ -136,7 +141,7 @@ MyList<OutlineRender::MyLine>::Node* OutlineRender::FindLine(V3D a, V3D b, int32
           for (int32_t e = buckets[HashCell(x, y, z) & mask]; e >= 0; e = entries[e].next) {
             const IndexEntry& candidate = entries[e];
             if (!candidate.alive || candidate.seq >= bestSeq) continue;
-            if (candidate.node->value == probe) {
+            if (SameEdge(candidate.ends, a, b)) {
               best = candidate.node;
               bestSeq = candidate.seq;
               *entry = e;
@@ -149,30 +154,33 @@ MyList<OutlineRender::MyLine>::Node* OutlineRender::FindLine(V3D a, V3D b, int32
   return best;
 }
 
+// Room for lines entries without growing; live entries are re-chained, dead ones dropped.
+void OutlineRender::Reserve(size_t lines) {
+  std::vector<IndexEntry> live;
+  live.reserve(lines > entries.size() ? lines : entries.size());
+  for (const IndexEntry& e : entries) {
+    if (e.alive) live.push_back(e);
+  }
+  entries.swap(live);
+  size_t size = buckets.empty() ? 1024 : buckets.size();
+  while (size < 2 * lines) size *= 2;
+  buckets.assign(size, -1);
+  const uint64_t mask = size - 1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    int32_t& head = buckets[HashPoint(entries[i].ends[0]) & mask];
+    entries[i].next = head;
+    head = static_cast<int32_t>(i);
+  }
+}
+
 void OutlineRender::IndexLine(MyList<MyLine>::Node* node) {
   const uint64_t seq = nextSeq++;
   if (!IsFinite(node->value.vertex[0])) return;  // can never be found
-  if (entries.size() + 1 > buckets.size()) {
-    // Grow and re-chain the live entries; dead ones are dropped.
-    std::vector<IndexEntry> live;
-    live.reserve(entries.size() + 1);
-    for (const IndexEntry& e : entries) {
-      if (e.alive) live.push_back(e);
-    }
-    entries.swap(live);
-    size_t size = buckets.empty() ? 1024 : buckets.size();
-    while (size < 2 * (entries.size() + 1)) size *= 2;
-    buckets.assign(size, -1);
-    const uint64_t mask = size - 1;
-    for (size_t i = 0; i < entries.size(); ++i) {
-      int32_t& head = buckets[HashPoint(entries[i].node->value.vertex[0]) & mask];
-      entries[i].next = head;
-      head = static_cast<int32_t>(i);
-    }
-  }
+  if (entries.size() + 1 > buckets.size()) Reserve(2 * (entries.size() + 1));
   const uint64_t mask = buckets.size() - 1;
   int32_t& head = buckets[HashPoint(node->value.vertex[0]) & mask];
-  entries.push_back(IndexEntry{node, seq, head, true});
+  const MyLine& line = node->value;
+  entries.push_back(IndexEntry{{line.vertex[0], line.vertex[1]}, node, seq, head, true});
   head = static_cast<int32_t>(entries.size() - 1);
 }
 

@@ -54,6 +54,7 @@ class OutlineRender {
   // The lookup index: every line whose vertex[0] is finite, chained per hashed cell of
   // vertex[0]. seq is the line's place in insertion order, which is list order.
   struct IndexEntry {
+    V3D ends[2];  // the line's end points, so that a miss does not visit the list node
     MyList<MyLine>::Node* node;
     uint64_t seq;
     int32_t next;  // next entry in the same bucket, -1 at the end
@@ -61,6 +62,7 @@ class OutlineRender {
   };
   MyList<MyLine>::Node* FindLine(V3D a, V3D b, int32_t* entry);
   void IndexLine(MyList<MyLine>::Node* node);
+  void Reserve(size_t lines);
   void RebuildIndex();
   void ClearIndex();
 

@@ -15,6 +15,7 @@ constexpr float kMinAxisSine = 0.0001f;
 constexpr float kUnitTolerance = 0.001f;
 // Axis drag steps below this many radians are dropped, not carried over.
 constexpr float kMinTurn = 0.001f;
+constexpr float kPi = 3.14159265f;
 
 V3D Translation(const float* m) { return {m[12], m[13], m[14]}; }
 
@@ -110,7 +111,11 @@ bool RotateAboutAxisMatrix(const float* world, V3D direction, const Camera& came
   x2 = x2 - p;
   const float a1 = std::atan2(Dot(x1, e2), Dot(x1, e1));
   const float a2 = std::atan2(Dot(x2, e2), Dot(x2, e1));
-  const float delta = a2 - a1;
+  float delta = a2 - a1;
+  // Across the cut of atan2 a tiny sweep reads as nearly a full turn and would pass the
+  // threshold; the rotation itself is the same either way.
+  if (delta > kPi) delta -= 2.0f * kPi;
+  if (delta < -kPi) delta += 2.0f * kPi;
   if (!(std::fabs(delta) >= kMinTurn)) return false;
   float rotation[16];
   PosingRotation(w, std::cos(delta), -std::sin(delta), rotation);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "mesh/VertexMatch.h"
@@ -15,25 +17,98 @@ namespace {
 
 bool CornerFinite(const Vertex& v) { return IsFinite(v.position) && IsFinite(v.normal); }
 
-// Corners were written in strip order by the builders; the angles use these floats, not pi.
+// The angles use these floats, not pi and two pi.
 constexpr float kPi = 3.1416f;
 constexpr float kTwoPi = 6.2832f;
 
-void DeleteTree(VertexNode* root) {
-  // Explicit stack: an octree built from a long coherent corner sequence can be deep.
-  std::vector<VertexNode*> stack;
-  if (root) stack.push_back(root);
-  while (!stack.empty()) {
-    VertexNode* node = stack.back();
-    stack.pop_back();
-    for (VertexNode* child : node->children) {
-      if (child) stack.push_back(child);
-    }
-    delete node;
-  }
+bool Holds(const VertexNode& node, V3D p) {
+  return node.low.x < p.x && p.x <= node.high.x && node.low.y < p.y && p.y <= node.high.y &&
+         node.low.z < p.z && p.z <= node.high.z;
 }
 
+int Octant(V3D p, V3D n) { return (p.x > n.x ? 1 : 0) + (p.y > n.y ? 2 : 0) + (p.z > n.z ? 4 : 0); }
+
+// Fixed-size blocks: a million corners would otherwise be a million small allocations.
+template <typename T>
+class Arena {
+ public:
+  T* New() {
+    if (used_ == kBlock) {
+      blocks_.emplace_back(new T[kBlock]);
+      used_ = 0;
+    }
+    return &blocks_.back()[used_++];
+  }
+
+ private:
+  static constexpr size_t kBlock = 4096;
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  size_t used_ = kBlock;
+};
+
+// Corners inserted before, by their exact bits. A corner equal to an earlier one gets the same
+// node: nodes are only ever added below the end of a descent path, so the earlier descent's
+// result is still the first match on the path.
+class SeenCorners {
+ public:
+  SeenCorners() : entries_(1024) {}
+
+  VertexNode* Find(const Vertex& v) const { return entries_[Slot(v)].node; }
+  void Add(const Vertex& v, VertexNode* node) {
+    if (2 * (used_ + 1) > entries_.size()) Grow();
+    Entry& entry = entries_[Slot(v)];
+    if (!entry.node) ++used_;
+    entry = Entry{v, node};
+  }
+
+ private:
+  struct Entry {
+    Vertex key;
+    VertexNode* node = nullptr;
+  };
+  // Starts near the position's cell so that a walk over a surface stays in cache; the bits
+  // spread the corners of one cell over eight slots, or they would probe through each other.
+  size_t Slot(const Vertex& v) const {
+    const V3D& p = v.position;
+    uint32_t words[6];
+    std::memcpy(words, &v, sizeof words);
+    uint32_t mix = 0;
+    for (uint32_t w : words) mix = (mix ^ w) * 0x01000193u;
+    uint64_t h = (CellHash(CellCoordinate(p.x), CellCoordinate(p.y), CellCoordinate(p.z)) << 3) |
+                 (mix >> 29);
+    size_t mask = entries_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      const Entry& entry = entries_[i];
+      if (!entry.node || std::memcmp(&entry.key, &v, sizeof v) == 0) return i;
+    }
+  }
+  void Grow() {
+    std::vector<Entry> old(entries_.size() * 2);
+    old.swap(entries_);
+    for (const Entry& entry : old) {
+      if (entry.node) entries_[Slot(entry.key)] = entry;
+    }
+  }
+
+  std::vector<Entry> entries_;
+  size_t used_ = 0;
+};
+
 }  // namespace
+
+struct DynamicMesh::CreationIndex {
+  struct Entry {
+    V3D position;
+    uint32_t cellNext;  // next creation number in the same grid cell
+    VertexNode* node;
+  };
+  PositionGrid grid;
+  SeenCorners seen;
+  std::vector<Entry> nodes;  // by creation number
+  Arena<VertexNode> vertexNodes;
+  Arena<PendingTriangle> pending;
+  VertexNode* last = nullptr;  // the previous result: its path is usually close to the next
+};
 
 DynamicMesh::DynamicMesh()
     : name{},
@@ -62,13 +137,10 @@ void DynamicMesh::Refuse(const char* operation, const char* when) {
 }
 
 void DynamicMesh::ReleaseCreation() {
-  DeleteTree(vertexTree);
+  delete creationIndex;
+  creationIndex = nullptr;
   vertexTree = nullptr;
-  while (firstPending) {
-    PendingTriangle* next = firstPending->next;
-    delete firstPending;
-    firstPending = next;
-  }
+  firstPending = nullptr;
   lastPending = nullptr;
 }
 
@@ -92,26 +164,74 @@ void DynamicMesh::BeginCreate() {
   MatrixIdentity(matrix);
   Clear();
   triangleCountPending = 0;
+  creationIndex = new CreationIndex;
   creating = true;
 }
 
 VertexNode* DynamicMesh::InsertVertex(const Vertex& v) {
-  if (!vertexTree) {
-    vertexTree = new VertexNode{v, {}, 0};
-    return vertexTree;
+  CreationIndex& index = *creationIndex;
+  if (VertexNode* seen = index.seen.Find(v)) {
+    index.last = seen;
+    return seen;
   }
-  VertexNode* node = vertexTree;
-  for (;;) {
-    if (VerticesMatch(v, node->vertex)) return node;
-    const V3D& p = node->vertex.position;
-    int octant = (v.position.x > p.x ? 1 : 0) + (v.position.y > p.y ? 2 : 0) +
-                 (v.position.z > p.z ? 4 : 0);
-    if (!node->children[octant]) {
-      node->children[octant] = new VertexNode{v, {}, 0};
-      return node->children[octant];
+  VertexNode* node = Descend(v);
+  index.seen.Add(v, node);
+  index.last = node;
+  return node;
+}
+
+// Finds the node that the octree descent from the root would return, without walking the
+// whole (possibly long) path: the descent visits exactly the nodes whose region holds v, in
+// creation order, so the first matching one is the earliest-created matching node near v
+// whose region holds v, and a new node hangs below the deepest node whose region holds v,
+// which a descent from any node on the path reaches.
+VertexNode* DynamicMesh::Descend(const Vertex& v) {
+  CreationIndex& index = *creationIndex;
+  const V3D& p = v.position;
+  uint32_t found = kNoEntry;
+  index.grid.ForEachCellNear(p, [&](uint32_t head) {
+    for (uint32_t k = head; k != kNoEntry; k = index.nodes[k].cellNext) {
+      if (k >= found || !ApproxEqual(index.nodes[k].position, p)) continue;
+      const VertexNode& node = *index.nodes[k].node;
+      if (Holds(node, p) && VerticesMatch(v, node.vertex)) found = k;
     }
-    node = node->children[octant];
+  });
+  if (found != kNoEntry) return index.nodes[found].node;
+
+  VertexNode* created = index.vertexNodes.New();
+  created->vertex = v;
+  uint32_t& head = index.grid.Head(p);
+  if (!vertexTree) {
+    const float inf = std::numeric_limits<float>::infinity();
+    created->low = {-inf, -inf, -inf};
+    created->high = {inf, inf, inf};
+    vertexTree = created;
+  } else {
+    // Start as deep on the path as is cheap to find: the newest node of p's own cell whose
+    // region holds p (its chain runs newest first), else an ancestor of the previous result.
+    VertexNode* node = nullptr;
+    for (uint32_t k = head; k != kNoEntry && !node; k = index.nodes[k].cellNext) {
+      if (Holds(*index.nodes[k].node, p)) node = index.nodes[k].node;
+    }
+    if (!node) {
+      node = index.last;
+      while (node && !Holds(*node, p)) node = node->parent;
+      if (!node) node = vertexTree;  // the root's region is all of space
+    }
+    while (VertexNode* child = node->children[Octant(p, node->vertex.position)]) node = child;
+    const V3D& n = node->vertex.position;
+    created->low = node->low;
+    created->high = node->high;
+    (p.x > n.x ? created->low.x : created->high.x) = n.x;
+    (p.y > n.y ? created->low.y : created->high.y) = n.y;
+    (p.z > n.z ? created->low.z : created->high.z) = n.z;
+    node->children[Octant(p, n)] = created;
+    created->parent = node;
   }
+  created->index = static_cast<uint32_t>(index.nodes.size());
+  index.nodes.push_back({p, head, created});
+  head = created->index;
+  return created;
 }
 
 void DynamicMesh::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -134,7 +254,8 @@ void DynamicMesh::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
   VertexNode* cNode = InsertVertex(c);
   VertexNode* bNode = InsertVertex(b);
   VertexNode* aNode = InsertVertex(a);
-  PendingTriangle* pending = new PendingTriangle{aNode, bNode, cNode, nullptr};
+  PendingTriangle* pending = creationIndex->pending.New();
+  *pending = PendingTriangle{aNode, bNode, cNode, nullptr};
   if (lastPending) {
     lastPending->next = pending;
   } else {
@@ -241,8 +362,25 @@ void DynamicMesh::EndCreate() {
   }
   indices = new uint32_t[3 * static_cast<size_t>(triangleCountPending)];
 
-  // Each corner's index is the first vertex agreeing with it, not necessarily its own node.
-  std::vector<uint32_t> firstMatch = FirstMatchingVertices(vertices, vertexCount);
+  // Each corner's index is the first vertex in pre-order agreeing with it, which need not be
+  // its own node. Every vertex is in the creation grid, so the near cells hold all candidates;
+  // walking the nodes in creation order keeps the grid accesses coherent.
+  const CreationIndex& index = *creationIndex;
+  std::vector<uint32_t> firstMatch(vertexCount, kNoVertex);
+  for (const CreationIndex::Entry& entry : index.nodes) {
+    const VertexNode& node = *entry.node;
+    uint32_t best = node.index;
+    index.grid.ForEachCellNear(entry.position, [&](uint32_t head) {
+      for (uint32_t k = head; k != kNoEntry; k = index.nodes[k].cellNext) {
+        const CreationIndex::Entry& other = index.nodes[k];
+        if (other.node->index < best && ApproxEqual(other.position, entry.position) &&
+            VerticesMatch(other.node->vertex, node.vertex)) {
+          best = other.node->index;
+        }
+      }
+    });
+    firstMatch[node.index] = best;
+  }
   for (PendingTriangle* t = firstPending; t; t = t->next) {
     uint32_t* corner = indices + 3 * static_cast<size_t>(triangleCount);
     corner[0] = firstMatch[t->a->index];

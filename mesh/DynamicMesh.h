@@ -10,12 +10,17 @@
 #include "mesh/Vertex.h"
 #include "view/Box3.h"
 
-// Creation only: one merged corner in the octree; owns its eight children (one per octant:
-// 1 if x is greater, + 2 if y is greater, + 4 if z is greater than this node's position).
+// Creation only: one merged corner in the octree, with eight children (one per octant: 1 if
+// x is greater, + 2 if y is greater, + 4 if z is greater than this node's position). Nodes
+// and pending triangles live in blocks that the mesh frees all at once.
 struct VertexNode {
   Vertex vertex;
   VertexNode* children[8] = {};
-  uint32_t index = 0;  // place in the pre-order, set by EndCreate
+  VertexNode* parent = nullptr;
+  // The region of space whose corners descend through this node: low < p <= high per axis.
+  V3D low = kZero;
+  V3D high = kZero;
+  uint32_t index = 0;  // creation number while creating, place in the pre-order after EndCreate
 };
 
 // Creation only: a triangle waiting for EndCreate, corners in the order given.
@@ -100,8 +105,8 @@ class DynamicMesh {
   uint32_t triangleCount;
   uint32_t* indices;  // owned; 3 * triangleCount entries, triangle i at 3i, 3i+1, 3i+2
   bool creating;
-  VertexNode* vertexTree;  // owned root of the merging octree; null outside creating
-  PendingTriangle* firstPending;  // owned list of triangles added while creating
+  VertexNode* vertexTree;  // root of the merging octree; null outside creating
+  PendingTriangle* firstPending;  // triangles added while creating, in order
   PendingTriangle* lastPending;
   MyList<CollisionTriangle> collisionTriangles;  // one per triangle, in triangle order
   float matrix[16];         // model matrix: stored positions to world
@@ -112,11 +117,15 @@ class DynamicMesh {
   // 3 * count indices must fit the int count that glDrawElements takes.
   static constexpr uint32_t kMaxTriangles = 0x7FFFFFFFu / 3;
 
+  // The node the octree descent from the root returns for v (merging it or adding a node).
   VertexNode* InsertVertex(const Vertex& v);
-  // Frees the octree and the pending list.
+  VertexNode* Descend(const Vertex& v);
+  // Frees the octree, the pending list and the search structures.
   void ReleaseCreation();
   // Shows "<operation> <when> not supported" under "ERROR".
   static void Refuse(const char* operation, const char* when);
 
   uint32_t triangleCountPending = 0;
+  struct CreationIndex;
+  CreationIndex* creationIndex = nullptr;  // owned; holds the nodes; exists only while creating
 };

@@ -1,4 +1,4 @@
-// Reads the whole file into memory and parses it in one pass; numbers are read with
+// Parses the file in one pass over pieces of whole lines; numbers are read with
 // std::from_chars (decimal only, locale-free). Meshes merge shared corners themselves.
 #include "mesh/ObjReader.h"
 
@@ -60,7 +60,9 @@ class ObjParser {
   ObjParser(DynamicMesh* first, MyList<DynamicMesh*>* meshes, ProgressLogDialog* log)
       : current(first), meshes(meshes), log(log) {}
 
-  void Parse(const char* text, size_t size);
+  // Parses the lines of [text, text + size), which starts at file offset base and ends
+  // with a line end or at the end of the file.
+  void Parse(const char* text, size_t size, size_t base);
   DynamicMesh* Current() const { return current; }
 
  private:
@@ -85,13 +87,12 @@ class ObjParser {
   std::vector<Vertex> corners;
   int objectCount = 0;
   bool seenO = false;
+  size_t reported = 0;  // file offset last given to SetPosition
 };
 
-void ObjParser::Parse(const char* text, size_t size) {
+void ObjParser::Parse(const char* text, size_t size, size_t base) {
   const char* p = text;
   const char* end = text + size;
-  if (size >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-  size_t reported = 0;
   while (p < end) {
     const char* lineEnd = LineEnd(p, end);
     const char c0 = *p;
@@ -113,13 +114,12 @@ void ObjParser::Parse(const char* text, size_t size) {
     }
     p = lineEnd;
     if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-    size_t offset = static_cast<size_t>(p - text);
+    size_t offset = base + static_cast<size_t>(p - text);
     if (offset - reported >= kPositionStep) {
       reported = offset;
       log->SetPosition(static_cast<int32_t>(std::min<size_t>(offset, INT32_MAX)));
     }
   }
-  log->SetPosition(static_cast<int32_t>(std::min<size_t>(size, INT32_MAX)));
 }
 
 void ObjParser::ReadVector(const char* p, const char* end, std::vector<V3D>& table) {
@@ -182,10 +182,68 @@ void ObjParser::ReadObject(const char* p, const char* end) {
   log->Log("Parsing obj: \"%s\"...", whole.c_str());
 }
 
-// What LoadObj and LoadObjText share; content fetches the text once the clock runs.
-template <typename Content>
+bool IsUtf16(const char* text, size_t size) {
+  if (size < 2) return false;
+  unsigned char first = static_cast<unsigned char>(text[0]);
+  unsigned char second = static_cast<unsigned char>(text[1]);
+  return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
+}
+
+// Bytes of a UTF-8 byte-order mark at the start of text.
+size_t BomLength(const char* text, size_t size) {
+  return size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
+// Reads the file in pieces of whole lines: the piece being parsed stays in the cache, and a
+// large file is never held whole. A line longer than the buffer grows it.
+void ParseFile(FILE* file, const char* name, ObjParser& parser, ProgressLogDialog* log) {
+  size_t capacity = 1 << 20;
+  std::unique_ptr<char[]> buffer(new char[capacity]);
+  size_t filled = 0;  // bytes in buffer
+  size_t base = 0;    // file offset of buffer[0]
+  bool first = true;
+  size_t start = 0;   // where the next piece begins in buffer: after a byte-order mark
+  for (;;) {
+    size_t got = std::fread(buffer.get() + filled, 1, capacity - filled, file);
+    filled += got;
+    bool atEnd = got == 0;
+    if (first && (filled >= 3 || atEnd)) {
+      first = false;
+      if (IsUtf16(buffer.get(), filled)) {
+        log->Log("Error: \"%s\" is UTF-16 text, save it as UTF-8", name);
+        return;
+      }
+      start = BomLength(buffer.get(), filled);
+    } else if (first) {
+      continue;
+    }
+    size_t cut = filled;
+    if (!atEnd) {
+      while (cut > start && buffer[cut - 1] != '\n' && buffer[cut - 1] != '\r') --cut;
+      if (cut == start) {
+        if (filled == capacity) {
+          std::unique_ptr<char[]> larger(new char[capacity * 2]);
+          std::memcpy(larger.get(), buffer.get(), filled);
+          buffer = std::move(larger);
+          capacity *= 2;
+        }
+        continue;
+      }
+    }
+    // A "\r\n" split between two pieces leaves an empty line, which is ignored anyway.
+    parser.Parse(buffer.get() + start, cut - start, base + start);
+    start = 0;
+    std::memmove(buffer.get(), buffer.get() + cut, filled - cut);
+    base += cut;
+    filled -= cut;
+    if (atEnd) return;
+  }
+}
+
+// What LoadObj and LoadObjText share; feed hands the text to the parser once the clock runs.
+template <typename Feed>
 void Load(const char* name, size_t size, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
-          ProgressLogDialog* log, bool madeMesh, Content content) {
+          ProgressLogDialog* log, bool madeMesh, Feed feed) {
   ProgressLogDialog* ownLog = nullptr;
   if (!log) {
     ownLog = new ProgressLogDialog;
@@ -193,24 +251,14 @@ void Load(const char* name, size_t size, DynamicMesh* mesh, MyList<DynamicMesh*>
     log = ownLog;
   }
   log->Log("Parsing \"%s\"...", name);
-  log->SetRange(0, static_cast<int32_t>(std::min<size_t>(size, INT32_MAX)));
+  const int32_t range = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX));
+  log->SetRange(0, range);
   auto start = std::chrono::steady_clock::now();
   mesh->BeginCreate();
 
   ObjParser parser(mesh, meshes, log);
-  const char* text = nullptr;
-  size_t length = 0;
-  if (content(text, length)) {
-    bool utf16 = length >= 2 && ((static_cast<unsigned char>(text[0]) == 0xFF &&
-                                  static_cast<unsigned char>(text[1]) == 0xFE) ||
-                                 (static_cast<unsigned char>(text[0]) == 0xFE &&
-                                  static_cast<unsigned char>(text[1]) == 0xFF));
-    if (utf16) {
-      log->Log("Error: \"%s\" is UTF-16 text, save it as UTF-8", name);
-    } else {
-      parser.Parse(text, length);
-    }
-  }
+  feed(parser, log);
+  log->SetPosition(range);
   parser.Current()->EndCreate();
 
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -240,29 +288,8 @@ void LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   if (size < 0) size = 0;
   std::fseek(file, 0, SEEK_SET);
-  std::unique_ptr<char[]> buffer;
   Load(path, static_cast<size_t>(size), mesh, meshes, log, madeMesh,
-       [&](const char*& text, size_t& length) {
-         // Read until the end rather than trusting the size: a directory or a device may
-         // report anything.
-         size_t capacity = static_cast<unsigned long>(size) < (1ul << 31) ? size + 1 : 1 << 20;
-         buffer.reset(new char[capacity]);
-         size_t got = 0;
-         for (;;) {
-           if (got == capacity) {
-             std::unique_ptr<char[]> larger(new char[capacity * 2]);
-             std::memcpy(larger.get(), buffer.get(), got);
-             buffer = std::move(larger);
-             capacity *= 2;
-           }
-           size_t n = std::fread(buffer.get() + got, 1, capacity - got, file);
-           if (n == 0) break;
-           got += n;
-         }
-         text = buffer.get();
-         length = got;
-         return true;
-       });
+       [&](ObjParser& parser, ProgressLogDialog* log) { ParseFile(file, path, parser, log); });
   std::fclose(file);
 }
 
@@ -271,10 +298,14 @@ void LoadObjText(const char* text, size_t size, const char* name, DynamicMesh* m
   bool madeMesh = !mesh;
   if (!mesh) mesh = new DynamicMesh;
   if (meshes) meshes->Add(mesh);
-  Load(name ? name : "", size, mesh, meshes, log, madeMesh,
-       [&](const char*& data, size_t& length) {
-         data = text;
-         length = text ? size : 0;
-         return true;
-       });
+  if (!name) name = "";
+  if (!text) size = 0;
+  Load(name, size, mesh, meshes, log, madeMesh, [&](ObjParser& parser, ProgressLogDialog* log) {
+    if (IsUtf16(text, size)) {
+      log->Log("Error: \"%s\" is UTF-16 text, save it as UTF-8", name);
+      return;
+    }
+    size_t bom = BomLength(text, size);
+    parser.Parse(text + bom, size - bom, bom);
+  });
 }

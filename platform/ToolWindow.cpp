@@ -1,4 +1,4 @@
-// The tool window: an SDL window on the main window's GL context with its own ImGui context.
+// The tool window: an SDL window with its own GL and ImGui contexts.
 #include "platform/ToolWindow.h"
 
 #include <SDL.h>
@@ -8,10 +8,9 @@
 
 #include "platform/EventPump.h"
 #include "platform/GL.h"
-#include "platform/GLWindow.h"
 
 namespace {
-// Makes the tool window current and puts the previous window and context back on leaving.
+// Makes the tool window's context current and puts the previous one back on leaving.
 class CurrentFor {
  public:
   CurrentFor(SDL_Window* window, void* context)
@@ -36,18 +35,17 @@ bool ToolWindow::ContextAvailable() {
 ToolWindow::ToolWindow(const char* title, int clientWidth, int clientHeight) {
   if (!ContextAvailable()) return;
   SDL_Window* owner = SDL_GL_GetCurrentWindow();
-  context = SDL_GL_GetCurrentContext();
-  // The same attributes as the main window, so that the visuals match and the context can
-  // be shared; the main window may have been made after other tries.
-  SetGLWindowFormat(CurrentGLSamples());
+  SDL_GLContext ownerContext = SDL_GL_GetCurrentContext();
+  // The GL attributes are still those the main window was made with.
   window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
                             clientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   if (!window) return;
   SDL_SetWindowModalFor(window, owner);
   windowId = SDL_GetWindowID(window);
-
-  CurrentFor current(window, context);
-  if (!current.ok) {
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+  context = SDL_GL_CreateContext(window);  // current from here on
+  if (!context) {
+    SDL_GL_MakeCurrent(owner, ownerContext);
     SDL_DestroyWindow(window);
     window = nullptr;
     return;
@@ -64,6 +62,7 @@ ToolWindow::ToolWindow(const char* title, int clientWidth, int clientHeight) {
   ImGui_ImplSDL2_InitForOpenGL(window, context);
   ImGui_ImplOpenGL2_Init();
   ImGui::SetCurrentContext(previous);
+  SDL_GL_MakeCurrent(owner, ownerContext);
 
   SetWindowEventHandler(windowId, [this](const SDL_Event& event) { HandleEvent(event); });
 }
@@ -80,6 +79,7 @@ ToolWindow::~ToolWindow() {
     ImGui::DestroyContext(imgui);
     ImGui::SetCurrentContext(previous == imgui ? nullptr : previous);
   }
+  SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   window = nullptr;
 }
@@ -99,31 +99,22 @@ void ToolWindow::HandleEvent(const SDL_Event& event) {
 
 void ToolWindow::Repaint(const std::function<void()>& drawFrame) {
   if (!window) return;
-  // The main window's viewport and clear colour must survive the tool window's frame.
-  GLint viewport[4];
-  GLfloat clearColour[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
-  {
-    CurrentFor current(window, context);
-    if (!current.ok) return;
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(imgui);
-    ImGui_ImplOpenGL2_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    drawFrame();
-    ImGui::Render();
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window, &width, &height);
-    glViewport(0, 0, width, height);
-    // The stock grey of the dialog background.
-    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-    SDL_GL_SwapWindow(window);
-    ImGui::SetCurrentContext(previous);
-  }
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+  CurrentFor current(window, context);
+  if (!current.ok) return;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(imgui);
+  ImGui_ImplOpenGL2_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  drawFrame();
+  ImGui::Render();
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  glViewport(0, 0, width, height);
+  // The stock grey of the dialog background.
+  glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+  SDL_GL_SwapWindow(window);
+  ImGui::SetCurrentContext(previous);
 }

@@ -53,7 +53,7 @@ void ProgressLogDialog::Open(const char* title) {
     if (okEnabled) done = true;
   });
   SetMainWindowInputEnabled(false);
-  window->Repaint([this] { Draw(); });
+  Repaint();
   lastPump = TickCount();
 }
 
@@ -87,15 +87,21 @@ void ProgressLogDialog::SetPosition(int32_t newPosition) {
   if (!IsOpen()) return;
   position = newPosition;
   if (!window) return;
-  // Pumping once per call would dominate the load time of a large file.
+  // Pumping once per call would dominate the load time of a large file, and a repaint costs
+  // about a millisecond in software GL.
+  bool last = rangeHigh > rangeLow && newPosition >= rangeHigh;
   uint32_t now = TickCount();
-  if (now - lastPump >= kPumpIntervalMs || newPosition >= rangeHigh) Pump();
+  if (now - lastPump >= kPumpIntervalMs || last) {
+    HandlePendingEvents();
+    lastPump = now;
+    if (now - lastRepaint >= kRepaintIntervalMs || last) Repaint();
+  }
 }
 
-void ProgressLogDialog::Pump() {
-  HandlePendingEvents();
-  if (window) window->Repaint([this] { Draw(); });
-  lastPump = TickCount();
+void ProgressLogDialog::Repaint() {
+  if (!window) return;
+  window->Repaint([this] { Draw(); });
+  lastRepaint = TickCount();
 }
 
 void ProgressLogDialog::WaitForOk() {
@@ -108,13 +114,13 @@ void ProgressLogDialog::WaitForOk() {
     return;
   }
   done = false;
-  window->Repaint([this] { Draw(); });
+  Repaint();
   while (!done) {
     // A quit request is not ours to take here: it goes to the main window's handler, and the
     // wait goes on until OK.
     WaitAndHandleEvent(kWaitMs);
     HandlePendingEvents();
-    if (!done && window) window->Repaint([this] { Draw(); });
+    if (!done) Repaint();
   }
   Close();
 }

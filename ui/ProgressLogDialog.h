@@ -22,8 +22,9 @@ class ProgressLogDialog {
   // Appends one printf-style line (bounded to 1024 characters).
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void SetRange(int32_t low, int32_t high);
-  // Sets the bar and keeps the windows responsive: pending events are handled and the window
-  // repainted at most every kPumpIntervalMs, and always when the end of the range is reached.
+  // Sets the bar and keeps the windows responsive: pending events are handled at most every
+  // kPumpIntervalMs and the window repainted at most every kRepaintIntervalMs, both always
+  // when the end of the range is reached.
   void SetPosition(int32_t position);
   // Enables OK and handles events until it is pressed (or Enter, or the window's close box);
   // the window then closes and the main window gets its input and the focus back.
@@ -42,13 +43,14 @@ class ProgressLogDialog {
   uint32_t WindowId() const;
 
   static constexpr uint32_t kPumpIntervalMs = 10;
+  static constexpr uint32_t kRepaintIntervalMs = 30;
 
   // With --yes no window opens: Log prints each line to standard output.
   static void SetAnswerForUser(bool on);
   static bool AnswerForUser();
 
  private:
-  void Pump();
+  void Repaint();
   void Draw();
   void Close();
 
@@ -60,6 +62,7 @@ class ProgressLogDialog {
   int32_t rangeHigh = 0;
   int32_t position = 0;
   uint32_t lastPump = 0;
+  uint32_t lastRepaint = 0;
   bool scrollToEnd = false;
   std::vector<std::string> lines;
 };

@@ -66,8 +66,8 @@ TEST(Options, ParsesTheCommandLine) {
 
 TEST(Options, HelpListsOnlyWorkingOptions) {
   std::string usage = UsageText();
-  for (const char* option : {"--yes", "--frames N", "--screenshot FILE", "--help", "--version"}) {
+  for (const char* option :
+       {"--yes", "--frames N", "--screenshot FILE", "--info", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
-  EXPECT_EQ(usage.find("--info"), std::string::npos);
 }

@@ -235,3 +235,52 @@ TEST(ObjReader, OwnWindowWithoutDisplayReturns) {
   ASSERT_EQ(meshes.Meshes().size(), 1u);
   EXPECT_EQ(meshes.Meshes()[0]->triangleCount, 1u);
 }
+
+TEST(ObjReader, FileInPiecesMatchesMemory) {
+  // Several megabytes: lines cross the reader's piece boundaries, one comment line is longer
+  // than a piece, and the line ends mix CRLF, CR and LF.
+  std::string text = "\xEF\xBB\xBFo First\r\n";
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  int vertex = 0;
+  for (int part = 0; part < 3; ++part) {
+    if (part > 0) text += "o Part" + std::to_string(part) + ends[part];
+    for (int i = 0; i < 30000; ++i) {
+      text += "v " + std::to_string(i % 97) + " " + std::to_string(i * 37 % 101) + ".5 " +
+              std::to_string(part) + ends[i % 3];
+      ++vertex;
+      if (vertex >= 3 && i % 2 == 0) text += "f -1 -2 -3" + std::string(ends[(i / 2) % 3]);
+    }
+    if (part == 1) text += "# " + std::string(1500000, 'c') + "\n";
+  }
+  std::string path = testing::TempDir() + "/karvel_objreader_pieces.obj";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+
+  MeshList fromFile, fromText;
+  ProgressLogDialog fileLog, textLog;
+  fileLog.Open("file");
+  textLog.Open("text");
+  LoadObj(path.c_str(), nullptr, &fromFile.list, &fileLog);
+  LoadObjText(text.data(), text.size(), path.c_str(), nullptr, &fromText.list, &textLog);
+  std::remove(path.c_str());
+
+  std::vector<DynamicMesh*> a = fromFile.Meshes(), b = fromText.Meshes();
+  ASSERT_EQ(a.size(), 3u);
+  ASSERT_EQ(b.size(), 3u);
+  for (size_t m = 0; m < a.size(); ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_STREQ(a[m]->name, b[m]->name);
+    EXPECT_GT(a[m]->triangleCount, 5000u);
+    ASSERT_EQ(a[m]->vertexCount, b[m]->vertexCount);
+    ASSERT_EQ(a[m]->triangleCount, b[m]->triangleCount);
+    for (uint32_t v = 0; v < a[m]->vertexCount; ++v) {
+      ASSERT_EQ(a[m]->vertices[v].position, b[m]->vertices[v].position) << v;
+    }
+    for (uint32_t i = 0; i < 3 * a[m]->triangleCount; ++i) ASSERT_EQ(a[m]->indices[i], b[m]->indices[i]);
+  }
+  EXPECT_STREQ(a[0]->name, "First");
+  EXPECT_EQ(fileLog.Lines().size(), textLog.Lines().size());
+  EXPECT_EQ(fileLog.Position(), static_cast<int32_t>(text.size()));
+}

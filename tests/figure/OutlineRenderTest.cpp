@@ -1,0 +1,424 @@
+// Outline edge lists (the five cases of adding an edge, the fast lookup against a plain walk
+// of the list) and the choice of drawn edges per eye position.
+#include "figure/OutlineRender.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/FigureMeshes.h"
+#include "support/Approx.h"
+#include "ui/ProgressLogDialog.h"
+#include "view/Matrix.h"
+
+namespace {
+
+using Line = OutlineRender::MyLine;
+
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+bool IsZeroNormal(V3D v) { return ApproxEqual(v, kZero); }
+
+std::vector<Line> LinesOf(const OutlineRender& outline) {
+  std::vector<Line> result;
+  for (auto* node = outline.lines.first; node; node = node->next) result.push_back(node->value);
+  return result;
+}
+
+std::vector<V3D> Drawn(const OutlineRender& outline) {
+  return std::vector<V3D>(outline.vertices, outline.vertices + outline.vertexCount);
+}
+
+// The edge list exactly as described: every lookup walks the list from the front.
+class ReferenceOutline {
+ public:
+  void AddEdge(V3D a, V3D b, V3D normalA, V3D normalB, V3D triangleNormal) {
+    Line probe{{a, b}, {kZero, kZero}, {kZero, kZero}, kZero};
+    auto* node = lines.Find(probe);
+    if (!node) {
+      lines.Add(Line{{a, b}, {normalA, normalB}, {triangleNormal, kZero}, (a + b) / 2.0f});
+      return;
+    }
+    Line& line = node->value;
+    if (IsZeroNormal(line.faceNormal[0])) return;
+    if (!IsZeroNormal(line.faceNormal[1])) {
+      line.faceNormal[0] = line.faceNormal[1] = kZero;
+      return;
+    }
+    if (ApproxEqual(line.faceNormal[0], triangleNormal)) {
+      lines.Remove(node);
+      return;
+    }
+    V3D normalAtFirst = ApproxEqual(line.vertex[0], a) ? normalA : normalB;
+    if (!ApproxEqual(line.normal[0], normalAtFirst)) {
+      line.faceNormal[0] = kZero;
+    } else {
+      line.faceNormal[1] = triangleNormal;
+    }
+  }
+  void AddMesh(const DynamicMesh& mesh) {
+    for (uint32_t i = 0; i < mesh.triangleCount; ++i) {
+      Vertex p, q, r;
+      mesh.GetTriangle(static_cast<int>(i), p, q, r);
+      V3D cross = Cross(q.position - p.position, r.position - p.position);
+      float length = Length(cross);
+      V3D n = (length > 0 && std::isfinite(length)) ? cross / length : kZero;
+      AddEdge(p.position, q.position, p.normal, q.normal, n);
+      AddEdge(p.position, r.position, p.normal, r.normal, n);
+      AddEdge(q.position, r.position, q.normal, r.normal, n);
+    }
+  }
+  std::vector<Line> Lines() const {
+    std::vector<Line> result;
+    for (auto* node = lines.first; node; node = node->next) result.push_back(node->value);
+    return result;
+  }
+  MyList<Line> lines;
+};
+
+void ExpectSameLines(const std::vector<Line>& actual, const std::vector<Line>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < actual.size(); ++i) {
+    ASSERT_EQ(std::memcmp(&actual[i], &expected[i], sizeof(Line)), 0) << "line " << i;
+  }
+}
+
+// The drawn segments as a set of unordered end-point pairs, for comparisons by geometry.
+bool DrawsSegment(const std::vector<V3D>& drawn, V3D a, V3D b) {
+  for (size_t i = 0; i + 1 < drawn.size(); i += 2) {
+    if ((ApproxEqual(drawn[i], a) && ApproxEqual(drawn[i + 1], b)) ||
+        (ApproxEqual(drawn[i], b) && ApproxEqual(drawn[i + 1], a)))
+      return true;
+  }
+  return false;
+}
+
+const V3D kEyes[] = {{0, 0, 10}, {0, 0, -10}, {10, 3, 1}, {-4, -7, 2}, {0.2f, 0.3f, 0.1f}};
+
+}  // namespace
+
+TEST(OutlineRender, BuildsEdgeListsOfSimpleMeshes) {
+  struct Case {
+    const char* name;
+    std::vector<Corners> triangles;
+    int lines;
+    int twoFaceLines;  // smooth edges, drawn only on the silhouette
+  };
+  const V3D up = kAxisZ;
+  const Case cases[] = {
+      {"single triangle", {{Vertex({0, 0, 0}, up), Vertex({1, 0, 0}, up), Vertex({0, 1, 0}, up)}}, 3, 0},
+      {"flat quad",
+       {{Vertex({0, 0, 0}, up), Vertex({1, 0, 0}, up), Vertex({0, 1, 0}, up)},
+        {Vertex({0, 1, 0}, up), Vertex({1, 0, 0}, up), Vertex({1, 1, 0}, up)}},
+       4, 0},
+      {"closed cube", BoxTriangles({-1, -1, -1}, {1, 1, 1}), 12, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DynamicMesh* mesh = MakeMesh(c.triangles);
+    OutlineRender outline;
+    outline.CreateLineList(mesh, nullptr);
+    std::vector<Line> lines = LinesOf(outline);
+    EXPECT_EQ(static_cast<int>(lines.size()), c.lines);
+    int twoFace = 0;
+    for (const Line& line : lines) {
+      EXPECT_FALSE(IsZeroNormal(line.faceNormal[0]));
+      if (!IsZeroNormal(line.faceNormal[1])) ++twoFace;
+      ExpectNear(line.middle, (line.vertex[0] + line.vertex[1]) / 2.0f);
+    }
+    EXPECT_EQ(twoFace, c.twoFaceLines);
+    EXPECT_NE(outline.vertices, nullptr);
+    EXPECT_EQ(outline.vertexCount, 0);
+    // Border lines are drawn from every eye.
+    if (c.twoFaceLines == 0) {
+      for (V3D eye : kEyes) {
+        outline.Update(kIdentity, eye, kAxisY, 0.1f);
+        EXPECT_EQ(outline.vertexCount, 2 * c.lines);
+      }
+    }
+    delete mesh;
+  }
+}
+
+TEST(OutlineRender, CubeSeenFromInFrontOfAFaceDrawsThatFace) {
+  DynamicMesh* mesh = MakeBoxMesh({-1, -1, -1}, {1, 1, 1});
+  OutlineRender outline;
+  outline.CreateLineList(mesh, nullptr);
+  outline.Update(kIdentity, {0, 0, 10}, -kAxisZ, 0.1f);
+  std::vector<V3D> drawn = Drawn(outline);
+  ASSERT_EQ(drawn.size(), 8u);
+  EXPECT_TRUE(DrawsSegment(drawn, {-1, -1, 1}, {1, -1, 1}));
+  EXPECT_TRUE(DrawsSegment(drawn, {1, -1, 1}, {1, 1, 1}));
+  EXPECT_TRUE(DrawsSegment(drawn, {1, 1, 1}, {-1, 1, 1}));
+  EXPECT_TRUE(DrawsSegment(drawn, {-1, 1, 1}, {-1, -1, 1}));
+
+  // Under a world matrix the test and the output follow the part: turned a quarter about x
+  // and moved, the face towards the eye is the former +y face.
+  float turn[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 5, 0, 0, 1};
+  outline.Update(turn, {5, 0, 10}, -kAxisZ, 0.1f);
+  drawn = Drawn(outline);
+  ASSERT_EQ(drawn.size(), 8u);
+  for (V3D corner : {V3D{-1, 1, -1}, V3D{1, 1, -1}, V3D{1, 1, 1}, V3D{-1, 1, 1}}) {
+    V3D world = TransformPoint(turn, corner);
+    EXPECT_FLOAT_EQ(world.z, 1.0f);
+    bool used = false;
+    for (V3D p : drawn) used = used || ApproxEqual(p, world);
+    EXPECT_TRUE(used);
+  }
+  delete mesh;
+}
+
+TEST(OutlineRender, AddEdgeCases) {
+  const V3D up = kAxisZ, tilted = Normalize({0, 1, 1}), side = Normalize({1, 0, 1});
+  const V3D a = {0, 0, 0}, b = {1, 0, 0};
+  struct Edge {
+    V3D a, b, normalA, normalB, face;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Edge> edges;
+    int lines;
+    V3D faceNormal0, faceNormal1;  // of the last line
+  };
+  const Case cases[] = {
+      {"new border edge", {{a, b, up, up, up}}, 1, up, kZero},
+      {"second smooth face", {{a, b, up, up, up}, {b, a, up, up, tilted}}, 1, up, tilted},
+      {"second face, end points swapped, shading breaks at vertex[0]",
+       {{a, b, up, side, up}, {b, a, up, side, tilted}}, 1, kZero, kZero},
+      {"second face, shading breaks only at vertex[1]",
+       {{a, b, up, up, up}, {a, b, up, side, tilted}}, 1, up, tilted},
+      {"hard edge stays hard", {{a, b, up, up, up}, {b, a, up, side, tilted}, {a, b, up, up, side}},
+       1, kZero, kZero},
+      {"third face", {{a, b, up, up, up}, {a, b, up, up, tilted}, {a, b, up, up, side}}, 1, kZero, kZero},
+      {"coplanar faces remove the edge", {{a, b, up, up, up}, {b, a, up, up, {0, 0.0005f, 1}}}, 0,
+       kZero, kZero},
+      {"a third face brings a removed edge back as a border",
+       {{a, b, up, up, up}, {b, a, up, up, up}, {a, b, up, up, side}}, 1, side, kZero},
+      {"end points within 0.001 are the same edge",
+       {{a, b, up, up, up}, {{0.001f, 0, 0}, {1, 0.001f, -0.001f}, up, up, tilted}}, 1, up, tilted},
+      {"end points 0.0011 apart are another edge",
+       {{a, b, up, up, up}, {{0.0011f, 0, 0}, b, up, up, tilted}}, 2, tilted, kZero},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OutlineRender outline;
+    for (const Edge& e : c.edges) outline.AddEdge(e.a, e.b, e.normalA, e.normalB, e.face);
+    std::vector<Line> lines = LinesOf(outline);
+    ASSERT_EQ(static_cast<int>(lines.size()), c.lines);
+    if (lines.empty()) continue;
+    ExpectNear(lines.back().faceNormal[0], c.faceNormal0);
+    ExpectNear(lines.back().faceNormal[1], c.faceNormal1);
+    // Lines with fewer than two faces are drawn from every eye.
+    if (IsZeroNormal(lines.back().faceNormal[1])) {
+      for (V3D eye : kEyes) {
+        outline.Update(kIdentity, eye, kAxisY, 0.1f);
+        EXPECT_EQ(outline.vertexCount, 2 * c.lines);
+      }
+    }
+  }
+}
+
+TEST(OutlineRender, HardAndThreeFaceEdgesOfMeshesAreDrawnFromEveryEye) {
+  const V3D up = kAxisZ, bent = Normalize({0, 0.5f, 1});
+  // Two faces on either side of the edge (1,0,0)-(0,1,0); their normals differ at (1,0,0).
+  const std::vector<Corners> hard = {
+      {Vertex({0, 0, 0}, up), Vertex({1, 0, 0}, up), Vertex({0, 1, 0}, up)},
+      {Vertex({1, 0, 0}, bent), Vertex({1, 1, 0.5f}, bent), Vertex({0, 1, 0}, up)}};
+  // A fan of three faces about the edge (0,0,0)-(1,0,0).
+  const std::vector<Corners> fan = {
+      {Vertex({0, 0, 0}, up), Vertex({1, 0, 0}, up), Vertex({0, 1, 0}, up)},
+      {Vertex({0, 0, 0}, up), Vertex({1, 0, 0}, up), Vertex({0, 0, 1}, up)},
+      {Vertex({0, 0, 0}, up), Vertex({1, 0, 0}, up), Vertex({0, -1, -1}, up)}};
+  struct Case {
+    const char* name;
+    std::vector<Corners> triangles;
+    V3D a, b;
+  };
+  const Case cases[] = {{"hard edge", hard, {1, 0, 0}, {0, 1, 0}},
+                        {"three faces", fan, {0, 0, 0}, {1, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DynamicMesh* mesh = MakeMesh(c.triangles);
+    OutlineRender outline;
+    outline.CreateLineList(mesh, nullptr);
+    for (V3D eye : kEyes) {
+      outline.Update(kIdentity, eye, kAxisY, 0.1f);
+      EXPECT_TRUE(DrawsSegment(Drawn(outline), c.a, c.b));
+    }
+    delete mesh;
+  }
+}
+
+TEST(OutlineRender, FaceWithoutAreaGivesZeroNormalAndDrawnEdges) {
+  // Flattened into the plane z = 0 the triangle's corners are collinear.
+  DynamicMesh* mesh = MakeMesh({{Vertex({0, 0, 0}, kAxisY), Vertex({1, 0, 1}, kAxisY),
+                                 Vertex({2, 0, 0}, kAxisY)}});
+  float flatten[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  mesh->TransformAll(flatten);
+  OutlineRender outline;
+  outline.CreateLineList(mesh, nullptr);
+  std::vector<Line> lines = LinesOf(outline);
+  ASSERT_EQ(lines.size(), 3u);
+  for (const Line& line : lines) {
+    EXPECT_EQ(line.faceNormal[0], kZero);
+    EXPECT_EQ(line.faceNormal[1], kZero);
+  }
+  outline.Update(kIdentity, {0, 0, 10}, -kAxisZ, 0.1f);
+  EXPECT_EQ(outline.vertexCount, 6);
+  for (V3D p : Drawn(outline)) EXPECT_TRUE(IsFinite(p));
+  delete mesh;
+}
+
+TEST(OutlineRender, NothingVisibleLeavesNoPoints) {
+  OutlineRender empty;
+  empty.Update(kIdentity, {0, 0, 10}, -kAxisZ, 0.1f);
+  EXPECT_EQ(empty.vertexCount, 0);
+
+  // Two faces meeting at a ridge seen from above its crest: both face the eye.
+  const V3D n1 = Normalize({0, -1, 1}), n2 = Normalize({0, 1, 1});
+  OutlineRender ridge;
+  ridge.AddEdge({0, 0, 0}, {1, 0, 0}, kAxisZ, kAxisZ, n1);
+  ridge.AddEdge({1, 0, 0}, {0, 0, 0}, kAxisZ, kAxisZ, n2);
+  ridge.Update(kIdentity, {0.5f, 0, 10}, -kAxisZ, 0.1f);
+  EXPECT_EQ(ridge.vertexCount, 0);
+  // Seen from the side, one face looks away: the ridge is on the silhouette.
+  ridge.Update(kIdentity, {0.5f, 10, 0.1f}, -kAxisY, 0.1f);
+  EXPECT_EQ(ridge.vertexCount, 2);
+  // An eye at the edge's middle has no direction to it: not a number, not drawn.
+  ridge.Update(kIdentity, {0.5f, 0, 0}, -kAxisY, 0.1f);
+  EXPECT_EQ(ridge.vertexCount, 0);
+}
+
+TEST(OutlineRender, KeptOutputMatchesARecomputationForEveryMatrixAndEye) {
+  DynamicMesh* mesh = MakeMesh(BoxTriangles({-1, -2, -1}, {1, 2, 1.5f}));
+  OutlineRender kept, fresh;
+  kept.CreateLineList(mesh, nullptr);
+  fresh.CreateLineList(mesh, nullptr);
+  const float dummy[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 9, 9, 9, 1};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> coordinate(-8.0f, 8.0f);
+  float matrix[16];
+  MatrixIdentity(matrix);
+  V3D eye = {0, 0, 10};
+  for (int step = 0; step < 200; ++step) {
+    SCOPED_TRACE(step);
+    switch (random() % 4) {
+      case 0: {  // a new pose: a turn about z and a move
+        float angle = coordinate(random);
+        MatrixIdentity(matrix);
+        matrix[0] = matrix[5] = std::cos(angle);
+        matrix[1] = std::sin(angle);
+        matrix[4] = -matrix[1];
+        matrix[12] = coordinate(random);
+        break;
+      }
+      case 1:
+        eye = {coordinate(random), coordinate(random), coordinate(random)};
+        break;
+      default:  // neither changes
+        break;
+    }
+    kept.Update(matrix, eye, kAxisY, 0.1f);
+    fresh.Update(dummy, eye, kAxisY, 0.1f);
+    fresh.Update(matrix, eye, kAxisY, 0.1f);
+    ASSERT_EQ(kept.vertexCount, fresh.vertexCount);
+    ASSERT_LE(kept.vertexCount, 2 * kept.lines.Count());
+    ASSERT_EQ(std::memcmp(kept.vertices, fresh.vertices, sizeof(V3D) * kept.vertexCount), 0);
+  }
+  delete mesh;
+}
+
+TEST(OutlineRender, LogsAndAcceptsNoDialog) {
+  DynamicMesh* mesh = MakeBoxMesh({0, 0, 0}, {1, 1, 1}, "forearm.L");
+  ProgressLogDialog dialog;
+  dialog.Open("test");
+  OutlineRender logged, quiet;
+  logged.CreateLineList(mesh, &dialog);
+  quiet.CreateLineList(mesh, nullptr);
+  ASSERT_EQ(dialog.Lines().size(), 1u);
+  EXPECT_EQ(dialog.Lines()[0], "creating line list for \"forearm.L\"...");
+  ExpectSameLines(LinesOf(logged), LinesOf(quiet));
+  delete mesh;
+}
+
+// Random triangle soups on a coarse lattice whose points come in near-duplicates (within the
+// tolerance, just outside it, across index cell borders) with few distinct normals, so that
+// edges are shared by many faces and every case of AddEdge occurs.
+TEST(OutlineRender, FastLookupBuildsTheListsOfTheLinearSearch) {
+  std::mt19937 random(20261222);
+  const float offsets[] = {0.0f, 0.0004f, -0.0009f, 0.001f, 0.0011f, -0.0012f, 0.005f, 0.0099f};
+  const V3D normals[] = {kAxisZ, {0, 0.0005f, 1}, Normalize({1, 0, 1}), Normalize({0, 1, 1}), kAxisX};
+  const V3D faces[] = {kAxisZ, {0.0008f, 0, 1}, Normalize({1, 1, 1}), -kAxisY, kZero};
+  auto point = [&]() {
+    V3D base = {0.01f * static_cast<float>(random() % 4), 0.01f * static_cast<float>(random() % 3),
+                0.01f * static_cast<float>(random() % 2)};
+    if (random() % 3 == 0) base.x += offsets[random() % 8];
+    if (random() % 3 == 0) base.y += offsets[random() % 8];
+    if (random() % 4 == 0) base.z += offsets[random() % 8];
+    return base;
+  };
+  int cases[5] = {0, 0, 0, 0, 0};  // border, two-face, always drawn, removed-and-back
+  for (int size : {10, 100, 1000, 4000}) {
+    SCOPED_TRACE(size);
+    OutlineRender fast;
+    ReferenceOutline reference;
+    for (int t = 0; t < size; ++t) {
+      V3D p = point(), q = point(), r = point();
+      V3D np = normals[random() % 5], nq = normals[random() % 5], nr = normals[random() % 5];
+      V3D f = faces[random() % 5];
+      fast.AddEdge(p, q, np, nq, f);
+      reference.AddEdge(p, q, np, nq, f);
+      fast.AddEdge(p, r, np, nr, f);
+      reference.AddEdge(p, r, np, nr, f);
+      fast.AddEdge(q, r, nq, nr, f);
+      reference.AddEdge(q, r, nq, nr, f);
+    }
+    std::vector<Line> lines = reference.Lines();
+    ExpectSameLines(LinesOf(fast), lines);
+    for (const Line& line : lines) {
+      if (IsZeroNormal(line.faceNormal[0])) ++cases[2];
+      else if (IsZeroNormal(line.faceNormal[1])) ++cases[0];
+      else ++cases[1];
+    }
+  }
+  // The soup really exercised border, smooth and always-drawn lines.
+  EXPECT_GT(cases[0], 0);
+  EXPECT_GT(cases[1], 0);
+  EXPECT_GT(cases[2], 0);
+}
+
+// Real meshes: a height field with flat plateaus (coplanar faces), creases where the normals
+// jump (hard edges), open borders, and a fin of extra faces on some edges.
+TEST(OutlineRender, CreateLineListMatchesTheLinearSearchOnMeshes) {
+  std::mt19937 random(5);
+  for (int n : {3, 8, 20, 40}) {
+    SCOPED_TRACE(n);
+    auto height = [&](int i, int j) { return (i / 3 + j / 2) % 3 == 0 ? 0.0f : 0.1f * ((i * 7 + j * 3) % 5); };
+    std::vector<Corners> triangles;
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) {
+        V3D p[4] = {{0.1f * i, 0.1f * j, height(i, j)}, {0.1f * (i + 1), 0.1f * j, height(i + 1, j)},
+                    {0.1f * i, 0.1f * (j + 1), height(i, j + 1)},
+                    {0.1f * (i + 1), 0.1f * (j + 1), height(i + 1, j + 1)}};
+        V3D normal = (i % 4 == 0) ? Normalize({0.3f, 0, 1}) : kAxisZ;
+        triangles.push_back({Vertex(p[0], normal), Vertex(p[1], normal), Vertex(p[2], normal)});
+        triangles.push_back({Vertex(p[2], normal), Vertex(p[1], normal), Vertex(p[3], normal)});
+        if (random() % 5 == 0) {
+          V3D fin = p[0] + V3D{0.05f, 0.05f, 0.2f};
+          triangles.push_back({Vertex(p[0], normal), Vertex(p[1], normal), Vertex(fin, normal)});
+        }
+      }
+    }
+    DynamicMesh* mesh = MakeMesh(triangles);
+    OutlineRender fast;
+    fast.CreateLineList(mesh, nullptr);
+    ReferenceOutline reference;
+    reference.AddMesh(*mesh);
+    ExpectSameLines(LinesOf(fast), reference.Lines());
+    delete mesh;
+  }
+}

@@ -1,0 +1,107 @@
+// DynamicMesh::Draw in a small headless window: the model-view matrix it leaves, the client
+// arrays it enables, and the pixels it covers.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "mesh/DynamicMesh.h"
+#include "platform/GL.h"
+#include "platform/GLWindow.h"
+#include "platform/Video.h"
+#include "support/Approx.h"
+#include "view/Matrix.h"
+
+namespace {
+
+class MeshGL : public ::testing::Test {
+ protected:
+  static constexpr int kSize = 64;
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(InitVideo());
+    window = CreateGLWindow("mesh test", 0, 0, kSize, kSize, 0);
+    ASSERT_NE(window, nullptr) << PlatformError();
+    ASSERT_TRUE(CreateGLContext(window)) << PlatformError();
+  }
+  static void TearDownTestSuite() {
+    DestroyGLWindow(window);
+    window = nullptr;
+    ShutdownVideo();
+  }
+  void SetUp() override {
+    ASSERT_NE(window, nullptr);
+    glViewport(0, 0, kSize, kSize);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glColor3f(0, 0, 0);
+  }
+  static GLWindow* window;
+};
+GLWindow* MeshGL::window = nullptr;
+
+// The quad [-0.5, 0.5]^2 at z 0, facing +z.
+void BuildSquare(DynamicMesh& mesh) {
+  mesh.BeginCreate();
+  mesh.AddQuad(Vertex(-0.5f, -0.5f, 0, 0, 0, 1), Vertex(0.5f, -0.5f, 0, 0, 0, 1),
+               Vertex(-0.5f, 0.5f, 0, 0, 0, 1), Vertex(0.5f, 0.5f, 0, 0, 0, 1));
+  mesh.EndCreate();
+}
+
+bool IsBlack(int x, int y) {
+  unsigned char p[3];
+  glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, p);
+  return p[0] < 40 && p[1] < 40 && p[2] < 40;
+}
+
+TEST_F(MeshGL, DrawLoadsTheMeshMatrixAndDrawsUnderIt) {
+  DynamicMesh mesh;
+  BuildSquare(mesh);
+  // Half size, moved right by half the view: covers x in [0.25, 0.75] of NDC.
+  float m[16];
+  MatrixTranslation({0.5f, 0, 0}, m);
+  m[0] = m[5] = m[10] = 0.5f;
+  mesh.SetMatrix(m);
+
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(100, 0, 0);  // must be replaced, not multiplied
+  glMatrixMode(GL_PROJECTION);
+  mesh.Draw();
+  glFinish();
+  ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+  float modelView[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+  ExpectMatrixNear(modelView, mesh.matrix, 0.0f);
+  EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
+  EXPECT_TRUE(glIsEnabled(GL_NORMAL_ARRAY));
+
+  const int centre = kSize / 2;
+  EXPECT_TRUE(IsBlack(centre + kSize / 4, centre));   // NDC (0.5, 0)
+  EXPECT_FALSE(IsBlack(centre - kSize / 4, centre));  // NDC (-0.5, 0)
+  EXPECT_FALSE(IsBlack(kSize - 2, centre));           // NDC (0.94, 0)
+}
+
+TEST_F(MeshGL, EmptyMeshDrawsNothingButLoadsItsMatrix) {
+  DynamicMesh mesh;
+  mesh.BeginCreate();
+  mesh.EndCreate();
+  float m[16];
+  MatrixTranslation({0.25f, 0.5f, 0}, m);
+  mesh.SetMatrix(m);
+  mesh.Draw();
+  glFinish();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  float modelView[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+  ExpectMatrixNear(modelView, m, 0.0f);
+  EXPECT_FALSE(IsBlack(kSize / 2, kSize / 2));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// --info through the real binary: no window, no display; the log, then the tree; the exit
+// status says whether an error line was logged.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/FigureFiles.h"
+
+namespace {
+
+struct InfoRun {
+  std::string out;
+  int status = -1;
+};
+
+// Runs the binary in folder with the arguments, without a display.
+InfoRun RunInfo(const std::string& folder, const std::string& arguments) {
+  std::string command = "cd '" + folder + "' && env -u DISPLAY -u SDL_VIDEODRIVER '" +
+                        std::string(KARVEL_BINARY) + "' --info " + arguments + " 2>/dev/null";
+  InfoRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, count);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string TwoBoxObj() {
+  ObjBuilder obj;
+  obj.Box("a", {0, 0, 0}, {2, 2, 2});
+  obj.Box("b", {4, 0, 0}, {6, 2, 2});
+  return obj.text;
+}
+
+const std::string kTree =
+    "Setup hierarchy...\n"
+    "creating line list for \"a\"...\n"
+    "creating line list for \"b\"...\n"
+    "model a pivot 1 1 1 direction -1 0 0 length 4 vertices 24 triangles 12 collision yes\n"
+    "  group b pivot 5 1 1 direction 0 0 -1 length 2 vertices 24 triangles 12 collision no\n";
+
+const char* kFigure =
+    "<root source=\"parts.obj\"><model name=\"a\"><group>"
+    "<groupmember name=\"b\" collision=\"false\"/><direction y=\"2\"/></group></model></root>\n";
+
+TEST(FigureInfo, PrintsTheLogAndTheTree) {
+  TempFolder folder;
+  folder.Write("parts.obj", TwoBoxObj());
+  std::string path = folder.Write("figure.xml", kFigure);
+  InfoRun run = RunInfo(folder.path, "'" + path + "'");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("Open file " + path + "\nParsing \"" + folder.path + "/parts.obj\"...\n", 0), 0u)
+      << run.out;
+  EXPECT_TRUE(EndsWith(run.out, kTree)) << run.out;
+}
+
+// The default figure is Karvel.xml in the working directory; "source" is taken from the
+// figure file's folder.
+TEST(FigureInfo, FindsTheFigureAndItsMeshes) {
+  TempFolder folder;
+  folder.Write("parts.obj", TwoBoxObj());
+  folder.Write("Karvel.xml", kFigure);
+  InfoRun run = RunInfo(folder.path, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(EndsWith(run.out, kTree)) << run.out;
+  // From the parent folder, by a relative path.
+  std::string parent = folder.path.substr(0, folder.path.rfind('/'));
+  std::string name = folder.path.substr(folder.path.rfind('/') + 1);
+  run = RunInfo(parent, name + "/Karvel.xml");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(EndsWith(run.out, kTree)) << run.out;
+}
+
+TEST(FigureInfo, ErrorsGiveExitStatusOne) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {"malformed", "<root source=\"parts.obj\"><model name=\"a\">\n</root>\n",
+       "Error at line 2:mismatched tag\nempty figure\n"},
+      {"unknown mesh", "<root source=\"parts.obj\"><model name=\"zz\"/></root>\n",
+       "Error at line 1: model \"zz\" has no mesh, dropped with its subtree!\n"
+       "Setup hierarchy...\nempty figure\n"},
+  };
+  TempFolder folder;
+  folder.Write("parts.obj", TwoBoxObj());
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    folder.Write("figure.xml", row.xml);
+    InfoRun run = RunInfo(folder.path, "figure.xml");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(EndsWith(run.out, row.tail)) << run.out;
+  }
+  InfoRun missing = RunInfo(folder.path, "nothing.xml");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "Open file nothing.xml\nError: can't open \"nothing.xml\"!\nempty figure\n");
+}
+
+}  // namespace
