@@ -39,6 +39,8 @@ ClientSize ExpectedClientSize() {
 }
 }  // namespace
 
+// No figure in the working folder: an empty scene, white except for the help overlay's three
+// header lines at the top left.
 TEST(Karvel, ScreenshotRunWritesAWhiteClientArea) {
   ClientSize expected = ExpectedClientSize();
   std::string path = testing::TempDir() + "karvel_screenshot_white.png";
@@ -55,8 +57,9 @@ TEST(Karvel, ScreenshotRunWritesAWhiteClientArea) {
   ASSERT_TRUE(ReadPng(path.c_str(), &width, &height, &rgb));
   EXPECT_EQ(width, expected.width);
   EXPECT_EQ(height, expected.height);
+  const int overlayBottom = 60;
   size_t notWhite = 0;
-  for (unsigned char channel : rgb) notWhite += channel != 255;
+  for (size_t i = 3 * overlayBottom * width; i < rgb.size(); ++i) notWhite += rgb[i] != 255;
   EXPECT_EQ(notWhite, 0u);
 }
 
