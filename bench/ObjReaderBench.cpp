@@ -116,5 +116,10 @@ void BM_LoadObj(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_Floor)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_LoadObj)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Floor and reader side by side per size, so that each pair sees the same machine load.
+BENCHMARK(BM_Floor)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LoadObj)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Floor)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LoadObj)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Floor)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadObj)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);

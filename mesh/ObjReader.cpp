@@ -45,13 +45,25 @@ inline bool ReadFloat(const char*& p, const char* end, float& value) {
   return true;
 }
 
-// Reads a decimal index (sign allowed) right at p; false when none is there.
+// Reads a decimal index (sign allowed) right at p; false when none is there or when it is
+// too large for any table.
 inline bool ReadIndex(const char*& p, const char* end, long long& value) {
   const char* q = p;
-  if (q < end && *q == '+') ++q;
-  auto result = std::from_chars(q, end, value);
-  if (result.ec != std::errc()) return false;
-  p = result.ptr;
+  bool negative = false;
+  if (q < end && (*q == '+' || *q == '-')) {
+    negative = *q == '-';
+    ++q;
+  }
+  const char* digits = q;
+  long long number = 0;
+  while (q < end && static_cast<unsigned char>(*q - '0') <= 9) {
+    if (number > 100000000000000000LL) return false;
+    number = number * 10 + (*q - '0');
+    ++q;
+  }
+  if (q == digits) return false;
+  value = negative ? -number : number;
+  p = q;
   return true;
 }
 

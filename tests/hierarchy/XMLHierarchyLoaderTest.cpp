@@ -314,3 +314,35 @@ TEST(XMLHierarchy, KeepsOnlyTheTreesMeshesAfterLoading) {
 }
 
 }  // namespace
+
+namespace {
+// A name far longer than any buffer: the box and the log line are cut, never overrun.
+TEST(XMLHierarchy, LongNamesAreCutInTheLogAndTheBox) {
+  TempFolder folder;
+  folder.Write("parts.obj", PartsObj());
+  const std::string name(10000, 'n');
+  std::string path = folder.Write(
+      "figure.xml", "<root source=\"parts.obj\"><model name=\"" + name + "\"/></root>\n");
+  ErrorBoxCapture boxes;
+  XMLHierarchy figure(path.c_str());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0].rfind("model \"nnnn", 0), 0u);
+  EXPECT_LT(boxes.texts[0].size(), 1024u);
+  const std::vector<std::string> lines = LoaderLines(figure);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("Error at line 1: model \"nnnn", 0), 0u);
+  EXPECT_EQ(lines[0].size(), 1023u);
+  EXPECT_EQ(figure.root, nullptr);
+}
+
+TEST(XMLHierarchy, ReadsAFileWithAByteOrderMark) {
+  TempFolder folder;
+  folder.Write("parts.obj", PartsObj());
+  std::string path = folder.Write(
+      "figure.xml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<root source=\"parts.obj\"><model name=\"a\"/></root>\n");
+  XMLHierarchy figure(path.c_str());
+  EXPECT_FALSE(figure.ErrorLogged());
+  EXPECT_EQ(DescribeFigure(figure.root), kA + "yes\n");
+}
+}  // namespace

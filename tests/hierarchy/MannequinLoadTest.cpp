@@ -1,0 +1,84 @@
+// The bundled mannequin through the real loader and collision check: it loads without an
+// error, no node collides at rest, and a forearm swung into the chest is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "figure/Branch.h"
+#include "figure/Group.h"
+#include "hierarchy/Posing.h"
+#include "hierarchy/XMLHierarchy.h"
+#include "mesh/DynamicMesh.h"
+#include "view/Matrix.h"
+
+namespace {
+
+void Collect(Branch* node, std::vector<Branch*>& nodes) {
+  nodes.push_back(node);
+  for (auto* child = node->Children().first; child; child = child->next) Collect(child->value, nodes);
+}
+
+// The node whose (first non-ball) part is named name.
+Branch* NodeWithPart(const std::vector<Branch*>& nodes, const std::string& name) {
+  for (Branch* node : nodes) {
+    if (node->kind != Branch::kGroup) continue;
+    for (auto* m = static_cast<Group*>(node)->Members().first; m; m = m->next) {
+      if (name == m->value.name) return node;
+    }
+  }
+  return nullptr;
+}
+
+class MannequinFigure : public testing::Test {
+ protected:
+  void SetUp() override {
+    figure = new XMLHierarchy((std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
+    ASSERT_NE(figure->root, nullptr);
+    Collect(figure->root, nodes);
+  }
+  void TearDown() override { delete figure; }
+  XMLHierarchy* figure = nullptr;
+  std::vector<Branch*> nodes;
+};
+
+TEST_F(MannequinFigure, LoadsWithoutErrorsAndNothingCollidesAtRest) {
+  EXPECT_FALSE(figure->ErrorLogged());
+  EXPECT_EQ(nodes.size(), 17u);
+  EXPECT_EQ(figure->meshes.Count(), 33);
+  for (Branch* node : nodes) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(node->TryCollision(figure->root));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  }
+}
+
+TEST_F(MannequinFigure, ForearmSwungIntoTheChestCollides) {
+  Branch* forearm = NodeWithPart(nodes, "forearm_l");
+  ASSERT_NE(forearm, nullptr);
+  const float* world = forearm->GetMatrix();
+  V3D pivot = {world[12], world[13], world[14]};
+  const Leaf& part = static_cast<Group*>(forearm)->Members().last->value;
+  ASSERT_STREQ(part.name, "forearm_l");
+  V3D centre = TransformPoint(part.mesh->matrix, part.GetBox(true).Centre());
+  V3D along = Normalize(centre - pivot);
+  V3D target = Normalize(V3D{0, 0, 13.7f} - pivot);  // the middle of the chest
+  V3D axis = Cross(target, along);
+  float turn[16];
+  PosingRotation(Normalize(axis), Dot(along, target), Length(axis), turn);
+  float trial[16];
+  MatrixMultiply(turn, world, trial);
+  trial[12] = pivot.x;
+  trial[13] = pivot.y;
+  trial[14] = pivot.z;
+  forearm->SetWorldMatrix(trial);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(forearm->TryCollision(figure->root));
+  std::string line = testing::internal::GetCapturedStdout();
+  EXPECT_NE(line.find("con il \"chest\""), std::string::npos) << line;
+  // The part now points at the chest.
+  V3D moved = TransformPoint(part.mesh->matrix, part.GetBox(true).Centre());
+  EXPECT_GT(Dot(Normalize(moved - pivot), target), 0.999f);
+}
+
+}  // namespace
