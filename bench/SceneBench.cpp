@@ -32,7 +32,9 @@
 namespace {
 // kUpdate: a step at rest (outlines are kept while the eye and the pose stay); kUpdateOrbiting:
 // a step with the camera moved since the last one, so every part's outline is picked again.
-enum Piece { kFrame, kDepthPass, kShadowedPass, kLitPass, kUpdate, kUpdateOrbiting };
+// kMeshes and kOutlines: the two halves of one figure pass with the lit pass's state.
+enum Piece { kFrame, kDepthPass, kShadowedPass, kLitPass, kUpdate, kUpdateOrbiting, kMeshes,
+             kOutlines };
 const char* const kFigureNames[] = {"mannequin", "S", "M"};
 
 std::string FigurePath(int figure) {
@@ -148,6 +150,20 @@ void BM_Scene(benchmark::State& state) {
         app->hierarchy->Draw(1.0f);
         app->floor->Draw();
         break;
+      case kMeshes:
+        if (app->shadow->texture != 0) glEnable(GL_TEXTURE_2D);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        app->hierarchy->root->DrawModel();
+        break;
+      case kOutlines:
+        if (app->shadow->texture != 0) glEnable(GL_TEXTURE_2D);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glColor3f(0.0f, 0.0f, 0.0f);
+        glLineWidth(4.0f);
+        app->hierarchy->root->DrawOutline();
+        glLineWidth(1.0f);
+        break;
       case kUpdate: app->Update(); break;
       case kUpdateOrbiting:
         app->camera->yaw += 0.001f;
@@ -169,7 +185,7 @@ void BM_Scene(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(Triangles(app->hierarchy->root));
 }
 BENCHMARK(BM_Scene)
-    ->ArgsProduct({{0, 1, 2}, {kFrame, kDepthPass, kShadowedPass, kLitPass, kUpdate, kUpdateOrbiting}})
+    ->ArgsProduct({{0, 1, 2}, {kFrame, kDepthPass, kShadowedPass, kLitPass, kUpdate, kUpdateOrbiting, kMeshes, kOutlines}})
     ->ArgNames({"figure", "piece"})
     ->Unit(benchmark::kMillisecond);
 }  // namespace
