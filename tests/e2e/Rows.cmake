@@ -14,7 +14,9 @@
 #   POSE       the pose printed at exit against the figure's rest pose: "same", or
 #              "changed:NODE,NODE" (those nodes move, all others stay; nodes are named by their
 #              first part) ("-": not checked)
-#   FAILS      "yes" when the row is expected to fail (to show that a check can fail)
+#   FAILS      "yes" when the row is expected to fail in one of its checks (to show that a
+#              check can fail); a run that crashes, hangs or ends with another status still
+#              fails such a row
 # Every row also requires exit status 0 within 120 s.
 #
 # Image comparison: a pixel differs when its largest channel difference exceeds 16 of 255
@@ -39,12 +41,12 @@ function(karvel_e2e_row name figure options recording reference threshold output
     COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/lib/row.sh
             ${name} ${figure} ${options} ${recording} ${reference} ${threshold} ${pose}
             ${patterns})
-  set(will_fail OFF)
   if(fails STREQUAL "yes")
-    set(will_fail ON)
+    # It must fail in a check (image, pose, output), not by crashing or hanging.
+    set_tests_properties(e2e.${name} PROPERTIES PASS_REGULAR_EXPRESSION "FAIL: \\(check\\)")
   endif()
   set_tests_properties(e2e.${name} PROPERTIES
-    LABELS e2e TIMEOUT 300 RESOURCE_LOCK xvfb WILL_FAIL ${will_fail}
+    LABELS e2e TIMEOUT 300 RESOURCE_LOCK xvfb
     ENVIRONMENT "KARVEL_BINARY=$<TARGET_FILE:karvel>;KARVEL_IMAGE_COMPARE=$<TARGET_FILE:image_compare>;KARVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};KARVEL_WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/e2e-out/${name}")
 endfunction()
 
