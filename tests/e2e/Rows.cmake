@@ -21,8 +21,8 @@
 #
 # Image comparison: a pixel differs when its largest channel difference exceeds 16 of 255
 # (room for edge pixels shaded a few steps apart by another llvmpipe); the row fails when the
-# fraction of differing pixels of the 1024x768 picture (786,432 pixels) exceeds THRESHOLD. For scale, measured
-# against the start-up picture:
+# fraction of differing pixels of the 1024x768 picture (786,432 pixels) exceeds THRESHOLD.
+# For scale, measured against the start-up picture:
 #   0.0001  79 pixels: a few stray edge pixels; a forearm's red selection outline is 0.00046
 #   0.001   786 pixels: about the help header's three lines (hiding them: 0.0020), the field
 #           of view changed by 2 degrees (0.0016), a forearm dragged elsewhere (0.0025)
