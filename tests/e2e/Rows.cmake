@@ -72,10 +72,12 @@ karvel_e2e_row(click_selects           ${M}  -      click_selects.rec           
 karvel_e2e_row(click_cycles            ${M}  -      click_cycles.rec            click_cycles.png          0.0001 ${CLEAN} same no)
 # A click on the background after selecting: the start-up picture again.
 karvel_e2e_row(click_background_clears ${M}  -      click_background_clears.rec start_up.png              0.0001 ${CLEAN} same no)
+# --frames ends a replay early: after 5 of the 10 steps the forearm is still selected.
+karvel_e2e_row(frames_cut_replay       ${M}  "--frames 5" click_background_clears.rec click_selects.png   0.0001 ${CLEAN} same no)
 # A left drag on the selected forearm moves its end: only the forearm and its hand move.
 karvel_e2e_row(drag_moves_end          ${M}  -      drag_moves_end.rec          drag_moves_end.png        0.0001 ${CLEAN} ${ARM} no)
-# A CTRL+left drag twists the forearm about its axis (its end stays where it was). The turned
-# forearm looks almost the same (41 pixels from a plain selection): the pose is the check.
+# A CTRL+left drag twists the forearm about its axis. The turned forearm looks almost the
+# same (41 pixels from a plain selection): the pose is the check.
 karvel_e2e_row(ctrl_drag_twists        ${M}  -      ctrl_drag_twists.rec        ctrl_drag_twists.png      0.0001 ${CLEAN} ${ARM} no)
 # F2, then a drag into the chest: refused, the pose stays the rest pose, the collision line
 # is printed, the header says collisions are on.
