@@ -27,6 +27,11 @@ const char* UsageText() {
          "                      lines go to standard output.\n"
          "  --frames N          run N drawn frames (N >= 1), then quit with exit status 0.\n"
          "  --screenshot FILE   after the last frame, write the client area as a PNG file.\n"
+         "  --record FILE       write the input of every update step to FILE (a text file).\n"
+         "  --play FILE         the update steps read their input from FILE instead of the\n"
+         "                      mouse and keyboard: one step per frame, quit after its last\n"
+         "                      step (or after --frames).\n"
+         "  --print-pose        at exit, print each node's world matrix, one line each.\n"
          "  --info              load the figure without any window, print its log and its\n"
          "                      tree, exit 0, or 1 when a loading error was logged.\n"
          "  --pose FILE         apply the pose file FILE once the figure is loaded (exit\n"
@@ -74,6 +79,15 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* o
         return CommandLineAction::kError;
       }
       options->posePath = next;
+      ++i;
+    } else if (std::strcmp(arg, "--print-pose") == 0) {
+      options->printPose = true;
+    } else if (std::strcmp(arg, "--record") == 0 || std::strcmp(arg, "--play") == 0) {
+      if (!next || !*next) {
+        *error = std::string(arg) + " needs a file name";
+        return CommandLineAction::kError;
+      }
+      (arg[2] == 'r' ? options->record : options->play) = next;
       ++i;
     } else if (std::strcmp(arg, "--screenshot") == 0) {
       if (!next || !*next) {

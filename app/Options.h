@@ -10,6 +10,9 @@ struct Options {
   std::string screenshot;   // PNG written after the last frame; empty for none
   bool info = false;        // print the figure's tree without a window
   std::string posePath;     // pose file applied at start-up; empty for none
+  std::string record;       // input recording written while running; empty for none
+  std::string play;         // input recording the update steps read; empty for live input
+  bool printPose = false;   // print every node's world matrix at exit
 };
 
 enum class CommandLineAction { kRun, kHelp, kVersion, kError };

@@ -18,6 +18,7 @@
 #include "figure/Branch.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "light/LightManager.h"
+#include "light/Shadow.h"
 #include "mesh/DynamicMesh.h"
 #include "platform/ErrorBox.h"
 #include "platform/GL.h"
@@ -415,4 +416,20 @@ TEST_F(SceneInProcess, F1CyclesTheOverlayAwayOnPage0) {
       EXPECT_GT(blue, 100);
     }
   }
+}
+
+// A driver without depth textures leaves the shadow without a texture: the scene is then
+// drawn lit all over, outlines and overlay as ever.
+TEST_F(SceneInProcess, WithoutADepthTextureEverythingIsLit) {
+  delete app->shadow;
+  app->shadow = new Shadow;  // no CreateTexture: texture 0, as after the missing extensions
+  app->shadow->SetLight({1, 2, 3});
+  Step();
+  const Image image = Picture("karvel_scene_no_shadows.png");
+  EXPECT_EQ(Count(image, {0, kOverlay.bottom, image.width, image.height}, IsShadowGrey), 0);
+  EXPECT_GT(Count(image, {0, kOverlay.bottom, image.width, image.height}, IsBlack), 500);
+  EXPECT_GT(Count(image, kOverlay, IsDarkBlue), 100);
+  const FloorPoints floor =
+      SortFloor(*app->camera, image.width, image.height, {app->light->direction});
+  EXPECT_EQ(CountAt(image, floor.shadowed, IsWhite), static_cast<int>(floor.shadowed.size()));
 }

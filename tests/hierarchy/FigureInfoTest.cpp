@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "figure/Branch.h"
+#include "hierarchy/FigureInfo.h"
+#include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
+#include "ui/ProgressLogDialog.h"
+#include "view/Matrix.h"
 
 namespace {
 
@@ -181,4 +188,48 @@ TEST(FigureInfo, BundledMannequinLoadsCleanWithItsJoints) {
     EXPECT_EQ(ancestors.empty() ? "" : ancestors.back(), expected[i].parent);
     ancestors.push_back(lines[i].names);
   }
+}
+
+// --print-pose's lines: pre-order, first part's name, the world matrix read back exactly.
+TEST(FigureInfo, DescribesThePoseNodeByNode) {
+  EXPECT_EQ(DescribePose(nullptr), "pose empty figure\n");
+  ProgressLogDialog::SetAnswerForUser(true);
+  TempFolder folder;
+  folder.Write("parts.obj", TwoBoxObj());
+  std::string path = folder.Write("figure.xml", kFigure);
+  XMLHierarchy figure(path.c_str());
+  ProgressLogDialog::SetAnswerForUser(false);
+  ASSERT_NE(figure.root, nullptr);
+  EXPECT_EQ(DescribePose(figure.root),
+            "pose a 1 0 0 0 0 1 0 0 0 0 1 0 1 1 1 1\n"
+            "pose b 1 0 0 0 0 1 0 0 0 0 1 0 5 1 1 1\n");
+
+  // Turn b by a third of a right angle about z: its line carries floats that read back bit
+  // for bit, a's line stays.
+  Branch* b = figure.root->FirstChild();
+  float turn[16];
+  MatrixIdentity(turn);
+  turn[0] = turn[5] = std::cos(0.5235988f);
+  turn[1] = std::sin(0.5235988f);
+  turn[4] = -turn[1];
+  turn[12] = 5.0f;
+  turn[13] = 1.0f;
+  turn[14] = 1.0f;
+  b->SetWorldMatrix(turn);
+  figure.root->UpdateMatrices();
+  std::istringstream lines(DescribePose(figure.root));
+  std::string first, second, word, name;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(first, "pose a 1 0 0 0 0 1 0 0 0 0 1 0 1 1 1 1");
+  std::istringstream fields(second);
+  fields >> word >> name;
+  EXPECT_EQ(name, "b");
+  const float* world = b->GetMatrix();
+  for (int i = 0; i < 16; ++i) {
+    float value = 0;
+    ASSERT_TRUE(fields >> value) << i;
+    EXPECT_EQ(value, world[i] + 0.0f) << i;
+  }
+  EXPECT_NE(world[1], 0.0f);
 }
