@@ -546,6 +546,9 @@ void XMLHierarchy::HandlePoseKeys() {
 
 void XMLHierarchy::ApplyStep(const std::vector<PoseChange>& changes) {
   for (const PoseChange& change : changes) {
+    // A node whose local stays keeps its world matrix bit for bit (recomputing it from the
+    // parent could differ in the last bit), so a pose read back prints as it was saved.
+    if (std::memcmp(change.after, change.node->local, sizeof change.after) == 0) continue;
     MatrixCopy(change.after, change.node->local);
     change.node->dirty = true;
   }
