@@ -466,14 +466,13 @@ bool XMLHierarchy::TryLocal(Branch* node, const float* local) {
   MatrixCopy(node->local, kept);
   MatrixCopy(local, node->local);
   node->dirty = true;
-  if (collisionsEnabled && root && node->TryCollision(root)) {
+  const bool refused = collisionsEnabled && root && node->TryCollision(root);
+  if (refused) {
     MatrixCopy(kept, node->local);
     node->dirty = true;
-    if (root) root->UpdateMatrices();
-    return false;
   }
   if (root) root->UpdateMatrices();
-  return true;
+  return !refused;
 }
 
 void XMLHierarchy::CaptureRestPose() {
