@@ -77,6 +77,27 @@ Branch* FindNodeByName(const std::vector<Branch*>& nodes, const char* name) {
   return nullptr;
 }
 
+namespace {
+std::string Lower(const char* name) {
+  std::string lower = name;
+  for (char& c : lower) c = AsciiLower(c);
+  return lower;
+}
+}  // namespace
+
+NodeIndex::NodeIndex(const std::vector<Branch*>& nodes) {
+  for (Branch* node : nodes) {
+    const char* name = NodeName(node);
+    if (name) byName.emplace(Lower(name), node);
+  }
+}
+
+Branch* NodeIndex::Find(const char* name) const {
+  if (!name) return nullptr;
+  auto found = byName.find(Lower(name));
+  return found == byName.end() ? nullptr : found->second;
+}
+
 std::vector<SideWord> SideWords(const std::string& name) {
   std::vector<SideWord> words;
   for (size_t at = 0; at < name.size();) {
@@ -103,11 +124,11 @@ std::string SwapSide(const std::string& name, const SideWord& word) {
   return name.substr(0, word.at) + InCaseOf(original, other) + name.substr(word.at + word.length);
 }
 
-Branch* FindCounterpart(const std::vector<Branch*>& nodes, Branch* node) {
+Branch* FindCounterpart(const NodeIndex& nodes, Branch* node) {
   const char* name = NodeName(node);
   if (!name) return nullptr;
   for (const SideWord& word : SideWords(name)) {
-    Branch* other = FindNodeByName(nodes, SwapSide(name, word).c_str());
+    Branch* other = nodes.Find(SwapSide(name, word).c_str());
     if (other && other != node) return other;
   }
   return nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Branch;
@@ -17,6 +18,17 @@ void CollectNodes(Branch* root, std::vector<Branch*>* nodes);
 // The first of nodes whose name equals name in any letter case, or null.
 Branch* FindNodeByName(const std::vector<Branch*>& nodes, const char* name);
 
+// The same lookup through a hash of the lower-case names, for figures of many nodes.
+class NodeIndex {
+ public:
+  NodeIndex() = default;
+  explicit NodeIndex(const std::vector<Branch*>& nodes);
+  Branch* Find(const char* name) const;
+
+ private:
+  std::unordered_map<std::string, Branch*> byName;  // the first node of each name
+};
+
 // A side word in a name: "left" or "right" anywhere, or "_l" / "_r" not followed by a
 // letter, in any letter case.
 struct SideWord {
@@ -29,5 +41,5 @@ std::vector<SideWord> SideWords(const std::string& name);
 // name with the side word swapped for the other side's, in the same letter case.
 std::string SwapSide(const std::string& name, const SideWord& word);
 // The node that is node's counterpart on the other side: the first side word of its name
-// whose swapped name names another node of nodes. Null when there is none.
-Branch* FindCounterpart(const std::vector<Branch*>& nodes, Branch* node);
+// whose swapped name names another node of the index. Null when there is none.
+Branch* FindCounterpart(const NodeIndex& nodes, Branch* node);

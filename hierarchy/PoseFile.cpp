@@ -168,12 +168,12 @@ bool ParsePose(const std::string& text, std::vector<PoseEntry>* entries, std::st
   return true;
 }
 
-bool MatchPose(const std::vector<PoseEntry>& entries, const std::vector<Branch*>& nodes,
+bool MatchPose(const std::vector<PoseEntry>& entries, const NodeIndex& nodes,
                std::vector<PoseChange>* changes, std::string* error) {
   changes->clear();
   std::unordered_set<Branch*> named;
   for (const PoseEntry& entry : entries) {
-    Branch* node = FindNodeByName(nodes, entry.name.c_str());
+    Branch* node = nodes.Find(entry.name.c_str());
     if (!node) {
       *error = LineError(entry.line, "the figure has no node \"" + entry.name + "\"");
       return false;

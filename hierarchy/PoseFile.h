@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hierarchy/NodeNames.h"
 #include "hierarchy/PoseHistory.h"
 
 class Branch;
@@ -28,7 +29,7 @@ std::string FormatPose(const std::vector<Branch*>& nodes);
 bool ParsePose(const std::string& text, std::vector<PoseEntry>* entries, std::string* error);
 // The change each entry makes to its node (before = the node's present local); false with
 // *error when an entry names no node of nodes or a node is named twice.
-bool MatchPose(const std::vector<PoseEntry>& entries, const std::vector<Branch*>& nodes,
+bool MatchPose(const std::vector<PoseEntry>& entries, const NodeIndex& nodes,
                std::vector<PoseChange>* changes, std::string* error);
 
 // The whole file; false with *error when it cannot be read (or is larger than a pose file

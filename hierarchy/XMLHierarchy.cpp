@@ -479,6 +479,7 @@ void XMLHierarchy::CaptureRestPose() {
   nodes.clear();
   rest.clear();
   CollectNodes(root, &nodes);
+  index = NodeIndex(nodes);
   for (Branch* node : nodes) {
     Rest& entry = rest[node];
     MatrixCopy(node->local, entry.local);
@@ -491,7 +492,7 @@ void XMLHierarchy::CaptureRestPose() {
     if (!name) continue;
     for (const SideWord& word : SideWords(name)) {
       if (!word.left) continue;
-      Branch* other = FindNodeByName(nodes, SwapSide(name, word).c_str());
+      Branch* other = index.Find(SwapSide(name, word).c_str());
       if (other && other != node) {
         pairs.push_back({rest[node].pivot, rest[other].pivot});
         break;
@@ -593,7 +594,7 @@ void XMLHierarchy::Mirror() {
     std::fflush(stdout);
     return;
   }
-  Branch* other = FindCounterpart(nodes, current);
+  Branch* other = FindCounterpart(index, current);
   if (!other) {
     const char* name = NodeName(current);
     std::printf("mirror: \"%s\" has no counterpart on the other side\n", name ? name : "");
@@ -622,7 +623,7 @@ bool XMLHierarchy::LoadPose(const std::string& path) {
   std::vector<PoseEntry> entries;
   std::vector<PoseChange> changes;
   if (!ReadTextFile(path, &text, &error) || !ParsePose(text, &entries, &error) ||
-      !MatchPose(entries, nodes, &changes, &error)) {
+      !MatchPose(entries, index, &changes, &error)) {
     ReportError("pose file \"%s\" not read: %s", path.c_str(), error.c_str());
     return false;
   }

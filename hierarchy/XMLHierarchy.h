@@ -10,6 +10,7 @@
 
 #include "app/InputState.h"
 #include "figure/MyList.h"
+#include "hierarchy/NodeNames.h"
 #include "hierarchy/PoseHistory.h"
 #include "hierarchy/Posing.h"
 #include "ui/ProgressLogDialog.h"
@@ -139,6 +140,7 @@ class XMLHierarchy {
 
   std::string figurePath;
   std::vector<Branch*> nodes;
+  NodeIndex index;  // of nodes by name
   struct Rest {
     float local[16];
     V3D pivot;

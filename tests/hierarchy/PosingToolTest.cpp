@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -433,10 +435,40 @@ TEST(NodeNames, CounterpartsAreFoundInAnyLetterCase) {
   right.Set("Hand_R", nullptr);
   middle.Set("pelvis", nullptr);
   const std::vector<Branch*> nodes = {&middle, &left, &right};
-  EXPECT_EQ(FindCounterpart(nodes, &left), &right);
-  EXPECT_EQ(FindCounterpart(nodes, &right), &left);
-  EXPECT_EQ(FindCounterpart(nodes, &middle), nullptr);
+  const NodeIndex index(nodes);
+  EXPECT_EQ(FindCounterpart(index, &left), &right);
+  EXPECT_EQ(FindCounterpart(index, &right), &left);
+  EXPECT_EQ(FindCounterpart(index, &middle), nullptr);
   EXPECT_EQ(FindNodeByName(nodes, "PELVIS"), &middle);
+  EXPECT_EQ(index.Find("PELVIS"), &middle);
+}
+
+TEST(NodeNames, IndexFindsWhatTheWalkFinds) {
+  // Random names over a small alphabet, so that many differ only in letter case or repeat.
+  std::mt19937 random(12);
+  for (int size : {1, 10, 100, 1000}) {
+    SCOPED_TRACE(size);
+    std::vector<std::unique_ptr<Model>> models;
+    std::vector<Branch*> nodes;
+    auto randomName = [&random] {
+      std::string name;
+      const char letters[] = "aAbB_lr";
+      for (int i = 0, n = 1 + static_cast<int>(random() % 4); i < n; ++i) {
+        name += letters[random() % 7];
+      }
+      return name;
+    };
+    for (int i = 0; i < size; ++i) {
+      models.push_back(std::make_unique<Model>());
+      models.back()->Set(randomName().c_str(), nullptr);
+      nodes.push_back(models.back().get());
+    }
+    const NodeIndex index(nodes);
+    for (int i = 0; i < 2000; ++i) {
+      const std::string name = randomName();
+      EXPECT_EQ(index.Find(name.c_str()), FindNodeByName(nodes, name.c_str())) << name;
+    }
+  }
 }
 
 }  // namespace
