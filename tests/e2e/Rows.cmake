@@ -14,16 +14,23 @@
 #   POSE       the pose printed at exit against the figure's rest pose: "same", or
 #              "changed:NODE,NODE" (those nodes move, all others stay; nodes are named by their
 #              first part) ("-": not checked)
-#   FAILS      "yes" when the row is expected to fail (to show that a check can fail)
+#   FAILS      "yes" when the row is expected to fail in one of its checks (to show that a
+#              check can fail); a run that crashes, hangs or ends with another status still
+#              fails such a row
 # Every row also requires exit status 0 within 120 s.
 #
 # Image comparison: a pixel differs when its largest channel difference exceeds 16 of 255
-# (edge pixels of llvmpipe vary by a few steps); the row fails when the fraction of differing
-# pixels of the 1024x768 picture (786,432 pixels) exceeds THRESHOLD. For scale:
-#   0.0001  79 pixels: a few outline pixels; a selected forearm's red outline is ~360 pixels
-#   0.001   786 pixels: one outline's colour, a short line of text, a joint ball's outline
-#   0.01    7,864 pixels: a help page's text, a forearm moved to another place
-#   0.05    39,322 pixels: the figure turned or zoomed, the shadow moved
+# (room for edge pixels shaded a few steps apart by another llvmpipe); the row fails when the
+# fraction of differing pixels of the 1024x768 picture (786,432 pixels) exceeds THRESHOLD.
+# For scale, measured against the start-up picture:
+#   0.0001  79 pixels: a few stray edge pixels; a forearm's red selection outline is 0.00046
+#   0.001   786 pixels: about the help header's three lines (hiding them: 0.0020), the field
+#           of view changed by 2 degrees (0.0016), a forearm dragged elsewhere (0.0025)
+#   0.01    7,864 pixels: help page 3's text (0.0066), a lighter shadow grey (0.010), help
+#           page 2's text (0.018)
+#   0.05    39,322 pixels: the shadow turned with the light (0.022), the view orbited, panned
+#           or zoomed (0.036 to 0.044)
+# A row's threshold stays well below the difference the row is about.
 # On a mismatch the row's folder in the build tree (tests/e2e-out/NAME) keeps actual.png and
 # diff.png (differing pixels red over the faded reference).
 #
@@ -39,12 +46,12 @@ function(karvel_e2e_row name figure options recording reference threshold output
     COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/lib/row.sh
             ${name} ${figure} ${options} ${recording} ${reference} ${threshold} ${pose}
             ${patterns})
-  set(will_fail OFF)
   if(fails STREQUAL "yes")
-    set(will_fail ON)
+    # It must fail in a check (image, pose, output), not by crashing or hanging.
+    set_tests_properties(e2e.${name} PROPERTIES PASS_REGULAR_EXPRESSION "FAIL: \\(check\\)")
   endif()
   set_tests_properties(e2e.${name} PROPERTIES
-    LABELS e2e TIMEOUT 300 RESOURCE_LOCK xvfb WILL_FAIL ${will_fail}
+    LABELS e2e TIMEOUT 300 RESOURCE_LOCK xvfb
     ENVIRONMENT "KARVEL_BINARY=$<TARGET_FILE:karvel>;KARVEL_IMAGE_COMPARE=$<TARGET_FILE:image_compare>;KARVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};KARVEL_WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/e2e-out/${name}")
 endfunction()
 
@@ -65,9 +72,12 @@ karvel_e2e_row(click_selects           ${M}  -      click_selects.rec           
 karvel_e2e_row(click_cycles            ${M}  -      click_cycles.rec            click_cycles.png          0.0001 ${CLEAN} same no)
 # A click on the background after selecting: the start-up picture again.
 karvel_e2e_row(click_background_clears ${M}  -      click_background_clears.rec start_up.png              0.0001 ${CLEAN} same no)
+# --frames ends a replay early: after 5 of the 10 steps the forearm is still selected.
+karvel_e2e_row(frames_cut_replay       ${M}  "--frames 5" click_background_clears.rec click_selects.png   0.0001 ${CLEAN} same no)
 # A left drag on the selected forearm moves its end: only the forearm and its hand move.
 karvel_e2e_row(drag_moves_end          ${M}  -      drag_moves_end.rec          drag_moves_end.png        0.0001 ${CLEAN} ${ARM} no)
-# A CTRL+left drag twists the forearm about its axis (its end stays where it was).
+# A CTRL+left drag twists the forearm about its axis. The turned forearm looks almost the
+# same (41 pixels from a plain selection): the pose is the check.
 karvel_e2e_row(ctrl_drag_twists        ${M}  -      ctrl_drag_twists.rec        ctrl_drag_twists.png      0.0001 ${CLEAN} ${ARM} no)
 # F2, then a drag into the chest: refused, the pose stays the rest pose, the collision line
 # is printed, the header says collisions are on.

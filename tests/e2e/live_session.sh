@@ -2,7 +2,7 @@
 # presses the loading window's OK, clicks the left forearm, drags it, presses F1 and the
 # window is closed the way a window manager closes it. The program must end with status 0
 # and print a pose in which only the forearm and its hand moved; the session's --record file
-# replayed with --play must give that same pose.
+# replayed with --play must give that same pose (and, recorded again, the same steps).
 # Each action is followed by a wait until an update step has seen it: the recording is written
 # line by line, so the script polls it instead of hoping a sleep was long enough.
 source "$(dirname "$0")/lib/common.sh"
@@ -10,7 +10,8 @@ source "$(dirname "$0")/lib/common.sh"
 figure="$KARVEL_SOURCE_DIR/assets/mannequin/Karvel.xml"
 rec="$work/live.rec"
 cd "$work" || fail "no work folder $work"
-rm -f live.out live.err live.rec replay.out replay.err rest.out rest.err screen.png help.png
+rm -f live.out live.err live.rec replay.out replay.err replayed.rec rest.out rest.err screen.png \
+  help.png
 
 "$KARVEL_BINARY" --record "$rec" --print-pose "$figure" >live.out 2>live.err &
 karvel_pid=$!
@@ -86,10 +87,12 @@ timeout 120 "$KARVEL_BINARY" --yes --print-pose --play quiet.rec "$figure" >rest
 python3 "$here/compare_pose.py" rest.out live.out changed:elbow_ball_l,wrist_ball_l ||
   fail "the pose printed at exit"
 
-# The session replayed gives the same pose.
-timeout 120 "$KARVEL_BINARY" --yes --print-pose --play "$rec" "$figure" >replay.out 2>replay.err ||
-  fail "the replay of $rec failed"
+# The session replayed gives the same pose, and recording the replay gives the same steps.
+timeout 120 "$KARVEL_BINARY" --yes --print-pose --play "$rec" --record replayed.rec "$figure" \
+  >replay.out 2>replay.err || fail "the replay of $rec failed"
 python3 "$here/compare_pose.py" live.out replay.out same || fail "the replayed pose"
+diff <(grep -v '^#' "$rec") <(grep -v '^#' replayed.rec) >/dev/null ||
+  fail "recording the replay of $rec gave other steps (replayed.rec)"
 
 # A recording that cannot be played is refused before any window opens.
 printf 'karvel-input 1\n3 left=maybe\n' >bad.rec

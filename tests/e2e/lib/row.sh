@@ -11,6 +11,9 @@ name="$1" figure="$2" options="$3" recording="$4" reference="$5" threshold="$6" 
 shift 7
 patterns=("$@")
 cd "$work" || fail "no work folder $work"
+# A check that failed, told apart from a run that failed: a row expected to fail must fail
+# here, not by crashing.
+check_fail() { fail "(check) $*"; }
 rm -f actual.png diff.png run.out run.err rest.out rest.err
 
 # The run must end by itself: a hang is killed (only this process) and reported.
@@ -41,9 +44,9 @@ for pattern in "${patterns[@]}"; do
     file=run.err stream="standard error" pattern="${pattern:7}"
   fi
   if [ "${pattern:0:1}" = "!" ]; then
-    ! grep -Eq -- "${pattern:1}" "$file" || fail "$stream has a line matching '${pattern:1}'"
+    ! grep -Eq -- "${pattern:1}" "$file" || check_fail "$stream has a line matching '${pattern:1}'"
   else
-    grep -Eq -- "$pattern" "$file" || fail "no line of $stream matches '$pattern'"
+    grep -Eq -- "$pattern" "$file" || check_fail "no line of $stream matches '$pattern'"
   fi
   echo "$stream: '$pattern' ok"
 done
@@ -54,7 +57,7 @@ if [ "$pose" != - ]; then
   rest_args=(--play "$work/quiet.rec")
   [ "$figure" = - ] || rest_args+=("$KARVEL_SOURCE_DIR/$figure")
   run_karvel rest.out rest.err "${rest_args[@]}" || fail "the run for the rest pose failed"
-  python3 "$here/compare_pose.py" rest.out run.out "$pose" || fail "the printed pose ($pose)"
+    python3 "$here/compare_pose.py" rest.out run.out "$pose" || check_fail "the printed pose ($pose)"
 fi
 
 if [ "$reference" != - ]; then
@@ -66,7 +69,7 @@ if [ "$reference" != - ]; then
   else
     [ -s "$ref" ] || fail "no reference image $ref (see scripts/update_e2e_references.sh)"
     "$KARVEL_IMAGE_COMPARE" actual.png "$ref" "$threshold" diff.png ||
-      fail "the screenshot differs from $reference; kept $work/actual.png and $work/diff.png"
+      check_fail "the screenshot differs from $reference; kept $work/actual.png and $work/diff.png"
   fi
 fi
 echo "ok: $name"
