@@ -113,11 +113,12 @@ karvel_e2e_row(reset_all               ${M}  -      reset_all.rec               
 # M after the drag: the right forearm (and its hand) take the mirrored turn.
 karvel_e2e_row(mirror_forearm          ${M}  -      mirror_forearm.rec          mirror_forearm.png        0.0001 ${CLEAN} changed:elbow_ball_l,wrist_ball_l,elbow_ball_r,wrist_ball_r no)
 # The view keys: 3 and 7 look from the right and from above; 1 after an orbit is the first
-# view again (it stands on the +x axis, the first view 0.05 degree beside it); 5 switches to
-# the orthographic view, in which a click still selects the forearm under the mouse.
+# view again (1 stands on the +x axis, the first view 0.05 degree beside it: 0.00015 of the
+# pixels differ); 5 switches to the orthographic view, in which a click still selects the
+# forearm under the mouse.
 karvel_e2e_row(view_right              ${M}  -      view_right.rec              view_right.png            0.0001 - same no)
 karvel_e2e_row(view_top                ${M}  -      view_top.rec                view_top.png              0.0001 - same no)
-karvel_e2e_row(view_front              ${M}  -      view_front.rec              start_up.png              0.01   - same no)
+karvel_e2e_row(view_front              ${M}  -      view_front.rec              start_up.png              0.001  - same no)
 karvel_e2e_row(orthographic            ${M}  -      orthographic.rec            orthographic.png          0.0001 - same no)
 # The checks can fail: help page 2 is not the start-up picture, a drag is not the rest pose.
 karvel_e2e_row(fails_on_other_picture  ${M}  -      help_page_2.rec             start_up.png              0.0001 - - yes)
