@@ -19,8 +19,9 @@
 namespace {
 // A figure of a hundred thousand nodes writes about 25 MB.
 constexpr long kMaxPoseFileBytes = 256L * 1024 * 1024;
-// How far a rotation's columns may stray from unit length and from each other.
-constexpr float kRotationTolerance = 1e-3f;
+// How far a rotation's columns may stray from unit length and from each other. Loose enough
+// for the rounding that thousands of drag steps pile up; a scale or a shear is far beyond it.
+constexpr float kRotationTolerance = 0.01f;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
