@@ -462,6 +462,8 @@ bool XMLHierarchy::TryPose(Branch* node, const float* world) {
 }
 
 bool XMLHierarchy::TryLocal(Branch* node, const float* local) {
+  // Nothing to do: the world matrices stay as they are, bit for bit.
+  if (std::memcmp(local, node->local, sizeof node->local) == 0) return true;
   float kept[16];
   MatrixCopy(node->local, kept);
   MatrixCopy(local, node->local);
@@ -506,11 +508,6 @@ void XMLHierarchy::CaptureRestPose() {
 const float* XMLHierarchy::RestLocal(Branch* node) const {
   auto found = rest.find(node);
   return found == rest.end() ? nullptr : found->second.local;
-}
-
-V3D XMLHierarchy::RestPivot(Branch* node) const {
-  auto found = rest.find(node);
-  return found == rest.end() ? kZero : found->second.pivot;
 }
 
 void XMLHierarchy::HandlePoseKeys() {

@@ -84,10 +84,10 @@ class XMLHierarchy {
   bool LoadPose(const std::string& path);
   // "<figure name>.pose" beside the figure file.
   std::string PosePath() const;
-  // Every node in pre-order, and the rest pose and pivot of each, taken after loading.
+  // Every node in pre-order, and the rest pose of each, taken after loading (null for a node
+  // that is not in the tree).
   const std::vector<Branch*>& Nodes() const { return nodes; }
   const float* RestLocal(Branch* node) const;
-  V3D RestPivot(Branch* node) const;
 
   Branch* root = nullptr;     // owned
   Branch* current = nullptr;  // while reading the innermost open node, then the selection
@@ -118,8 +118,8 @@ class XMLHierarchy {
   void EndNode(const char* name);
   int Line() const;
   std::string SourcePath(const char* source) const;
-  // Tries the trial world matrix on the selection; takes it back when it collides. True when
-  // the pose changed.
+  // Tries the trial world matrix on the selection; takes it back when it collides. False when
+  // it was taken back.
   bool TryPose(Branch* node, const float* world);
   // The same with a local matrix.
   bool TryLocal(Branch* node, const float* local);
