@@ -406,6 +406,54 @@ TEST_F(MannequinPose, MirrorWithoutACounterpartSaysWhyAndChangesNothing) {
   EXPECT_EQ(figure->history.UndoSteps(), 0u);
 }
 
+// body ── arm_l (group: ball_l at (1, 0, 1), arm reaching along +x)
+//      ├─ arm_r (group: ball_r at (-1, 0, 1), arm reaching along -x)
+//      └─ post (above the right ball, clear of both arms at rest)
+// With the left arm turned up, its mirror turns the right arm up into the post.
+TEST(Mirror, ATurnThatWouldCollideIsTakenBack) {
+  inputState = InputState();
+  TempFolder folder;
+  ObjBuilder obj;
+  obj.Box("body", {-2, -1, -6}, {2, 1, 0});
+  obj.Box("ball_l", {0.8f, -0.2f, 0.8f}, {1.2f, 0.2f, 1.2f});
+  obj.Box("upper_l", {1.2f, -0.2f, 0.8f}, {5.2f, 0.2f, 1.2f});
+  obj.Box("ball_r", {-1.2f, -0.2f, 0.8f}, {-0.8f, 0.2f, 1.2f});
+  obj.Box("upper_r", {-5.2f, -0.2f, 0.8f}, {-1.2f, 0.2f, 1.2f});
+  obj.Box("post", {-1.5f, -1, 3}, {-0.5f, 1, 8});
+  folder.Write("parts.obj", obj.text);
+  const std::string path = folder.Write(
+      "figure.xml",
+      "<root source=\"parts.obj\"><model name=\"body\">"
+      "<group><groupmember name=\"ball_l\" center=\"1\" collision=\"false\"/>"
+      "<groupmember name=\"upper_l\"/><direction x=\"-4\"/></group>"
+      "<group><groupmember name=\"ball_r\" center=\"1\" collision=\"false\"/>"
+      "<groupmember name=\"upper_r\"/><direction x=\"4\"/></group>"
+      "<model name=\"post\"/></model></root>");
+  XMLHierarchy figure(path.c_str());
+  ASSERT_NE(figure.root, nullptr);
+  ExpectNear(figure.symmetryNormal, kAxisX, 0.0f);
+  Branch* left = FindNodeByName(figure.Nodes(), "ball_l");
+  Branch* right = FindNodeByName(figure.Nodes(), "ball_r");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  Turn(left, kAxisY, -1.5707964f);  // the end from (5, 0, 1) up to (1, 0, 5)
+  ExpectNear(EndPoint(left), {1, 0, 5}, 1e-4f);
+  figure.SetSelection(left);
+
+  figure.collisionsEnabled = true;
+  const std::vector<float> rightRest(right->local, right->local + 16);
+  testing::internal::CaptureStdout();
+  figure.Mirror();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "collisione del \"upper_r\" con il \"post\"\n");
+  EXPECT_EQ(std::vector<float>(right->local, right->local + 16), rightRest);
+  EXPECT_EQ(figure.history.UndoSteps(), 0u);
+
+  figure.collisionsEnabled = false;
+  figure.Mirror();
+  ExpectNear(EndPoint(right), {-1, 0, 5}, 1e-4f);
+  EXPECT_EQ(figure.history.UndoSteps(), 1u);
+}
+
 TEST(NodeNames, SideWordsAndTheirCounterparts) {
   struct Case {
     const char* name;
