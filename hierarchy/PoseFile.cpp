@@ -9,7 +9,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <unordered_set>
 
 #include "figure/Branch.h"
@@ -36,13 +38,23 @@ std::string LineError(int line, const std::string& reason) {
   return "line " + std::to_string(line) + ": " + reason;
 }
 
-// Reads one number at *at (after spaces); false when there is none.
+// Reads one number at *at (after spaces); false when there is none. Beyond a float's range
+// it reads as infinity (refused as not finite), below it as the nearest float.
 bool ReadNumber(const std::string& text, size_t* at, float* value) {
   while (*at < text.size() && IsSpace(text[*at])) ++*at;
   const char* begin = text.data() + *at;
   const char* end = text.data() + text.size();
   auto result = std::from_chars(begin, end, *value);
-  if (result.ec != std::errc() || result.ptr == begin) return false;
+  if (result.ec == std::errc::result_out_of_range) {
+    double wide = 0.0;
+    result = std::from_chars(begin, end, wide);
+    if (result.ec == std::errc::result_out_of_range) wide = std::strtod(begin, nullptr);
+    *value = std::fabs(wide) > std::numeric_limits<float>::max()
+                 ? std::numeric_limits<float>::infinity()
+                 : static_cast<float>(wide);
+  } else if (result.ec != std::errc() || result.ptr == begin) {
+    return false;
+  }
   // "1.5x" is not a number followed by a name.
   if (result.ptr != end && !IsSpace(*result.ptr)) return false;
   *at = static_cast<size_t>(result.ptr - text.data());

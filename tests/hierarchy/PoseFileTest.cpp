@@ -162,6 +162,7 @@ TEST_F(MannequinPoseFile, BrokenFilesAreRefusedAndChangeNothing) {
       {"cut off after a line", firstNode, "it is cut off"},
       {"not a number", Replace(good, "node 1 ", "node nan "), "is not finite"},
       {"infinite", Replace(good, " 1 pelvis", " inf pelvis"), "number 16 is not finite"},
+      {"too large for a float", Replace(good, "node 1 ", "node 1e39 "), "number 1 is not finite"},
       {"no header", good.substr(good.find('\n') + 1), "not a pose file"},
       {"a newer version", Replace(good, "karvel-pose 1", "karvel-pose 2"), "version 2 is newer"},
       {"empty", "", "the file is empty"},
@@ -224,6 +225,12 @@ TEST(PoseFile, TextRoundTripKeepsNamesAndEveryBit) {
       EXPECT_EQ(entries[i].local[k], nodes[i]->local[k]) << i << " " << k;
     }
   }
+  // Numbers below a float's range read as the nearest float.
+  ASSERT_TRUE(ParsePose("karvel-pose 1\nnode 1 0 0 0 0 1 0 0 0 0 1 0 1e-50 0 -1e-400 1 a\nend\n",
+                        &entries, &error))
+      << error;
+  EXPECT_EQ(entries[0].local[12], 0.0f);
+  EXPECT_EQ(entries[0].local[14], 0.0f);
   // Windows line ends and blank lines read as well.
   ASSERT_TRUE(ParsePose("karvel-pose 1\r\n\r\nnode 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 pelvis\r\nend\r\n",
                         &entries, &error))
