@@ -27,6 +27,18 @@ const Field kFields[] = {
     {"ctrl", nullptr, &InputState::ctrlDown, false},
     {"f1", nullptr, &InputState::f1Down, false},
     {"f2", nullptr, &InputState::f2Down, false},
+    {"shift", nullptr, &InputState::shiftDown, false},
+    {"key_z", nullptr, &InputState::zDown, false},
+    {"key_y", nullptr, &InputState::yDown, false},
+    {"key_s", nullptr, &InputState::sDown, false},
+    {"key_l", nullptr, &InputState::lDown, false},
+    {"key_r", nullptr, &InputState::rDown, false},
+    {"key_m", nullptr, &InputState::mDown, false},
+    {"f12", nullptr, &InputState::f12Down, false},
+    {"key_1", nullptr, &InputState::key1Down, false},
+    {"key_3", nullptr, &InputState::key3Down, false},
+    {"key_5", nullptr, &InputState::key5Down, false},
+    {"key_7", nullptr, &InputState::key7Down, false},
 };
 
 int ValueOf(const Field& field, const InputState& state) {
@@ -180,7 +192,9 @@ bool InputRecorder::Open(const char* path, int clientWidth, int clientHeight,
   std::fprintf(file, "%s %d\n", kRecordingHeader, kRecordingVersion);
   std::fprintf(file, "# recorded by Karvel %s, client area %dx%d\n", KARVEL_VERSION,
                clientWidth, clientHeight);
-  std::fprintf(file, "# step field=value ...  (fields: x y wheel left right middle ctrl f1 f2)\n");
+  std::string names;
+  for (const Field& field : kFields) names += std::string(names.empty() ? "" : " ") + field.name;
+  std::fprintf(file, "# step field=value ...  (fields: %s)\n", names.c_str());
   std::fflush(file);
   previous = InputState();
   step = 0;

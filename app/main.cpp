@@ -144,6 +144,10 @@ int main(int argc, char** argv) {
   inputState.ctrlDown = false;
   inputState.f1Down = false;
   inputState.f2Down = false;
+  // The posing tool's keys likewise.
+  inputState.shiftDown = inputState.zDown = inputState.yDown = inputState.sDown = false;
+  inputState.lDown = inputState.rDown = inputState.mDown = inputState.f12Down = false;
+  inputState.key1Down = inputState.key3Down = inputState.key5Down = inputState.key7Down = false;
 
   bool screenshotWritten = RunFrameLoop(options, options.play.empty() ? nullptr : &player,
                                         options.record.empty() ? nullptr : &recorder);
@@ -153,9 +157,11 @@ int main(int argc, char** argv) {
     std::fputs(DescribePose(figure ? figure->root : nullptr).c_str(), stdout);
     std::fflush(stdout);
   }
+  const bool poseFailed = Application::Instance()->startPoseFailed;
 
   Application::Shutdown();
   ShutdownVideo();
-  // A run for its picture that wrote none must not look like success to a script.
-  return screenshotWritten ? 0 : 1;
+  // A run for its picture that wrote none, or that could not take the pose it was given,
+  // must not look like success to a script.
+  return screenshotWritten && !poseFailed ? 0 : 1;
 }

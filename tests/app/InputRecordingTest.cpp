@@ -93,7 +93,7 @@ TEST(InputRecording, RefusesBadFilesWithTheLine) {
       {"no header", "3 x=1\n", "1: the first line must be \"karvel-input 1\""},
       {"another format", "karvel-pose 1\n", "1: the first line must be"},
       {"a newer version", "karvel-input 2\n1 x=1\n", "1: recording version 2 is newer"},
-      {"unknown field", "karvel-input 1\n1 x=1 shift=1\n", "2: unknown field \"shift\""},
+      {"unknown field", "karvel-input 1\n1 x=1 alt=1\n", "2: unknown field \"alt\""},
       {"no value", "karvel-input 1\n1 x\n", "2: \"x\" is not FIELD=VALUE"},
       {"flag not 0 or 1", "karvel-input 1\n1 left=2\n", "2: field \"left\" needs 0 or 1"},
       {"number out of range", "karvel-input 1\n1 x=40000\n", "2: field \"x\" needs a whole"},
@@ -176,4 +176,41 @@ TEST(InputRecording, ReportsFilesThatCannotBeUsed) {
   EXPECT_FALSE(player.Load(path.c_str(), &error));
   EXPECT_EQ(error, path + ":2: field \"left\" needs 0 or 1, not \"yes\"");
   std::remove(path.c_str());
+}
+
+TEST(InputRecording, PosingKeysAreRecordedAndReadBack) {
+  struct Key {
+    const char* field;
+    bool InputState::*flag;
+  };
+  const Key keys[] = {
+      {"shift", &InputState::shiftDown}, {"key_z", &InputState::zDown},
+      {"key_y", &InputState::yDown},     {"key_s", &InputState::sDown},
+      {"key_l", &InputState::lDown},     {"key_r", &InputState::rDown},
+      {"key_m", &InputState::mDown},     {"f12", &InputState::f12Down},
+      {"key_1", &InputState::key1Down},  {"key_3", &InputState::key3Down},
+      {"key_5", &InputState::key5Down},  {"key_7", &InputState::key7Down},
+  };
+  for (const Key& key : keys) {
+    SCOPED_TRACE(key.field);
+    InputState down;
+    down.*key.flag = true;
+    // Only the key is named, and "y" stays the mouse's.
+    EXPECT_EQ(ChangedFields(InputState(), down), std::string(" ") + key.field + "=1");
+    std::vector<RecordedStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseRecording(std::string("karvel-input 1\n2 y=7 ") + key.field + "=1\n3 " +
+                                   key.field + "=0\n",
+                               &steps, &error))
+        << error;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_TRUE(steps[0].state.*key.flag);
+    EXPECT_EQ(steps[0].state.mouseY, 7);
+    for (const Key& other : keys) {
+      if (other.flag != key.flag) {
+        EXPECT_FALSE(steps[0].state.*other.flag) << other.field;
+      }
+    }
+    EXPECT_FALSE(steps[1].state.*key.flag);
+  }
 }

@@ -46,6 +46,8 @@ TEST(Options, ParsesTheCommandLine) {
       {"two figures", {"a.xml", "b.xml"}, A::kError, With("a.xml", false, 0, "", false)},
       {"record without a file", {"--record"}, A::kError, defaults},
       {"play without a file", {"--play"}, A::kError, defaults},
+      {"pose without a file", {"--pose"}, A::kError, defaults},
+      {"pose with an empty file name", {"--pose", ""}, A::kError, defaults},
       {"a lone dash is a file name", {"-"}, A::kRun, With("-", false, 0, "", false)},
   };
   for (const ParseCase& row : cases) {
@@ -78,6 +80,24 @@ TEST(Options, ParsesRecordPlayAndPrintPose) {
   EXPECT_EQ(options.figurePath, "fig.xml");
   Options none;
   EXPECT_TRUE(none.play.empty() && none.record.empty() && !none.printPose);
+}
+
+TEST(Options, ParsesPose) {
+  const char* argv[] = {"karvel", "--pose", "figure.pose", "fig.xml"};
+  Options options;
+  std::string error;
+  ASSERT_EQ(ParseCommandLine(4, argv, &options, &error), CommandLineAction::kRun) << error;
+  EXPECT_EQ(options.posePath, "figure.pose");
+  EXPECT_EQ(options.figurePath, "fig.xml");
+  EXPECT_TRUE(Options().posePath.empty());
+}
+
+TEST(Options, HelpListsThePosingKeys) {
+  std::string usage = UsageText();
+  for (const char* key : {"CTRL+Z", "CTRL+Y", "CTRL+SHIFT+Z", "CTRL+S", "CTRL+L", "SHIFT+R",
+                          "  M ", "1, 3, 7", "  5 ", "F12", "--pose FILE"}) {
+    EXPECT_NE(usage.find(key), std::string::npos) << key;
+  }
 }
 
 TEST(Options, HelpListsOnlyWorkingOptions) {

@@ -103,6 +103,23 @@ karvel_e2e_row(shadow_grey             ${M}  -      shadow_grey.rec             
 karvel_e2e_row(missing_figure          ${F}/missing.xml       - start_up.rec    missing_figure.png        0.001  "^Error: can't open \".*missing.xml\"!$;^pose empty figure$" - no)
 karvel_e2e_row(malformed_figure        ${F}/malformed.xml     - start_up.rec    missing_figure.png        0.001  "^Error at line 8:mismatched tag$;^pose empty figure$" - no)
 karvel_e2e_row(unknown_mesh_names      ${F}/unknown_names.xml - start_up.rec    unknown_mesh_names.png    0.001  "^Error at line 13: groupmember \"shoulder_ball_left\" has no mesh, dropped!$;^Error at line 25: groupmember \"shinbone_r\" has no mesh, dropped!$;stderr:^ERROR: model \"shinbone_r\" not found!$;^pose knee_ball_r " same no)
+# The posing tool. CTRL+Z after the drag: the rest pose with the forearm still selected.
+karvel_e2e_row(undo_after_drag         ${M}  -      undo_after_drag.rec         click_selects.png         0.0001 ${CLEAN} same no)
+# CTRL+Z, then CTRL+Y: the dragged pose and picture again.
+karvel_e2e_row(redo_after_undo         ${M}  -      redo_after_undo.rec         drag_moves_end.png        0.0001 ${CLEAN} ${ARM} no)
+# R resets the selected forearm; SHIFT+R with nothing selected the whole figure.
+karvel_e2e_row(reset_after_drag        ${M}  -      reset_after_drag.rec        click_selects.png         0.0001 ${CLEAN} same no)
+karvel_e2e_row(reset_all               ${M}  -      reset_all.rec               start_up.png              0.0001 ${CLEAN} same no)
+# M after the drag: the right forearm (and its hand) take the mirrored turn.
+karvel_e2e_row(mirror_forearm          ${M}  -      mirror_forearm.rec          mirror_forearm.png        0.0001 ${CLEAN} changed:elbow_ball_l,wrist_ball_l,elbow_ball_r,wrist_ball_r no)
+# The view keys: 3 and 7 look from the right and from above; 1 after an orbit is the first
+# view again (1 stands on the +x axis, the first view 0.05 degree beside it: 0.00015 of the
+# pixels differ); 5 switches to the orthographic view, in which a click still selects the
+# forearm under the mouse.
+karvel_e2e_row(view_right              ${M}  -      view_right.rec              view_right.png            0.0001 - same no)
+karvel_e2e_row(view_top                ${M}  -      view_top.rec                view_top.png              0.0001 - same no)
+karvel_e2e_row(view_front              ${M}  -      view_front.rec              start_up.png              0.001  - same no)
+karvel_e2e_row(orthographic            ${M}  -      orthographic.rec            orthographic.png          0.0001 - same no)
 # The checks can fail: help page 2 is not the start-up picture, a drag is not the rest pose.
 karvel_e2e_row(fails_on_other_picture  ${M}  -      help_page_2.rec             start_up.png              0.0001 - - yes)
 karvel_e2e_row(fails_on_other_pose     ${M}  -      drag_moves_end.rec          -                         -      - same yes)

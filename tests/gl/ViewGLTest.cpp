@@ -224,33 +224,38 @@ TEST_F(ViewGL, HelpOverlayShowsThroughTheShadowComparison) {
 }
 
 TEST_F(ViewGL, RayPointsProjectToTheirScreenPositions) {
-  Camera camera;
-  camera.fov = 38;
-  camera.yaw = 1.57f;
-  camera.pitch = 0.4f;
-  camera.aspect = float(kWidth) / kHeight;
-  camera.target = {1, -2, 0.5f};
-  camera.distance = 6;
-  camera.zNear = 0.06f;
-  camera.zFar = 60;
-  camera.Apply();
-  GLdouble projection[16], modelview[16];
-  GLint viewport[4];
-  glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  // Both projections: what Apply loads agrees with the rays picking and posing use.
+  for (bool orthographic : {false, true}) {
+    SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+    Camera camera;
+    camera.fov = 38;
+    camera.yaw = 1.57f;
+    camera.pitch = 0.4f;
+    camera.aspect = float(kWidth) / kHeight;
+    camera.target = {1, -2, 0.5f};
+    camera.distance = 6;
+    camera.zNear = 0.06f;
+    camera.zFar = 60;
+    camera.orthographic = orthographic;
+    camera.Apply();
+    GLdouble projection[16], modelview[16];
+    GLint viewport[4];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetIntegerv(GL_VIEWPORT, viewport);
 
-  const V2D points[] = {{0, 0}, {1, 1}, {-1, 1}, {0.25f, -0.75f}, {-0.5f, 0.1f}};
-  for (const V2D& ndc : points) {
-    for (float t : {1.0f, 5.0f, 20.0f}) {
-      SCOPED_TRACE(testing::Message() << ndc.x << "," << ndc.y << " t " << t);
-      const V3D p = camera.RayPoint(ndc, t);
-      double wx, wy, wz;
-      ASSERT_TRUE(gluProject(p.x, p.y, p.z, modelview, projection, viewport, &wx, &wy, &wz));
-      EXPECT_NEAR(wx, (ndc.x + 1) / 2 * kWidth, 0.01);
-      EXPECT_NEAR(wy, (ndc.y + 1) / 2 * kHeight, 0.01);
+    const V2D points[] = {{0, 0}, {1, 1}, {-1, 1}, {0.25f, -0.75f}, {-0.5f, 0.1f}};
+    for (const V2D& ndc : points) {
+      for (float t : {1.0f, 5.0f, 20.0f}) {
+        SCOPED_TRACE(testing::Message() << ndc.x << "," << ndc.y << " t " << t);
+        const V3D p = camera.RayPoint(ndc, t);
+        double wx, wy, wz;
+        ASSERT_TRUE(gluProject(p.x, p.y, p.z, modelview, projection, viewport, &wx, &wy, &wz));
+        EXPECT_NEAR(wx, (ndc.x + 1) / 2 * kWidth, 0.01);
+        EXPECT_NEAR(wy, (ndc.y + 1) / 2 * kHeight, 0.01);
+      }
     }
   }
 }
