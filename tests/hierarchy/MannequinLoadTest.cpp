@@ -10,6 +10,7 @@
 #include "figure/Group.h"
 #include "hierarchy/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
+#include "support/PosingHelpers.h"
 #include "mesh/DynamicMesh.h"
 #include "view/Matrix.h"
 
@@ -82,19 +83,6 @@ TEST_F(MannequinFigure, ForearmSwungIntoTheChestCollides) {
   EXPECT_GT(Dot(Normalize(moved - pivot), target), 0.999f);
 }
 
-// Turns node about the world axis through its pivot by angle radians, with the drags' sign
-// convention (positive turns clockwise when seen looking along the axis).
-void TurnAboutPivot(Branch* node, V3D axis, float angle) {
-  const float* world = node->GetMatrix();
-  float turn[16], trial[16];
-  PosingRotation(Normalize(axis), std::cos(angle), std::sin(angle), turn);
-  MatrixMultiply(turn, world, trial);
-  trial[12] = world[12];
-  trial[13] = world[13];
-  trial[14] = world[14];
-  node->SetWorldMatrix(trial);
-}
-
 // Puts node back to a world matrix and propagates it, so GetMatrix tells the truth again.
 void Restore(Branch* node, const float* world) {
   node->SetWorldMatrix(world);
@@ -126,13 +114,13 @@ TEST_F(MannequinFigure, ThighSwungIntoTheOtherThighCollides) {
   float rest[16];
   MatrixCopy(thigh->GetMatrix(), rest);
   // thigh_l stands at +y and hangs along -z: swung outward it touches nothing...
-  TurnAboutPivot(thigh, kAxisX, -0.5f);
+  TurnAboutPivot(thigh, kAxisX, 0.5f);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(thigh->TryCollision(figure->root));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   // ...swung inward by as much it enters the other thigh.
   Restore(thigh, rest);
-  TurnAboutPivot(thigh, kAxisX, 0.5f);
+  TurnAboutPivot(thigh, kAxisX, -0.5f);
   testing::internal::CaptureStdout();
   EXPECT_TRUE(thigh->TryCollision(figure->root));
   std::string line = testing::internal::GetCapturedStdout();

@@ -18,6 +18,7 @@
 #include "hierarchy/NodeNames.h"
 #include "hierarchy/PoseFile.h"
 #include "hierarchy/Posing.h"
+#include "support/PosingHelpers.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
 #include "view/Matrix.h"
@@ -30,18 +31,6 @@ std::vector<std::vector<float>> Locals(XMLHierarchy& figure) {
   return locals;
 }
 
-void Turn(Branch* node, V3D axis, float angle) {
-  node->UpdateMatrices();
-  float world[16], turn[16], turned[16];
-  MatrixCopy(node->GetMatrix(), world);
-  PosingRotation(Normalize(axis), std::cos(angle), -std::sin(angle), turn);
-  MatrixMultiply(turn, world, turned);
-  turned[12] = world[12];
-  turned[13] = world[13];
-  turned[14] = world[14];
-  node->SetWorldMatrix(turned);
-  node->UpdateMatrices();
-}
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -84,10 +73,10 @@ class MannequinPoseFile : public testing::Test {
   }
   Branch* Node(const char* name) { return FindNodeByName(figure->Nodes(), name); }
   void Pose() {
-    Turn(Node("shoulder_ball_l"), {1, 0.2f, 0}, 0.4f);
-    Turn(Node("elbow_ball_r"), {0.3f, 1, 0.5f}, -0.9f);
-    Turn(Node("hip_ball_l"), kAxisY, 0.25f);
-    Turn(Node("pelvis"), kAxisZ, 0.1f);
+    TurnAboutPivot(Node("shoulder_ball_l"), {1, 0.2f, 0}, 0.4f);
+    TurnAboutPivot(Node("elbow_ball_r"), {0.3f, 1, 0.5f}, -0.9f);
+    TurnAboutPivot(Node("hip_ball_l"), kAxisY, 0.25f);
+    TurnAboutPivot(Node("pelvis"), kAxisZ, 0.1f);
   }
   TempFolder folder;
   XMLHierarchy* figure = nullptr;

@@ -12,23 +12,13 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "support/Approx.h"
 #include "support/FigureFiles.h"
+#include "support/PosingHelpers.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-Camera MakeCamera(V3D eye, V3D forward, V3D right, V3D up) {
-  Camera camera;
-  camera.eye = eye;
-  camera.forward = forward;
-  camera.right = right;
-  camera.up = up;
-  camera.xScale = 1.0f;
-  camera.yScale = 1.0f;
-  return camera;
-}
 
 // Looking along +y from (0, -10, 0): x to the right, z up.
 Camera FrontCamera() { return MakeCamera({0, -10, 0}, kAxisY, kAxisX, kAxisZ); }
@@ -334,16 +324,7 @@ class CollidingFigure : public testing::Test {
  protected:
   void SetUp() override {
     inputState = InputState();
-    ObjBuilder obj;
-    obj.Box("body", {-2, -1, -6}, {2, 1, 0});
-    obj.Box("ball", {-0.2f, -0.2f, 0.8f}, {0.2f, 0.2f, 1.2f});
-    obj.Box("arm", {0.2f, -0.2f, 0.8f}, {4.2f, 0.2f, 1.2f});
-    folder.Write("parts.obj", obj.text);
-    std::string path = folder.Write(
-        "figure.xml",
-        "<root source=\"parts.obj\"><model name=\"body\"><group>"
-        "<groupmember name=\"ball\" center=\"1\" collision=\"false\"/>"
-        "<groupmember name=\"arm\"/><direction x=\"-4\"/></group></model></root>");
+    std::string path = WriteArmFigure(folder);
     figure = new XMLHierarchy(path.c_str());
     camera = MakeCamera({0, -20, 1}, kAxisY, kAxisX, kAxisZ);
     figure->SetView(&camera, 100, 100);

@@ -16,6 +16,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "support/Approx.h"
 #include "support/FigureFiles.h"
+#include "support/PosingHelpers.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"
 
@@ -55,29 +56,6 @@ V3D EndPoint(Branch* node) {
 }
 
 // Turns node about its pivot by angle about the world axis.
-void Turn(Branch* node, V3D axis, float angle) {
-  node->UpdateMatrices();
-  float world[16], turn[16], turned[16];
-  MatrixCopy(node->GetMatrix(), world);
-  PosingRotation(Normalize(axis), std::cos(angle), -std::sin(angle), turn);
-  MatrixMultiply(turn, world, turned);
-  turned[12] = world[12];
-  turned[13] = world[13];
-  turned[14] = world[14];
-  node->SetWorldMatrix(turned);
-  node->UpdateMatrices();
-}
-
-Camera MakeCamera(V3D eye, V3D forward, V3D right, V3D up) {
-  Camera camera;
-  camera.eye = eye;
-  camera.forward = forward;
-  camera.right = right;
-  camera.up = up;
-  camera.xScale = 1.0f;
-  camera.yScale = 1.0f;
-  return camera;
-}
 
 // body (below z = 0) ── arm: a group turning about its ball at (0, 0, 1), its arm member
 // reaching along +x. Seen from the front (client 100 x 100), the mouse below the ball swings
@@ -86,16 +64,7 @@ class ArmFigure : public testing::Test {
  protected:
   void SetUp() override {
     inputState = InputState();
-    ObjBuilder obj;
-    obj.Box("body", {-2, -1, -6}, {2, 1, 0});
-    obj.Box("ball", {-0.2f, -0.2f, 0.8f}, {0.2f, 0.2f, 1.2f});
-    obj.Box("arm", {0.2f, -0.2f, 0.8f}, {4.2f, 0.2f, 1.2f});
-    folder.Write("parts.obj", obj.text);
-    std::string path = folder.Write(
-        "figure.xml",
-        "<root source=\"parts.obj\"><model name=\"body\"><group>"
-        "<groupmember name=\"ball\" center=\"1\" collision=\"false\"/>"
-        "<groupmember name=\"arm\"/><direction x=\"-4\"/></group></model></root>");
+    std::string path = WriteArmFigure(folder);
     figure = new XMLHierarchy(path.c_str());
     camera = MakeCamera({0, -20, 1}, kAxisY, kAxisX, kAxisZ);
     figure->SetView(&camera, 100, 100);
@@ -302,10 +271,10 @@ TEST_F(MannequinPose, ResetOneNodeThenTheWholeFigure) {
   Branch* forearm = Node("elbow_ball_l");
   Branch* hand = Node("wrist_ball_l");
   Branch* thigh = Node("hip_ball_r");
-  Turn(upperArm, kAxisX, 0.3f);
-  Turn(forearm, {1, 1, 0}, -0.6f);
-  Turn(hand, kAxisZ, 0.4f);
-  Turn(thigh, kAxisY, 0.2f);
+  TurnAboutPivot(upperArm, kAxisX, 0.3f);
+  TurnAboutPivot(forearm, {1, 1, 0}, -0.6f);
+  TurnAboutPivot(hand, kAxisZ, 0.4f);
+  TurnAboutPivot(thigh, kAxisY, 0.2f);
   const Pose posed = PoseOf(*figure);
   const std::vector<float> upperArmLocal(upperArm->local, upperArm->local + 16);
   const std::vector<float> handLocal(hand->local, hand->local + 16);
@@ -361,7 +330,7 @@ TEST_F(MannequinPose, MirrorOnTheLeftForearmGivesTheMirroredRightForearm) {
     figure->ResetAll();
     Branch* from = Node(c.from);
     Branch* to = Node(c.to);
-    Turn(from, c.axis, c.angle);
+    TurnAboutPivot(from, c.axis, c.angle);
     const std::vector<float> fromLocal(from->local, from->local + 16);
     const size_t steps = figure->history.UndoSteps();
     figure->SetSelection(from);
@@ -391,7 +360,7 @@ TEST_F(MannequinPose, MirrorOnTheLeftForearmGivesTheMirroredRightForearm) {
 }
 
 TEST_F(MannequinPose, MirrorWithoutACounterpartSaysWhyAndChangesNothing) {
-  Turn(Node("pelvis"), kAxisZ, 0.3f);
+  TurnAboutPivot(Node("pelvis"), kAxisZ, 0.3f);
   const Pose posed = PoseOf(*figure);
   figure->SetSelection(Node("pelvis"));
   testing::internal::CaptureStdout();
@@ -436,7 +405,7 @@ TEST(Mirror, ATurnThatWouldCollideIsTakenBack) {
   Branch* right = FindNodeByName(figure.Nodes(), "ball_r");
   ASSERT_NE(left, nullptr);
   ASSERT_NE(right, nullptr);
-  Turn(left, kAxisY, -1.5707964f);  // the end from (5, 0, 1) up to (1, 0, 5)
+  TurnAboutPivot(left, kAxisY, -1.5707964f);  // the end from (5, 0, 1) up to (1, 0, 5)
   ExpectNear(EndPoint(left), {1, 0, 5}, 1e-4f);
   figure.SetSelection(left);
 

@@ -1,0 +1,54 @@
+// Helpers the posing tests share: a camera from its basis, a node turned about its pivot,
+// and the small body-and-arm figure.
+#pragma once
+
+#include <cmath>
+#include <string>
+
+#include "figure/Branch.h"
+#include "hierarchy/Posing.h"
+#include "support/FigureFiles.h"
+#include "view/Camera.h"
+#include "view/Matrix.h"
+
+// A camera at eye looking along forward, with unit scales (no Apply needed).
+inline Camera MakeCamera(V3D eye, V3D forward, V3D right, V3D up) {
+  Camera camera;
+  camera.eye = eye;
+  camera.forward = forward;
+  camera.right = right;
+  camera.up = up;
+  camera.xScale = 1.0f;
+  camera.yScale = 1.0f;
+  return camera;
+}
+
+// Turns node about the world axis through its pivot by angle radians, counter-clockwise when
+// the axis points at the viewer, and propagates the new pose.
+inline void TurnAboutPivot(Branch* node, V3D axis, float angle) {
+  node->UpdateMatrices();
+  float world[16], turn[16], turned[16];
+  MatrixCopy(node->GetMatrix(), world);
+  // The drags' rotation turns the other way for a positive sine.
+  PosingRotation(Normalize(axis), std::cos(angle), -std::sin(angle), turn);
+  MatrixMultiply(turn, world, turned);
+  turned[12] = world[12];
+  turned[13] = world[13];
+  turned[14] = world[14];
+  node->SetWorldMatrix(turned);
+  node->UpdateMatrices();
+}
+
+// body (below z = 0) ── arm: a group turning about its ball at (0, 0, 1), its arm member
+// reaching along +x. Writes the files into folder and returns the figure file's path.
+inline std::string WriteArmFigure(TempFolder& folder) {
+  ObjBuilder obj;
+  obj.Box("body", {-2, -1, -6}, {2, 1, 0});
+  obj.Box("ball", {-0.2f, -0.2f, 0.8f}, {0.2f, 0.2f, 1.2f});
+  obj.Box("arm", {0.2f, -0.2f, 0.8f}, {4.2f, 0.2f, 1.2f});
+  folder.Write("parts.obj", obj.text);
+  return folder.Write("figure.xml",
+                      "<root source=\"parts.obj\"><model name=\"body\"><group>"
+                      "<groupmember name=\"ball\" center=\"1\" collision=\"false\"/>"
+                      "<groupmember name=\"arm\"/><direction x=\"-4\"/></group></model></root>");
+}
