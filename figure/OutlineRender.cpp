@@ -66,10 +66,7 @@ OutlineRender::~OutlineRender() {
 void OutlineRender::CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* dialog) {
   if (!mesh) return;
   const uint32_t triangleCount = mesh->triangleCount;
-  if (dialog) {
-    dialog->Log("creating line list for \"%s\"...", mesh->name);
-    dialog->SetRange(0, static_cast<int32_t>(triangleCount > INT32_MAX ? INT32_MAX : triangleCount));
-  }
+  LogStart(mesh, dialog);
   RebuildIndex();
   Reserve(static_cast<size_t>(triangleCount) * 3 / 2 + 16);  // a closed mesh has 1.5 edges per face
   for (uint32_t i = 0; i < triangleCount; ++i) {
@@ -89,6 +86,13 @@ void OutlineRender::CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* d
   vertices = new V3D[capacity]();
   vertexCount = 0;
   updated = false;
+}
+
+void OutlineRender::LogStart(const DynamicMesh* mesh, ProgressLogDialog* dialog) {
+  if (!dialog || !mesh) return;
+  const uint32_t triangleCount = mesh->triangleCount;
+  dialog->Log("creating line list for \"%s\"...", mesh->name);
+  dialog->SetRange(0, static_cast<int32_t>(triangleCount > INT32_MAX ? INT32_MAX : triangleCount));
 }
 
 void OutlineRender::AddEdge(V3D a, V3D b, V3D normalA, V3D normalB, V3D triangleNormal) {

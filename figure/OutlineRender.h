@@ -33,6 +33,8 @@ class OutlineRender {
   // Builds lines from every triangle of mesh and makes room for two end points per line;
   // dialog (may be null) gets the log line and one position per triangle.
   void CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* dialog);
+  // The log line and range CreateLineList gives dialog (nothing when null) before its work.
+  static void LogStart(const DynamicMesh* mesh, ProgressLogDialog* dialog);
   // Adds one edge of one triangle: new border edge, already hard, third face, coplanar
   // removal, or the second face (hard when the shading breaks). The lookup returns what a
   // walk of lines from the front would, through an index on quantised end points.

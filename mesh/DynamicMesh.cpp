@@ -107,6 +107,7 @@ struct DynamicMesh::CreationIndex {
   std::vector<Entry> nodes;  // by creation number
   Arena<VertexNode> vertexNodes;
   Arena<PendingTriangle> pending;
+  std::vector<Vertex> corners;  // a, b, c of every triangle added, merged by EndCreate
   VertexNode* last = nullptr;  // the previous result: its path is usually close to the next
 };
 
@@ -250,19 +251,33 @@ void DynamicMesh::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     Refuse("AddTriangle", "beyond the largest triangle count");
     return;
   }
-  // This order shapes the octree and so the final vertex order.
-  VertexNode* cNode = InsertVertex(c);
-  VertexNode* bNode = InsertVertex(b);
-  VertexNode* aNode = InsertVertex(a);
-  PendingTriangle* pending = creationIndex->pending.New();
-  *pending = PendingTriangle{aNode, bNode, cNode, nullptr};
-  if (lastPending) {
-    lastPending->next = pending;
-  } else {
-    firstPending = pending;
-  }
-  lastPending = pending;
+  // The corners wait for EndCreate, which merges them in this order: that keeps the work of
+  // a part in one call that can run beside other parts' on another thread.
+  std::vector<Vertex>& corners = creationIndex->corners;
+  corners.push_back(a);
+  corners.push_back(b);
+  corners.push_back(c);
   ++triangleCountPending;
+}
+
+void DynamicMesh::MergeCorners() {
+  const std::vector<Vertex>& corners = creationIndex->corners;
+  creationIndex->nodes.reserve(corners.size() / 4);
+  for (size_t k = 0; k < corners.size(); k += 3) {
+    // This order shapes the octree and so the final vertex order.
+    VertexNode* cNode = InsertVertex(corners[k + 2]);
+    VertexNode* bNode = InsertVertex(corners[k + 1]);
+    VertexNode* aNode = InsertVertex(corners[k]);
+    PendingTriangle* pending = creationIndex->pending.New();
+    *pending = PendingTriangle{aNode, bNode, cNode, nullptr};
+    if (lastPending) {
+      lastPending->next = pending;
+    } else {
+      firstPending = pending;
+    }
+    lastPending = pending;
+  }
+  std::vector<Vertex>().swap(creationIndex->corners);
 }
 
 void DynamicMesh::AddQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
@@ -342,6 +357,7 @@ void DynamicMesh::EndCreate() {
   built = true;
   vertexCount = 0;
   triangleCount = 0;
+  MergeCorners();
 
   // Pre-order: a node, then its children in octant order 0 to 7.
   std::vector<VertexNode*> order;

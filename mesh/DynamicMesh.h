@@ -67,7 +67,8 @@ class DynamicMesh {
   void AddCylinder(float radius, float height, uint16_t segments, bool bottomCap, bool topCap);
   // Leaves creating: vertices in octree pre-order, for each corner the index of the first
   // vertex agreeing within 0.001 on all six components, one collision triangle per triangle.
-  // Refused outside creating.
+  // Refused outside creating. Touches this mesh alone, so different meshes can be built on
+  // different threads at once.
   void EndCreate();
 
   // Draws 3 * triangleCount indices (GL_UNSIGNED_INT) from client arrays with the model-view
@@ -90,6 +91,9 @@ class DynamicMesh {
   // Gives the mesh model matrix m, re-expressing the geometry so that world positions stay.
   // Refused while creating.
   void ChangeMatrix(const float* m);
+  // What ChangeMatrix(m) hands to TransformAll: ChangeMatrix is SetMatrix(m) plus
+  // TransformAll(change), in either order, which lets the two run at different times.
+  void MatrixChange(const float* m, float* change) const;
   // Moves the origin to the centre of the world box, keeping the world placement. Refused
   // while creating.
   void ChanceCentre();
@@ -105,7 +109,9 @@ class DynamicMesh {
   uint32_t triangleCount;
   uint32_t* indices;  // owned; 3 * triangleCount entries, triangle i at 3i, 3i+1, 3i+2
   bool creating;
-  VertexNode* vertexTree;  // root of the merging octree; null outside creating
+  // The merging octree and the triangle list exist only inside EndCreate: AddTriangle keeps
+  // the corners, and EndCreate merges them in the order given.
+  VertexNode* vertexTree;  // root of the merging octree; null outside EndCreate
   PendingTriangle* firstPending;  // triangles added while creating, in order
   PendingTriangle* lastPending;
   MyList<CollisionTriangle> collisionTriangles;  // one per triangle, in triangle order
@@ -120,6 +126,8 @@ class DynamicMesh {
   // The node the octree descent from the root returns for v (merging it or adding a node).
   VertexNode* InsertVertex(const Vertex& v);
   VertexNode* Descend(const Vertex& v);
+  // Runs the added corners through the octree in the order AddTriangle received them.
+  void MergeCorners();
   // Frees the octree, the pending list and the search structures.
   void ReleaseCreation();
   // Shows "<operation> <when> not supported" under "ERROR".

@@ -53,12 +53,16 @@ void DynamicMesh::ChangeMatrix(const float* m) {
   }
   float target[16];
   MatrixCopy(m, target);  // m may be this mesh's own matrix
-  float toNew[16];
-  if (!MatrixAffineInverse(target, toNew)) MatrixCopy(target, toNew);
   float change[16];
-  MatrixMultiply(toNew, matrix, change);
+  MatrixChange(target, change);
   TransformAll(change);
   SetMatrix(target);
+}
+
+void DynamicMesh::MatrixChange(const float* m, float* change) const {
+  float toNew[16];
+  if (!MatrixAffineInverse(m, toNew)) MatrixCopy(m, toNew);
+  MatrixMultiply(toNew, matrix, change);
 }
 
 void DynamicMesh::ChanceCentre() {

@@ -1,5 +1,6 @@
 // Parses the file in one pass over pieces of whole lines; numbers are read with
-// std::from_chars (decimal only, locale-free). Meshes merge shared corners themselves.
+// std::from_chars (decimal only, locale-free). Meshes merge shared corners themselves, each
+// finished object on a worker thread of the shared pool while reading goes on.
 #include "mesh/ObjReader.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "mesh/DynamicMesh.h"
+#include "platform/WorkerPool.h"
 #include "ui/ProgressLogDialog.h"
 
 namespace {
@@ -180,7 +182,9 @@ void ObjParser::ReadFace(const char* p, const char* end) {
 
 void ObjParser::ReadObject(const char* p, const char* end) {
   if (meshes && objectCount > 0) {
-    current->EndCreate();
+    // The finished object is built on a worker while the next one is read.
+    DynamicMesh* finished = current;
+    WorkerPool::Shared().Submit([finished] { finished->EndCreate(); });
     current = new DynamicMesh;
     current->BeginCreate();
     meshes->Add(current);
@@ -271,7 +275,11 @@ void Load(const char* name, size_t size, DynamicMesh* mesh, MyList<DynamicMesh*>
   ObjParser parser(mesh, meshes, log);
   feed(parser, log);
   log->SetPosition(range);
-  parser.Current()->EndCreate();
+  DynamicMesh* last = parser.Current();
+  WorkerPool& pool = WorkerPool::Shared();
+  pool.Submit([last] { last->EndCreate(); });
+  // The window stays responsive while the workers finish the meshes.
+  pool.Wait([log, range] { log->SetPosition(range); });
 
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
