@@ -1,6 +1,7 @@
 // The per-part outline: edge list built once from the mesh, visible edges chosen per step.
 #include "figure/OutlineRender.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -67,6 +68,11 @@ void OutlineRender::CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* d
   if (!mesh) return;
   const uint32_t triangleCount = mesh->triangleCount;
   LogStart(mesh, dialog);
+  if (!lines.first && !dialog) {
+    // No progress to report: the same list, found through the mesh's vertex numbers.
+    BuildFromIndices(mesh);
+    return;
+  }
   RebuildIndex();
   Reserve(static_cast<size_t>(triangleCount) * 3 / 2 + 16);  // a closed mesh has 1.5 edges per face
   for (uint32_t i = 0; i < triangleCount; ++i) {
@@ -80,12 +86,178 @@ void OutlineRender::CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* d
   }
   // The lines never change from here on: the index is only needed while building.
   ClearIndex();
+  FinishLines();
+}
 
+void OutlineRender::FinishLines() {
   delete[] vertices;
   capacity = 2 * lines.Count();
   vertices = new V3D[capacity]();
   vertexCount = 0;
   updated = false;
+}
+
+namespace {
+// An open-addressing map from an unordered pair of vertex numbers to a line's entry.
+class EdgeMap {
+ public:
+  explicit EdgeMap(size_t expected) {
+    size_t size = 1024;
+    while (size < 2 * expected) size *= 2;
+    slots.assign(size, Slot{kEmpty, -1});
+  }
+  static uint64_t Key(uint32_t a, uint32_t b) {
+    return a < b ? (static_cast<uint64_t>(a) << 32) | b : (static_cast<uint64_t>(b) << 32) | a;
+  }
+  // The entry filed under key, -1 when none.
+  int32_t Get(uint64_t key) const { return slots[Find(key)].entry; }
+  void Put(uint64_t key, int32_t entry) {
+    Slot& slot = slots[Find(key)];
+    if (slot.key == kEmpty) ++used;
+    slot = Slot{key, entry};
+    if (2 * used > slots.size()) Grow();
+  }
+  // Removal keeps the slot as a tombstone (entry -1), so later probes still pass it.
+  void Erase(uint64_t key) {
+    Slot& slot = slots[Find(key)];
+    if (slot.key == key) slot.entry = -1;
+  }
+
+ private:
+  static constexpr uint64_t kEmpty = ~0ull;
+  struct Slot {
+    uint64_t key;
+    int32_t entry;
+  };
+  size_t Find(uint64_t key) const {
+    const size_t mask = slots.size() - 1;
+    uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    for (size_t i = (h ^ (h >> 31)) & mask;; i = (i + 1) & mask) {
+      if (slots[i].key == key || slots[i].key == kEmpty) return i;
+    }
+  }
+  void Grow() {
+    std::vector<Slot> old(slots.size() * 2, Slot{kEmpty, -1});
+    old.swap(slots);
+    for (const Slot& slot : old) {
+      if (slot.key != kEmpty) slots[Find(slot.key)] = slot;
+    }
+  }
+  std::vector<Slot> slots;
+  size_t used = 0;
+};
+}  // namespace
+
+// A line's end points are mesh positions, so "approximately equal to vertex a" is "the
+// position of a vertex in a's neighbourhood", the vertices whose positions agree with a's
+// within the tolerance (a itself among them when finite). Each live line is filed under the
+// pair of vertex numbers of the face that added it; a live line's pair is unique, since an
+// edge that finds a live line never adds one. The lookup visits the neighbourhood pairs and
+// keeps the earliest line, as the walk of the list does.
+void OutlineRender::BuildFromIndices(const DynamicMesh* mesh) {
+  const uint32_t vertexCount = mesh->vertexCount;
+  const Vertex* meshVertices = mesh->vertices;
+  // Neighbourhoods through a grid of cells no smaller than the tolerance.
+  std::vector<uint32_t> neighbourStart(vertexCount + 1, 0);
+  std::vector<uint32_t> neighbours;
+  {
+    const size_t bucketCount = [&] {
+      size_t size = 1024;
+      while (size < 2 * static_cast<size_t>(vertexCount)) size *= 2;
+      return size;
+    }();
+    std::vector<int32_t> head(bucketCount, -1);
+    std::vector<int32_t> next(vertexCount, -1);
+    const uint64_t mask = bucketCount - 1;
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+      const V3D p = meshVertices[v].position;
+      if (!IsFinite(p)) continue;
+      int32_t& h = head[HashPoint(p) & mask];
+      next[v] = h;
+      h = static_cast<int32_t>(v);
+    }
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+      neighbourStart[v] = static_cast<uint32_t>(neighbours.size());
+      const V3D p = meshVertices[v].position;
+      if (!IsFinite(p)) continue;
+      const size_t first = neighbours.size();
+      const int64_t x0 = CellOf(p.x - kSearchMargin), x1 = CellOf(p.x + kSearchMargin);
+      const int64_t y0 = CellOf(p.y - kSearchMargin), y1 = CellOf(p.y + kSearchMargin);
+      const int64_t z0 = CellOf(p.z - kSearchMargin), z1 = CellOf(p.z + kSearchMargin);
+      for (int64_t x = x0; x <= x1; ++x) {
+        for (int64_t y = y0; y <= y1; ++y) {
+          for (int64_t z = z0; z <= z1; ++z) {
+            for (int32_t w = head[HashCell(x, y, z) & mask]; w >= 0; w = next[w]) {
+              if (ApproxEqual(meshVertices[w].position, p)) neighbours.push_back(static_cast<uint32_t>(w));
+            }
+          }
+        }
+      }
+      // Hash collisions between cells can list a vertex twice.
+      std::sort(neighbours.begin() + first, neighbours.end());
+      neighbours.erase(std::unique(neighbours.begin() + first, neighbours.end()), neighbours.end());
+    }
+    neighbourStart[vertexCount] = static_cast<uint32_t>(neighbours.size());
+  }
+
+  struct Entry {
+    MyList<MyLine>::Node* node;
+    uint64_t key;
+  };
+  std::vector<Entry> entryList;  // by insertion, so an entry's number is its list order
+  const uint32_t triangleCount = mesh->triangleCount;
+  entryList.reserve(static_cast<size_t>(triangleCount) * 3 / 2 + 16);
+  EdgeMap map(static_cast<size_t>(triangleCount) * 3 / 2 + 16);
+  auto addEdge = [&](uint32_t ia, uint32_t ib, V3D faceNormal) {
+    const Vertex& va = meshVertices[ia];
+    const Vertex& vb = meshVertices[ib];
+    int32_t found = -1;
+    for (uint32_t i = neighbourStart[ia]; i < neighbourStart[ia + 1]; ++i) {
+      for (uint32_t j = neighbourStart[ib]; j < neighbourStart[ib + 1]; ++j) {
+        int32_t e = map.Get(EdgeMap::Key(neighbours[i], neighbours[j]));
+        if (e >= 0 && (found < 0 || e < found)) found = e;
+      }
+    }
+    const V3D a = va.position, b = vb.position;
+    if (found < 0) {
+      lines.Add(MyLine{{a, b}, {va.normal, vb.normal}, {faceNormal, kZero}, (a + b) / 2.0f});
+      ++lineCount;
+      const uint64_t key = EdgeMap::Key(ia, ib);
+      entryList.push_back(Entry{lines.last, key});
+      map.Put(key, static_cast<int32_t>(entryList.size() - 1));
+      return;
+    }
+    MyList<MyLine>::Node* node = entryList[found].node;
+    MyLine& line = node->value;
+    if (IsZero(line.faceNormal[0])) return;
+    if (!IsZero(line.faceNormal[1])) {
+      line.faceNormal[0] = kZero;
+      line.faceNormal[1] = kZero;
+      return;
+    }
+    if (ApproxEqual(line.faceNormal[0], faceNormal)) {
+      map.Erase(entryList[found].key);
+      lines.Remove(node);
+      --lineCount;
+      return;
+    }
+    V3D normalAtFirst = ApproxEqual(line.vertex[0], a) ? va.normal : vb.normal;
+    if (!ApproxEqual(line.normal[0], normalAtFirst)) {
+      line.faceNormal[0] = kZero;
+    } else {
+      line.faceNormal[1] = faceNormal;
+    }
+  };
+  for (uint32_t t = 0; t < triangleCount; ++t) {
+    const uint32_t* corner = mesh->indices + 3 * static_cast<size_t>(t);
+    const V3D faceNormal = FaceNormal(meshVertices[corner[0]].position,
+                                      meshVertices[corner[1]].position,
+                                      meshVertices[corner[2]].position);
+    addEdge(corner[0], corner[1], faceNormal);
+    addEdge(corner[0], corner[2], faceNormal);
+    addEdge(corner[1], corner[2], faceNormal);
+  }
+  FinishLines();
 }
 
 void OutlineRender::LogStart(const DynamicMesh* mesh, ProgressLogDialog* dialog) {

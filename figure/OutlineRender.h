@@ -67,6 +67,11 @@ class OutlineRender {
   void Reserve(size_t lines);
   void RebuildIndex();
   void ClearIndex();
+  // CreateLineList on an empty list without a dialog: the same lines, looked up by the
+  // mesh's vertex numbers instead of by position.
+  void BuildFromIndices(const DynamicMesh* mesh);
+  // Room for the end points once the lines are complete.
+  void FinishLines();
 
   int32_t lineCount = 0;  // lines in the list, kept by AddEdge
   int32_t capacity = 0;   // end points vertices has room for

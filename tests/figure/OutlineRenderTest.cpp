@@ -422,3 +422,43 @@ TEST(OutlineRender, CreateLineListMatchesTheLinearSearchOnMeshes) {
     delete mesh;
   }
 }
+
+// Built meshes from the same kind of soup: many vertices share a position within the
+// tolerance but not their normals, so the lookup by vertex numbers must search each corner's
+// whole neighbourhood. Without a dialog CreateLineList takes that path; with one it takes the
+// positional index.
+TEST(OutlineRender, VertexNumberLookupMatchesTheLinearSearchOnMergedSoups) {
+  std::mt19937 random(77);
+  const float offsets[] = {0.0f, 0.0004f, -0.0009f, 0.001f, 0.0011f, -0.0012f, 0.005f, 0.0099f};
+  const V3D normals[] = {kAxisZ, {0, 0.0005f, 1}, Normalize({1, 0, 1}), {0, 0.002f, 1}, kAxisX};
+  auto point = [&]() {
+    V3D base = {0.01f * static_cast<float>(random() % 5), 0.01f * static_cast<float>(random() % 4),
+                0.01f * static_cast<float>(random() % 3)};
+    if (random() % 3 == 0) base.x += offsets[random() % 8];
+    if (random() % 3 == 0) base.y += offsets[random() % 8];
+    if (random() % 4 == 0) base.z += offsets[random() % 8];
+    return base;
+  };
+  for (int size : {20, 300, 3000}) {
+    SCOPED_TRACE(size);
+    std::vector<Corners> triangles;
+    for (int t = 0; t < size; ++t) {
+      triangles.push_back({Vertex(point(), normals[random() % 5]), Vertex(point(), normals[random() % 5]),
+                           Vertex(point(), normals[random() % 5])});
+    }
+    DynamicMesh* mesh = MakeMesh(triangles);
+    OutlineRender byNumbers;
+    byNumbers.CreateLineList(mesh, nullptr);
+    ProgressLogDialog dialog;
+    dialog.Open("test");
+    OutlineRender byPositions;
+    byPositions.CreateLineList(mesh, &dialog);
+    ReferenceOutline reference;
+    reference.AddMesh(*mesh);
+    std::vector<Line> expected = reference.Lines();
+    EXPECT_GT(expected.size(), 0u);
+    ExpectSameLines(LinesOf(byNumbers), expected);
+    ExpectSameLines(LinesOf(byPositions), expected);
+    delete mesh;
+  }
+}
