@@ -45,6 +45,10 @@ void Leaf::UpdateOutline(const V3D& eye, const V3D& viewDirection, float nearPla
   if (mesh && outline) outline->Update(mesh->matrix, eye, viewDirection, nearPlane);
 }
 
+bool Leaf::NeedsOutlineUpdate(const V3D& eye) const {
+  return mesh && outline && outline->NeedsUpdate(mesh->matrix, eye);
+}
+
 void Leaf::Draw() const {
   if (mesh) mesh->Draw();
 }

@@ -28,6 +28,8 @@ class Leaf {
   void Prepare(V3D pivot, ProgressLogDialog* dialog);
   // The outline's Update with the mesh's matrix.
   void UpdateOutline(const V3D& eye, const V3D& viewDirection, float nearPlane);
+  // Whether UpdateOutline would recompute the outline (its matrix or the eye changed).
+  bool NeedsOutlineUpdate(const V3D& eye) const;
   // The mesh's Draw, under its own matrix. Needs the GL context current.
   void Draw() const;
   // Draws the current outline lines: red when selected, cyan when highlighted (also when
