@@ -147,6 +147,7 @@ void DynamicMesh::ReleaseCreation() {
 
 void DynamicMesh::Clear() {
   ReleaseCreation();
+  DropPlaneArrays();
   delete[] vertices;
   vertices = nullptr;
   delete[] indices;
@@ -409,6 +410,7 @@ void DynamicMesh::EndCreate() {
   }
   triangleCountPending = 0;
   ReleaseCreation();
+  DropPlaneArrays();
 }
 
 void DynamicMesh::Draw() const {

@@ -102,6 +102,9 @@ class DynamicMesh {
   // Whether point (mesh coordinates if local, else world) is on or behind every triangle's
   // plane; true for a mesh without triangles.
   bool IsInside(V3D point, bool local) const;
+  // IsInside as a walk of the collision triangle list in order: the reference for the plane
+  // arrays IsInside uses.
+  bool IsInsideByWalk(V3D point, bool local) const;
 
   char name[kNameSize];
   uint32_t vertexCount;
@@ -132,6 +135,13 @@ class DynamicMesh {
   void ReleaseCreation();
   // Shows "<operation> <when> not supported" under "ERROR".
   static void Refuse(const char* operation, const char* when);
+
+  // The collision triangles' planes as arrays for IsInside, built on first use, dropped
+  // whenever the triangles change; and the plane that last put a point outside, tried first
+  // since neighbouring points are mostly outside the same plane. Main thread only.
+  struct PlaneArrays;
+  mutable PlaneArrays* planeArrays = nullptr;
+  void DropPlaneArrays();
 
   uint32_t triangleCountPending = 0;
   struct CreationIndex;
