@@ -1,26 +1,153 @@
-// The Application instance, its mouse conversions and the lifecycle the frame loop calls.
-// Until the scene exists, Init only sets the white background and Render clears to it.
+// The Application instance, its mouse conversions and the scene's lifecycle: what Init builds,
+// the order of each update step, the passes of each frame and what Shutdown releases.
 #include "app/Application.h"
 
 #include "app/InputState.h"
+#include "app/Options.h"
+#include "figure/Model.h"
+#include "hierarchy/XMLHierarchy.h"
+#include "light/LightManager.h"
+#include "light/Shadow.h"
+#include "mesh/DynamicMesh.h"
 #include "platform/GL.h"
+#include "view/Box3.h"
+#include "view/Camera.h"
+#include "view/HelpManager.h"
+#include "view/Matrix.h"
 
 namespace {
 Application* instance = nullptr;  // owned; deleted by Shutdown
+
+constexpr float kFloorHalf = 20.0f;
+
+// The figure's current box; empty when the figure has no parts.
+Box3 CurrentBox(XMLHierarchy* hierarchy) {
+  Box3 box;
+  if (hierarchy) hierarchy->GetCurrentBox(&box);
+  return box;
 }
+}  // namespace
 
 Application* Application::Instance() {
   if (!instance) instance = new Application;
   return instance;
 }
 
-void Application::Init() { glClearColor(1.0f, 1.0f, 1.0f, 1.0f); }
+void Application::Init() {
+  hasDepthTexture = GLHasExtension("ARB_depth_texture");
+  hasDepthCompare = GLHasExtension("ARB_shadow");
 
-bool Application::Update() { return true; }
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_COLOR_MATERIAL);
 
-void Application::Render() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+  camera = new Camera;
+  camera->fov = 38.0f;
+  camera->yaw = 1.57f;
+  camera->aspect = aspect;
+
+  // Without depth textures or depth comparison it prints why and draws no shadows.
+  shadow = new Shadow;
+  shadow->CreateTexture();
+  shadow->SetLight({1.0f, 2.0f, 3.0f});
+
+  floor = new DynamicMesh;
+  floor->BeginCreate();
+  const V3D up = kAxisZ;
+  floor->AddQuad(Vertex({-kFloorHalf, -kFloorHalf, 0.0f}, up),
+                 Vertex({kFloorHalf, -kFloorHalf, 0.0f}, up),
+                 Vertex({-kFloorHalf, kFloorHalf, 0.0f}, up),
+                 Vertex({kFloorHalf, kFloorHalf, 0.0f}, up));
+  floor->EndCreate();
+
+  light = new LightManager(inputState);
+  help = new HelpManager;
+
+  hierarchy = new XMLHierarchy(CurrentOptions().figurePath.c_str());
+  hierarchy->SetView(camera, clientWidth, clientHeight);
+  FrameFigure();
+
+  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void Application::FrameFigure() {
+  const Box3 box = CurrentBox(hierarchy);
+  const float size = box.Diagonal();
+  camera->target = box.Centre();
+  camera->distance = 2.0f * size;
+  camera->zNear = 0.01f * size;
+  camera->zFar = 10.0f * size;
+  // The view fields once, so that an update step before the first frame has its scales.
+  camera->ComputeView();
+  CreateEndMarker(0.01f * size);
+}
+
+bool Application::Update() {
+  camera->Update(inputState, clientWidth, clientHeight);
+  help->Update(inputState);
+  // The eye and forward of the last drawn frame: picking matches the picture.
+  hierarchy->Update(camera->eye, camera->forward, camera->zNear);
+  light->Update(inputState);
+  shadow->SetLight(light->direction);
+  return true;
+}
+
+void Application::Render() {
+  Box3 box = CurrentBox(hierarchy);
+  // Only an empty box changes: it becomes the point at the origin.
+  box.Grow(box.Centre());
+
+  float floorMatrix[16];
+  MatrixTranslation({0.0f, 0.0f, box.min.z}, floorMatrix);
+  floor->SetMatrix(floorMatrix);
+
+  // The floor casts no shadow: only the figure goes into the depth map.
+  shadow->BeginDepthPass(box);
+  hierarchy->Draw(1.0f);
+  shadow->CopyDepth(clientWidth, clientHeight);
+  shadow->BeginShadowedPass();
+
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  camera->Apply();
+
+  // Everything in the shadow grey first ...
+  const float grey = light->intensity;
+  glDisable(GL_TEXTURE_2D);
+  hierarchy->Draw(grey);
+  glColor3f(grey, grey, grey);
+  floor->Draw();
+
+  // ... then white again with the comparison's alpha, so lit fragments cover the grey ones.
+  // Without a depth texture texturing stays off and everything is lit.
+  if (shadow->texture != 0) glEnable(GL_TEXTURE_2D);
+  hierarchy->Draw(1.0f);
+  glColor3f(1.0f, 1.0f, 1.0f);
+  floor->Draw();
+
+  glPixelTransferi(GL_MAP_COLOR, 0);
+  glColor3f(0.0f, 0.0f, 0.0f);
+  help->Draw(camera->fov, hierarchy->collisionsEnabled, inputState.ctrlDown, clientWidth,
+             clientHeight);
+}
 
 void Application::Shutdown() {
+  DestroyEndMarker();
+  if (instance) {
+    delete instance->floor;
+    instance->floor = nullptr;
+    delete instance->shadow;
+    instance->shadow = nullptr;
+    delete instance->hierarchy;
+    instance->hierarchy = nullptr;
+    delete instance->help;
+    instance->help = nullptr;
+    delete instance->light;
+    instance->light = nullptr;
+    delete instance->camera;
+    instance->camera = nullptr;
+  }
   delete instance;
   instance = nullptr;
 }

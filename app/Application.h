@@ -1,5 +1,5 @@
 // The one scene object the frame loop reaches: client size, the lifecycle operations and the
-// mouse-to-device-coordinate conversion. What the scene holds is built in Init.
+// mouse-to-device-coordinate conversion. Owns the camera, figure, overlay, shadow, floor and light.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,11 @@ class Application {
   // Created on first use with every reference null and the sizes 0.
   static Application* Instance();
 
+  // Builds the scene and loads the figure of the command line (CurrentOptions). Needs the main
+  // window's GL context current.
   void Init();
+  // Points the camera at the figure and sizes the view to it; Init calls it once.
+  void FrameFigure();
   bool Update();
   void Render();
   // Releases the scene and deletes the instance.
@@ -36,4 +40,7 @@ class Application {
   int clientWidth = 0;
   int clientHeight = 0;
   float aspect = 0.0f;
+  // What the driver reported at Init; without either the scene is drawn without shadows.
+  bool hasDepthTexture = false;
+  bool hasDepthCompare = false;
 };

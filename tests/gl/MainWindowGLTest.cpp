@@ -9,12 +9,14 @@
 #include "app/Application.h"
 #include "app/InputState.h"
 #include "app/MainWindow.h"
+#include "platform/ErrorBox.h"
 #include "platform/EventPump.h"
 #include "platform/GL.h"
 #include "platform/GLWindow.h"
 #include "platform/MainWindowEvents.h"
 #include "platform/Png.h"
 #include "platform/Video.h"
+#include "ui/ProgressLogDialog.h"
 
 namespace {
 // Runs command, returns its exit status and its standard output.
@@ -37,6 +39,8 @@ ClientSize ExpectedClientSize() {
 }
 }  // namespace
 
+// No figure in the working folder: an empty scene, white except for the help overlay's three
+// header lines at the top left.
 TEST(Karvel, ScreenshotRunWritesAWhiteClientArea) {
   ClientSize expected = ExpectedClientSize();
   std::string path = testing::TempDir() + "karvel_screenshot_white.png";
@@ -53,8 +57,9 @@ TEST(Karvel, ScreenshotRunWritesAWhiteClientArea) {
   ASSERT_TRUE(ReadPng(path.c_str(), &width, &height, &rgb));
   EXPECT_EQ(width, expected.width);
   EXPECT_EQ(height, expected.height);
+  const int overlayBottom = 60;
   size_t notWhite = 0;
-  for (unsigned char channel : rgb) notWhite += channel != 255;
+  for (size_t i = 3 * overlayBottom * width; i < rgb.size(); ++i) notWhite += rgb[i] != 255;
   EXPECT_EQ(notWhite, 0u);
 }
 
@@ -93,6 +98,9 @@ TEST(MainWindowGL, CreatesTheWindowWithAContextAndNoQuitRequest) {
   HandlePendingEvents();
   EXPECT_FALSE(QuitRequested());
 
+  // No figure in the working folder: the scene is empty, and nothing may wait for a user.
+  SetErrorBoxAutoAnswer(true);
+  ProgressLogDialog::SetAnswerForUser(true);
   app->Init();
   app->Render();
   unsigned char pixel[3] = {0, 0, 0};

@@ -38,7 +38,15 @@ karvel_running() { kill -0 "$karvel_pid" 2>/dev/null; }
 karvel_ended() { ! kill -0 "$karvel_pid" 2>/dev/null; }
 
 # The ids of the program's windows titled exactly "Karvel 1.0".
-main_window_ids() { xdotool search --pid "$karvel_pid" --name '^Karvel 1\.0$' 2>/dev/null; }
+# xdotool's --pid search also lists the program's other windows (the loading window), so the
+# title is compared for each.
+main_window_ids() {
+  local id
+  for id in $(xdotool search --pid "$karvel_pid" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "Karvel 1.0" ] && echo "$id"
+  done
+  return 0
+}
 one_main_window() { [ "$(main_window_ids | wc -l)" -eq 1 ]; }
 
 # Sends close requests until the program has ended; returns its exit status.

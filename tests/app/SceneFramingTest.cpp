@@ -1,0 +1,74 @@
+// Framing the figure at start-up: the camera's target, distance and clipping planes and the
+// end marker's size from the figure's box, without a window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/Application.h"
+#include "figure/Leaf.h"
+#include "figure/Model.h"
+#include "hierarchy/XMLHierarchy.h"
+#include "mesh/DynamicMesh.h"
+#include "platform/ErrorBox.h"
+#include "support/Approx.h"
+#include "support/FigureFiles.h"
+#include "ui/ProgressLogDialog.h"
+#include "view/Camera.h"
+
+TEST(Application, FrameFigureSizesTheViewToTheFiguresBox) {
+  struct Row {
+    const char* name;
+    Box3 part;       // one box part; an empty box writes a figure without parts
+    float size;      // the box's diagonal
+  };
+  const float kEmptySize = Box3().Diagonal();
+  const Row rows[] = {
+      {"diagonal 2", {{0, 0, 0}, {1, 1, std::sqrt(2.0f)}}, 2.0f},
+      {"off centre", {{3, -2, 1}, {5, 2, 5}}, 6.0f},
+      {"no parts", Box3(), kEmptySize},
+  };
+  SetErrorBoxAutoAnswer(true);
+  ProgressLogDialog::SetAnswerForUser(true);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const bool empty = row.part.min.x > row.part.max.x;
+    ObjBuilder obj;
+    obj.Box("part", row.part.min, row.part.max);
+    folder.Write("part.obj", obj.text);
+    const std::string path = folder.Write(
+        "figure.xml", empty ? "<root source=\"part.obj\"/>"
+                            : "<root source=\"part.obj\"><model name=\"part\"/></root>");
+    Application* app = Application::Instance();
+    app->aspect = 4.0f / 3.0f;
+    app->camera = new Camera;
+    app->camera->fov = 38.0f;
+    app->camera->yaw = 1.57f;
+    app->camera->aspect = app->aspect;
+    app->hierarchy = new XMLHierarchy(path.c_str());
+    app->FrameFigure();
+
+    const Camera& camera = *app->camera;
+    const V3D centre = empty ? kZero : row.part.Centre();
+    ExpectNear(camera.target, centre, 1e-5f);
+    EXPECT_NEAR(camera.distance, 2 * row.size, 2e-6f * row.size);
+    EXPECT_NEAR(camera.zNear, 0.01f * row.size, 2e-6f * row.size);
+    EXPECT_NEAR(camera.zFar, 10 * row.size, 2e-6f * row.size);
+    // The view fields are there before any frame: yaw 1.57 puts the eye on the +x side.
+    EXPECT_NEAR(camera.yScale, 1.0f / std::tan(19.0f * 3.14159265f / 180.0f), 1e-5f);
+    EXPECT_NEAR(camera.xScale, camera.yScale * 0.75f, 1e-5f);
+    ExpectNear(camera.forward, {-1, 0, 0}, 1e-3f);
+    EXPECT_NEAR(camera.eye.x - centre.x, 2 * row.size, 2e-3f * row.size);
+
+    ASSERT_NE(endMarker, nullptr);
+    Box3 marker;
+    endMarker->mesh->CalcBox(marker, true);
+    EXPECT_NEAR(marker.max.z, 0.01f * row.size, 1e-4f * row.size);
+    EXPECT_NEAR(marker.min.z, -0.01f * row.size, 1e-4f * row.size);
+    Application::Shutdown();
+    EXPECT_EQ(endMarker, nullptr);
+  }
+  SetErrorBoxAutoAnswer(false);
+  ProgressLogDialog::SetAnswerForUser(false);
+}
