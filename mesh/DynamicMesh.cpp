@@ -3,6 +3,7 @@
 #include "mesh/DynamicMesh.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -148,6 +149,7 @@ void DynamicMesh::ReleaseCreation() {
 void DynamicMesh::Clear() {
   ReleaseCreation();
   DropPlaneArrays();
+  ReleaseBuffers();
   delete[] vertices;
   vertices = nullptr;
   delete[] indices;
@@ -411,19 +413,57 @@ void DynamicMesh::EndCreate() {
   triangleCountPending = 0;
   ReleaseCreation();
   DropPlaneArrays();
+  buffersStale = true;
+}
+
+namespace {
+bool drawFromBuffers = true;
+}  // namespace
+
+void DynamicMesh::SetDrawFromBuffers(bool on) { drawFromBuffers = on; }
+
+void DynamicMesh::ReleaseBuffers() {
+  if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
+  if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
+  vertexBuffer = indexBuffer = 0;
+  buffersStale = true;
 }
 
 void DynamicMesh::Draw() const {
+  const bool drawable = triangleCount > 0 && indices && vertices;
+  if (drawable && drawFromBuffers && (buffersStale || !vertexBuffer || !indexBuffer)) {
+    // Client arrays would be copied, and their indices scanned, by the driver in every draw.
+    if (!vertexBuffer) glGenBuffers(1, &vertexBuffer);
+    if (!indexBuffer) glGenBuffers(1, &indexBuffer);
+    if (vertexBuffer && indexBuffer) {
+      glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Vertex) * vertexCount), vertices,
+                   GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(sizeof(uint32_t) * 3 * static_cast<size_t>(triangleCount)),
+                   indices, GL_STATIC_DRAW);
+      buffersStale = false;
+    }
+  }
+  const bool buffered = drawable && drawFromBuffers && !buffersStale && vertexBuffer && indexBuffer;
+  glBindBuffer(GL_ARRAY_BUFFER, buffered ? vertexBuffer : 0);
   glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, sizeof(Vertex), vertices);
+  glVertexPointer(3, GL_FLOAT, sizeof(Vertex), buffered ? nullptr : vertices);
   glEnableClientState(GL_NORMAL_ARRAY);
-  glNormalPointer(GL_FLOAT, sizeof(Vertex), vertices ? &vertices[0].normal : nullptr);
+  const void* normals = reinterpret_cast<const void*>(offsetof(Vertex, normal));
+  if (!buffered) normals = vertices ? &vertices[0].normal : nullptr;
+  glNormalPointer(GL_FLOAT, sizeof(Vertex), normals);
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(matrix);
-  if (triangleCount > 0 && indices) {
+  if (drawable) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffered ? indexBuffer : 0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * triangleCount), GL_UNSIGNED_INT,
-                   indices);
+                   buffered ? nullptr : indices);
   }
+  // The outline and the floor point their arrays at client memory, which needs no buffer bound.
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void DynamicMesh::GetTriangle(int index, Vertex& a, Vertex& b, Vertex& c) const {

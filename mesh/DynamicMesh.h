@@ -71,9 +71,13 @@ class DynamicMesh {
   // different threads at once.
   void EndCreate();
 
-  // Draws 3 * triangleCount indices (GL_UNSIGNED_INT) from client arrays with the model-view
-  // matrix replaced by matrix; leaves both arrays enabled. Needs the GL context current.
+  // Draws 3 * triangleCount indices (GL_UNSIGNED_INT) with the model-view matrix replaced
+  // by matrix; leaves both arrays enabled and no buffer bound. The vertex and index arrays
+  // go to GL buffer objects on the first Draw and again after the geometry changes, and are
+  // drawn from there. Needs the GL context current.
   void Draw() const;
+  // Whether Draw uses buffer objects (on by default) or the client arrays, for tests.
+  static void SetDrawFromBuffers(bool on);
   // Copies the vertices of triangle index in corner order; out of range writes nothing.
   void GetTriangle(int index, Vertex& a, Vertex& b, Vertex& c) const;
   // Not supported in either state: shows a message and changes nothing.
@@ -139,6 +143,13 @@ class DynamicMesh {
   // The collision triangles' planes as arrays for IsInside, built on first use, dropped
   // whenever the triangles change; and the plane that last put a point outside, tried first
   // since neighbouring points are mostly outside the same plane. Main thread only.
+  // GL buffer objects holding vertices and indices once drawn (0: none), and whether they
+  // lag behind the arrays. Freed by Clear, with the context current.
+  mutable uint32_t vertexBuffer = 0;
+  mutable uint32_t indexBuffer = 0;
+  mutable bool buffersStale = true;
+  void ReleaseBuffers();
+
   struct PlaneArrays;
   mutable PlaneArrays* planeArrays = nullptr;
   void DropPlaneArrays();

@@ -39,6 +39,7 @@ void DynamicMesh::TransformAll(const float* transform) {
     vertices[i].normal = TransformDirection(normalMatrix, vertices[i].normal);
   }
   DropPlaneArrays();
+  buffersStale = true;
   uint32_t k = 0;
   for (auto* node = collisionTriangles.first; node && k < triangleCount; node = node->next, ++k) {
     const uint32_t* corner = indices + 3 * static_cast<size_t>(k);
