@@ -1,0 +1,148 @@
+// Loading on the worker pool against the single-threaded path: the same meshes (vertices,
+// indices, collision triangles), the same edge lists, boxes and matrices, the same log lines
+// in the same order, and the same outlines from random eyes afterwards.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "figure/Branch.h"
+#include "figure/Leaf.h"
+#include "figure/OutlineRender.h"
+#include "hierarchy/XMLHierarchy.h"
+#include "mesh/DynamicMesh.h"
+#include "platform/WorkerPool.h"
+#include "support/FigureFiles.h"
+#include "tools/lib/BenchFigure.h"
+
+namespace {
+
+template <typename T>
+void AppendBytes(std::string& out, const T* data, size_t count) {
+  out.append(reinterpret_cast<const char*>(data), sizeof(T) * count);
+}
+
+// Everything loading leaves behind, as bytes, in tree order.
+std::string Snapshot(XMLHierarchy& figure) {
+  class Leaves : public Branch::LeafFunc {
+   public:
+    void operator()(Leaf& leaf) override { leaves.push_back(&leaf); }
+    std::vector<Leaf*> leaves;
+  };
+  std::string out;
+  for (std::string line : figure.progress.Lines()) {
+    // The one line that holds a duration.
+    if (line.compare(0, 17, "Time for loading:") == 0) line = "Time for loading";
+    out += line + "\n";
+  }
+  if (!figure.root) return out;
+  Leaves leaves;
+  figure.root->ForEachLeaf(leaves);
+  for (Leaf* leaf : leaves.leaves) {
+    const DynamicMesh& mesh = *leaf->mesh;
+    out += std::string(leaf->name) + "\n";
+    AppendBytes(out, mesh.vertices, mesh.vertexCount);
+    AppendBytes(out, mesh.indices, 3 * static_cast<size_t>(mesh.triangleCount));
+    for (auto* node = mesh.collisionTriangles.first; node; node = node->next) AppendBytes(out, &node->value, 1);
+    for (auto* node = leaf->outline->lines.first; node; node = node->next) AppendBytes(out, &node->value, 1);
+    AppendBytes(out, &leaf->box, 1);
+    AppendBytes(out, mesh.matrix, 16);
+    AppendBytes(out, mesh.inverseMatrix, 16);
+  }
+  std::vector<Branch*> nodes = {figure.root};
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    Branch* node = nodes[i];
+    AppendBytes(out, node->local, 16);
+    AppendBytes(out, &node->direction, 1);
+    AppendBytes(out, &node->length, 1);
+    for (auto* child = node->Children().first; child; child = child->next) nodes.push_back(child->value);
+  }
+  return out;
+}
+
+// The outline end points of every part after an update from eye.
+std::string Outlines(XMLHierarchy& figure, V3D eye) {
+  class Drawn : public Branch::LeafFunc {
+   public:
+    void operator()(Leaf& leaf) override {
+      AppendBytes(out, leaf.outline->vertices, static_cast<size_t>(leaf.outline->vertexCount));
+    }
+    std::string out;
+  };
+  figure.root->Update(eye, kZero, 0.0f);
+  Drawn drawn;
+  figure.root->ForEachLeaf(drawn);
+  return drawn.out;
+}
+
+// Quads, negative and absolute indices, corners without normals, a part in two objects'
+// worth of lines, a group with two members, and a mesh no part names.
+const char* kMixedObj =
+    "v 0 0 0\nv 2 0 0\nv 2 2 0\nv 0 2 0\nv 1 1 3\n"
+    "vn 0 0 -1\nvn 0 1 0\n"
+    "o base\n"
+    "f 1//1 4//1 3//1 2//1\n"
+    "f -5//2 -4//2 -1//2\nf -4//2 -3//2 -1//2\nf -3//-1 -2//-1 -1//-1\nf 4 1 5\n"
+    "o top\n"
+    "v 0 4 0\nv 2 4 0\nv 2 6 0\nv 0 6 0\nv 1 5 2\n"
+    "f -5 -2 -3 -4\nf 6 7 10\nf 7 8 10\nf 8 9 10\nf 9 6 10\n"
+    "o side_a\n"
+    "v 3 0 0\nv 4 0 0\nv 4 1 0\nv 3.0004 0 0.0003\nv 3.5 0.5 1\n"
+    "vn 1 0 0\nvn 0.0005 0 1\n"
+    "f 11//3 12//3 15//4\nf 12//3 13//4 15//3\nf 13//3 14//4 15//3\nf 14//4 11//3 15//3\n"
+    "f 11//3 13//3 12//3\n"
+    "o side_b\n"
+    "f 11//-1 15//-2 13//-1 12//-2\n"
+    "o unused\n"
+    "f 1 2 3\n";
+
+const char* kMixedXml =
+    "<root source=\"mixed.obj\">\n"
+    "  <model name=\"base\" collision=\"true\">\n"
+    "    <model name=\"top\"><direction x=\"0\" y=\"1\" z=\"0\"/></model>\n"
+    "    <group>\n"
+    "      <groupmember name=\"side_b\"/>\n"
+    "      <groupmember name=\"side_a\" center=\"true\"/>\n"
+    "    </group>\n"
+    "  </model>\n"
+    "</root>\n";
+
+}  // namespace
+
+TEST(ParallelLoad, WorkersLoadWhatTheSingleThreadedPathLoads) {
+  TempFolder folder;
+  folder.Write("mixed.obj", kMixedObj);
+  const std::string mixed = folder.Write("mixed.xml", kMixedXml);
+  // The small benchmark figure: 20 closed smooth parts in one file.
+  std::string benchObj = folder.path + "/bench.obj";
+  ASSERT_TRUE(WriteBenchObj(benchObj, BenchSegments(10000)));
+  const std::string bench = folder.Write("bench.xml", BenchFigureXml("bench.obj"));
+  folder.Write("bench.obj", "");  // listed for removal; the content is the generator's
+  ASSERT_TRUE(WriteBenchObj(benchObj, BenchSegments(10000)));
+
+  for (const std::string& path : {mixed, bench}) {
+    SCOPED_TRACE(path);
+    ErrorBoxCapture boxes;
+    WorkerPool::SetSharedWorkers(0);
+    XMLHierarchy single(path.c_str());
+    const std::string expected = Snapshot(single);
+    ASSERT_NE(single.root, nullptr);
+    EXPECT_FALSE(single.ErrorLogged());
+    std::mt19937 random(8);
+    std::uniform_real_distribution<float> coordinate(-200.0f, 200.0f);
+    std::vector<V3D> eyes;
+    for (int i = 0; i < 6; ++i) eyes.push_back({coordinate(random), coordinate(random), coordinate(random)});
+    std::vector<std::string> expectedOutlines;
+    for (V3D eye : eyes) expectedOutlines.push_back(Outlines(single, eye));
+    for (unsigned workers : {1u, 3u, 8u}) {
+      SCOPED_TRACE(workers);
+      WorkerPool::SetSharedWorkers(workers);
+      XMLHierarchy parallel(path.c_str());
+      EXPECT_EQ(Snapshot(parallel), expected);
+      for (size_t i = 0; i < eyes.size(); ++i) EXPECT_EQ(Outlines(parallel, eyes[i]), expectedOutlines[i]);
+    }
+  }
+  WorkerPool::SetSharedWorkers(WorkerPool::CoreCount() > 1 ? WorkerPool::CoreCount() : 0);
+}
