@@ -108,7 +108,8 @@ struct DynamicMesh::CreationIndex {
   std::vector<Entry> nodes;  // by creation number
   Arena<VertexNode> vertexNodes;
   Arena<PendingTriangle> pending;
-  std::vector<Vertex> corners;  // a, b, c of every triangle added, merged by EndCreate
+  // a, b, c of every triangle added, in pieces in the order added; merged by EndCreate.
+  std::vector<std::vector<Vertex>> corners;
   VertexNode* last = nullptr;  // the previous result: its path is usually close to the next
 };
 
@@ -238,34 +239,58 @@ VertexNode* DynamicMesh::Descend(const Vertex& v) {
   return created;
 }
 
+bool DynamicMesh::Keeps(const Vertex& a, const Vertex& b, const Vertex& c) {
+  // A non-finite corner would match no vertex and leave an index past the vertex array.
+  if (!CornerFinite(a) || !CornerFinite(b) || !CornerFinite(c)) return false;
+  float la = Length(a.position - b.position);
+  float lb = Length(b.position - c.position);
+  float lc = Length(c.position - a.position);
+  float s = (la + lb + lc) * 0.5f;
+  return !(s * (s - la) * (s - lb) * (s - lc) < 1e-12f);
+}
+
 void DynamicMesh::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
   if (!creating) {
     Refuse("AddTriangle", "outside creating");
     return;
   }
-  // A non-finite corner would match no vertex and leave an index past the vertex array.
-  if (!CornerFinite(a) || !CornerFinite(b) || !CornerFinite(c)) return;
-  float la = Length(a.position - b.position);
-  float lb = Length(b.position - c.position);
-  float lc = Length(c.position - a.position);
-  float s = (la + lb + lc) * 0.5f;
-  if (s * (s - la) * (s - lb) * (s - lc) < 1e-12f) return;
+  if (!Keeps(a, b, c)) return;
   if (triangleCountPending >= kMaxTriangles) {
     Refuse("AddTriangle", "beyond the largest triangle count");
     return;
   }
   // The corners wait for EndCreate, which merges them in this order: that keeps the work of
   // a part in one call that can run beside other parts' on another thread.
-  std::vector<Vertex>& corners = creationIndex->corners;
+  std::vector<std::vector<Vertex>>& pieces = creationIndex->corners;
+  if (pieces.empty()) pieces.emplace_back();
+  std::vector<Vertex>& corners = pieces.back();
   corners.push_back(a);
   corners.push_back(b);
   corners.push_back(c);
   ++triangleCountPending;
 }
 
+void DynamicMesh::AddKeptTriangles(std::vector<Vertex>&& corners) {
+  if (!creating) {
+    Refuse("AddTriangle", "outside creating");
+    return;
+  }
+  const size_t count = corners.size() / 3;
+  if (count == 0) return;
+  if (count > kMaxTriangles - triangleCountPending) {
+    // As AddTriangle one at a time: up to the limit, then refused.
+    for (size_t k = 0; k < count; ++k) AddTriangle(corners[3 * k], corners[3 * k + 1], corners[3 * k + 2]);
+    return;
+  }
+  std::vector<std::vector<Vertex>>& pieces = creationIndex->corners;
+  pieces.push_back(std::move(corners));
+  pieces.emplace_back();  // AddTriangle appends after this piece
+  triangleCountPending += static_cast<uint32_t>(count);
+}
+
 void DynamicMesh::MergeCorners() {
-  const std::vector<Vertex>& corners = creationIndex->corners;
-  creationIndex->nodes.reserve(corners.size() / 4);
+  creationIndex->nodes.reserve(static_cast<size_t>(triangleCountPending) * 3 / 4);
+  for (const std::vector<Vertex>& corners : creationIndex->corners) {
   for (size_t k = 0; k < corners.size(); k += 3) {
     // This order shapes the octree and so the final vertex order.
     VertexNode* cNode = InsertVertex(corners[k + 2]);
@@ -280,7 +305,8 @@ void DynamicMesh::MergeCorners() {
     }
     lastPending = pending;
   }
-  std::vector<Vertex>().swap(creationIndex->corners);
+  }
+  std::vector<std::vector<Vertex>>().swap(creationIndex->corners);
 }
 
 void DynamicMesh::AddQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {

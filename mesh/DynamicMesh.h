@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "figure/MyList.h"
 #include "mesh/CollisionTriangle.h"
@@ -58,6 +59,11 @@ class DynamicMesh {
   // Adds triangle a, b, c (corner order kept). Dropped silently when its squared area (Heron)
   // is below 1e-12 or a component of a corner is not finite. Refused outside creating.
   void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+  // Whether AddTriangle keeps the triangle (finite corners, squared area not below 1e-12).
+  static bool Keeps(const Vertex& a, const Vertex& b, const Vertex& c);
+  // AddTriangle of every triple of corners, which Keeps has passed already (the OBJ reader
+  // checks them on its worker threads). Refused outside creating.
+  void AddKeptTriangles(std::vector<Vertex>&& corners);
   // Strip order: AddTriangle(a, b, c) then AddTriangle(c, b, d). Refused outside creating.
   void AddQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
   // Unit sphere about the origin, poles on z; an odd count is rounded up, below 2 adds

@@ -13,6 +13,8 @@
 #include "figure/OutlineRender.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
+#include "mesh/ObjReader.h"
+#include "ui/ProgressLogDialog.h"
 #include "platform/WorkerPool.h"
 #include "support/FigureFiles.h"
 #include "tools/lib/BenchFigure.h"
@@ -122,6 +124,8 @@ TEST(ParallelLoad, WorkersLoadWhatTheSingleThreadedPathLoads) {
   folder.Write("bench.obj", "");  // listed for removal; the content is the generator's
   ASSERT_TRUE(WriteBenchObj(benchObj, BenchSegments(10000)));
 
+  for (size_t parseInPieces : {size_t(1) << 20, size_t(0)}) {
+  SetObjParallelParseBytes(parseInPieces);
   for (const std::string& path : {mixed, bench}) {
     SCOPED_TRACE(path);
     ErrorBoxCapture boxes;
@@ -144,5 +148,57 @@ TEST(ParallelLoad, WorkersLoadWhatTheSingleThreadedPathLoads) {
       for (size_t i = 0; i < eyes.size(); ++i) EXPECT_EQ(Outlines(parallel, eyes[i]), expectedOutlines[i]);
     }
   }
+  }
+  SetObjParallelParseBytes(1 << 20);
+  WorkerPool::SetSharedWorkers(WorkerPool::CoreCount() > 1 ? WorkerPool::CoreCount() : 0);
+}
+
+namespace {
+// The meshes and log lines of one OBJ text.
+std::string ReadText(const std::string& text) {
+  MyList<DynamicMesh*> meshes;
+  ProgressLogDialog log;
+  log.Open("test");
+  LoadObjText(text.data(), text.size(), "text.obj", nullptr, &meshes, &log);
+  std::string out;
+  for (const std::string& line : log.Lines()) {
+    if (line.compare(0, 17, "Time for loading:") != 0) out += line + "\n";
+  }
+  for (auto* node = meshes.first; node; node = node->next) {
+    DynamicMesh* mesh = node->value;
+    out += std::string(mesh->name) + "\n";
+    AppendBytes(out, mesh->vertices, mesh->vertexCount);
+    AppendBytes(out, mesh->indices, 3 * static_cast<size_t>(mesh->triangleCount));
+    delete mesh;
+  }
+  return out;
+}
+}  // namespace
+
+// Texts cut into many small pieces: every line form the reader knows, line ends of all
+// kinds (a "\r\n" may fall on a cut), numbers that point before, into and past the pieces.
+TEST(ParallelLoad, PiecesParseAsOnePass) {
+  const std::string longName(3000, 'n');
+  const std::vector<std::string> texts = {
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\nf 1//1 2//1 4//1 3//1\nf -4 -3 -2\n",
+      "\xEF\xBB\xBFv 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\no A\r\nf 1 2 3\r\no B\r\nv 0 0 1\r\nf 1 2 4\r\nf 3 2 4",
+      "v 0 0 0\rv 2 0 0\rv 0 2 0\rf 1 2 3\r",
+      "g first\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\ng second\nf 3 2 1\ng\nv 1 1 1\nf 1 2 4\n",
+      "g one\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\no two\ng ignored\nf 1 3 2\nf 9 1 2\nf 010 1 2\n",
+      "o " + longName + "\nv 0 0 0 1 0 0\nv 3 0 0\nv 0 3 0\nvt 0 0\nf 1/1 2/1/ 3//\n f 1 2 3\nV 1 1 1\n",
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 1 0 0\nvn 0 1 0\nf 1//1 2//2 3//-1\nf -3//-2 -2//-1 -1//-2\n"
+      "o X\nv 5 5 5\nv 6 5 5\nv 5 6 5\nv 5 5.0004 5.0002\nf -4 -3 -2 -1\nf 1 -1 -2\nf -9 1 2\n",
+  };
+  SetObjParallelParseBytes(0);
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    WorkerPool::SetSharedWorkers(0);
+    const std::string expected = ReadText(text);
+    for (unsigned workers : {1u, 2u, 5u}) {
+      WorkerPool::SetSharedWorkers(workers);
+      EXPECT_EQ(ReadText(text), expected) << workers;
+    }
+  }
+  SetObjParallelParseBytes(1 << 20);
   WorkerPool::SetSharedWorkers(WorkerPool::CoreCount() > 1 ? WorkerPool::CoreCount() : 0);
 }
