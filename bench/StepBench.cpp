@@ -61,6 +61,31 @@ V2D Project(const Camera& camera, V3D p) {
   return {Dot(d, camera.right) * camera.xScale / t, Dot(d, camera.up) * camera.yScale / t};
 }
 
+// Load-to-ready as --info does it: the figure file, the OBJ file, mesh building and set-up,
+// without a window. Freeing the figure afterwards is not timed.
+void BM_LoadToReady(benchmark::State& state) {
+  const char* folder = std::getenv("KARVEL_BENCH_DIR");
+  std::string obj = EnsureBenchFigure(folder ? folder : KARVEL_BENCH_DATA, BenchSizes()[state.range(0)]);
+  std::string xml = obj.substr(0, obj.size() - 4) + ".xml";
+  SetErrorBoxSink([](const char*, const char*) {});
+  ProgressLogDialog::SetAnswerForUser(true);
+  int savedOut = dup(1);
+  int devNull = open("/dev/null", O_WRONLY);
+  dup2(devNull, 1);
+  for (auto _ : state) {
+    XMLHierarchy* figure = new XMLHierarchy(xml.c_str());
+    state.PauseTiming();
+    delete figure;
+    state.ResumeTiming();
+  }
+  std::fflush(stdout);
+  dup2(savedOut, 1);
+  close(savedOut);
+  close(devNull);
+  state.SetLabel(BenchSizes()[state.range(0)].name);
+}
+BENCHMARK(BM_LoadToReady)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 enum Mode { kRest, kDragOff, kDragOn, kOrbit };
 
 void BM_Step(benchmark::State& state) {
@@ -118,5 +143,6 @@ void BM_Step(benchmark::State& state) {
 BENCHMARK(BM_Step)
     ->ArgNames({"size", "mode"})
     ->ArgsProduct({{1, 2}, {kRest, kDragOff, kDragOn, kOrbit}})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 }  // namespace

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The whole-program benchmark: builds Release, makes the benchmark figures S, M and L once,
 # and prints one table measured in this run (medians over several repetitions):
-#   load-to-ready  karvel --info (process start to exit: figure file, OBJ parse, mesh
-#                  building, set-up, the printed tree) beside the std::from_chars floor
-#                  parse of the same OBJ file;
+#   load-to-ready  the figure file, OBJ parse, mesh building and set-up as --info does them
+#                  (XMLHierarchy's construction, in-process), beside the std::from_chars
+#                  floor parse of the same OBJ file; and the whole karvel --info process
+#                  (start, load, printed tree, freeing, exit) for scale;
 #   update step    XMLHierarchy::Update at rest, dragging the left forearm (collisions off
 #                  and on) and orbiting the camera (every outline recomputed), M and L;
 #   frames         karvel --yes --frames N offscreen at 1024 x 768, minus a --frames 1 run.
-# Usage: bench/run.sh [--cores N] [--reps R]
+# Usage: bench/run.sh [--cores N | --cpus LIST] [--reps R]
 #   --cores N   run everything on the first N cores only (taskset), e.g. 2
+#   --cpus LIST run everything on these cores (taskset -c LIST), e.g. 6,7
 #   --reps R    repetitions per figure (default 5)
 # Environment: KARVEL_BENCH_BUILD, the build folder (default build-bench beside bench/).
 set -euo pipefail
@@ -18,9 +20,10 @@ cores=""
 reps=5
 while [ $# -gt 0 ]; do
   case "$1" in
-    --cores) cores="$2"; shift 2 ;;
+    --cores) cores="0-$(($2 - 1))"; shift 2 ;;
+    --cpus) cores="$2"; shift 2 ;;
     --reps) reps="$2"; shift 2 ;;
-    *) echo "usage: bench/run.sh [--cores N] [--reps R]" >&2; exit 2 ;;
+    *) echo "usage: bench/run.sh [--cores N | --cpus LIST] [--reps R]" >&2; exit 2 ;;
   esac
 done
 
@@ -31,7 +34,7 @@ data="$build/bench-data"
 
 pin=()
 if [ -n "$cores" ]; then
-  pin=(taskset -c "0-$((cores - 1))")
+  pin=(taskset -c "$cores")
 fi
 used_cores="$("${pin[@]}" nproc)"
 
@@ -63,18 +66,20 @@ bench_ms() {
 
 echo "Karvel benchmark, $used_cores cores ($(uname -m)), $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
-printf '%-6s %10s %9s %10s %11s %10s %7s\n' figure triangles "MB" "load ms" "load MB/s" "floor ms" ratio
+printf '%-6s %10s %7s %10s %11s %10s %7s %10s\n' figure triangles MB "ready ms" "ready MB/s" "floor ms" ratio "--info ms"
 floor=$(bench_ms 'BM_Floor/')
+ready=$(bench_ms 'BM_LoadToReady/')
 index=0
 for size in S M L; do
   obj="$data/bench_$size.obj"
   bytes=$(stat -c %s "$obj")
-  times=$(for _ in $(seq "$reps"); do run_ms "$build/karvel" --info "$data/bench_$size.xml"; done | median)
+  info_ms=$(for _ in $(seq "$reps"); do run_ms "$build/karvel" --info "$data/bench_$size.xml"; done | median)
   floor_ms=$(echo "$floor" | awk -v i="$index" '$1 ~ "BM_Floor/"i"/" {print $2}')
+  ready_ms=$(echo "$ready" | awk -v i="$index" '$1 ~ "BM_LoadToReady/"i"/" {print $2}')
   triangles=$("$build/karvel" --info "$data/bench_$size.xml" | awk '/triangles/ {for (k = 1; k < NF; ++k) if ($k == "triangles") s += $(k + 1)} END {print s}')
-  printf '%-6s %10s %9.1f %10.0f %11.0f %10.0f %6.2fx\n' "$size" "$triangles" \
-    "$(calc "$bytes / 1000000")" "$times" "$(calc "$bytes / 1000 / $times")" \
-    "$floor_ms" "$(calc "$times / $floor_ms")"
+  printf '%-6s %10s %7.1f %10.0f %11.0f %10.0f %6.2fx %10.0f\n' "$size" "$triangles" \
+    "$(calc "$bytes / 1000000")" "$ready_ms" "$(calc "$bytes / 1000 / $ready_ms")" \
+    "$floor_ms" "$(calc "$ready_ms / $floor_ms")" "$info_ms"
   index=$((index + 1))
 done
 
@@ -85,14 +90,14 @@ for size in 1 2; do
   name=$([ $size = 1 ] && echo M || echo L)
   row=()
   for mode in 0 1 2 3; do
-    row+=("$(echo "$steps" | awk -v s="$size" -v m="$mode" '$1 == "BM_Step/size:"s"/mode:"m {print $2}')")
+    row+=("$(echo "$steps" | awk -v s="$size" -v m="$mode" 'index($1, "BM_Step/size:"s"/mode:"m"/") == 1 {print $2}')")
   done
   printf '%-6s %12.4f %14.3f %14.3f %12.3f\n' "$name" "${row[@]}"
 done
 
 echo
 printf '%-10s %8s\n' "frames" "fps"
-frames=60
+frames=10
 for figure in "$here/assets/mannequin/Karvel.xml" "$data/bench_M.xml" "$data/bench_L.xml"; do
   label=$(basename "$(dirname "$figure")")
   case "$figure" in *bench_M.xml) label=M ;; *bench_L.xml) label=L ;; esac
