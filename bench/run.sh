@@ -7,7 +7,8 @@
 #                  (start, load, printed tree, freeing, exit) for scale;
 #   update step    XMLHierarchy::Update at rest, dragging the left forearm (collisions off
 #                  and on) and orbiting the camera (every outline recomputed), M and L;
-#   frames         karvel --yes --frames N offscreen at 1024 x 768, minus a --frames 1 run.
+#   frames         karvel --yes --frames N at 1024 x 768 (a virtual Xvfb screen, no window
+#                  shown), minus a --frames 1 run.
 # Usage: bench/run.sh [--cores N | --cpus LIST] [--reps R]
 #   --cores N   run everything on the first N cores only (taskset), e.g. 2
 #   --cpus LIST run everything on these cores (taskset -c LIST), e.g. 6,7
@@ -96,12 +97,21 @@ for size in 1 2; do
 done
 
 echo
-printf '%-10s %8s\n' "frames" "fps"
+# 1024 x 768 is the client area on a 1280 x 1024 screen: a virtual one from Xvfb. Without
+# xvfb-run, SDL's offscreen driver gives 800 x 600.
+if command -v xvfb-run >/dev/null; then
+  display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  size="1024 x 768, Xvfb"
+else
+  display=(env SDL_VIDEODRIVER=offscreen)
+  size="800 x 600, offscreen"
+fi
+printf '%-10s %8s   (%s, llvmpipe)\n' "frames" "fps" "$size"
 frames=10
 for figure in "$here/assets/mannequin/Karvel.xml" "$data/bench_M.xml" "$data/bench_L.xml"; do
-  label=$(basename "$(dirname "$figure")")
+  label=mannequin
   case "$figure" in *bench_M.xml) label=M ;; *bench_L.xml) label=L ;; esac
-  one=$(for _ in 1 2 3; do SDL_VIDEODRIVER=offscreen run_ms "$build/karvel" --yes --frames 1 "$figure"; done | median)
-  many=$(for _ in 1 2 3; do SDL_VIDEODRIVER=offscreen run_ms "$build/karvel" --yes --frames $((frames + 1)) "$figure"; done | median)
+  one=$(for _ in 1 2 3; do run_ms "${display[@]}" "$build/karvel" --yes --frames 1 "$figure"; done | median)
+  many=$(for _ in 1 2 3; do run_ms "${display[@]}" "$build/karvel" --yes --frames $((frames + 1)) "$figure"; done | median)
   printf '%-10s %8.1f\n' "$label" "$(calc "$frames * 1000 / ($many - $one)")"
 done
