@@ -101,56 +101,6 @@ void OutlineRender::FinishLines() {
   arraysValid = false;
 }
 
-namespace {
-// An open-addressing map from an unordered pair of vertex numbers to a line's entry.
-class EdgeMap {
- public:
-  explicit EdgeMap(size_t expected) {
-    size_t size = 1024;
-    while (size < 2 * expected) size *= 2;
-    slots.assign(size, Slot{kEmpty, -1});
-  }
-  static uint64_t Key(uint32_t a, uint32_t b) {
-    return a < b ? (static_cast<uint64_t>(a) << 32) | b : (static_cast<uint64_t>(b) << 32) | a;
-  }
-  // The entry filed under key, -1 when none.
-  int32_t Get(uint64_t key) const { return slots[Find(key)].entry; }
-  void Put(uint64_t key, int32_t entry) {
-    Slot& slot = slots[Find(key)];
-    if (slot.key == kEmpty) ++used;
-    slot = Slot{key, entry};
-    if (2 * used > slots.size()) Grow();
-  }
-  // Removal keeps the slot as a tombstone (entry -1), so later probes still pass it.
-  void Erase(uint64_t key) {
-    Slot& slot = slots[Find(key)];
-    if (slot.key == key) slot.entry = -1;
-  }
-
- private:
-  static constexpr uint64_t kEmpty = ~0ull;
-  struct Slot {
-    uint64_t key;
-    int32_t entry;
-  };
-  size_t Find(uint64_t key) const {
-    const size_t mask = slots.size() - 1;
-    uint64_t h = key * 0x9E3779B97F4A7C15ull;
-    for (size_t i = (h ^ (h >> 31)) & mask;; i = (i + 1) & mask) {
-      if (slots[i].key == key || slots[i].key == kEmpty) return i;
-    }
-  }
-  void Grow() {
-    std::vector<Slot> old(slots.size() * 2, Slot{kEmpty, -1});
-    old.swap(slots);
-    for (const Slot& slot : old) {
-      if (slot.key != kEmpty) slots[Find(slot.key)] = slot;
-    }
-  }
-  std::vector<Slot> slots;
-  size_t used = 0;
-};
-}  // namespace
 
 // A line's end points are mesh positions, so "approximately equal to vertex a" is "the
 // position of a vertex in a's neighbourhood", the vertices whose positions agree with a's
@@ -204,21 +154,31 @@ void OutlineRender::BuildFromIndices(const DynamicMesh* mesh) {
     neighbourStart[vertexCount] = static_cast<uint32_t>(neighbours.size());
   }
 
+  // Live lines by the smaller of their two vertex numbers, each chain listing the other one.
   struct Entry {
     MyList<MyLine>::Node* node;
-    uint64_t key;
+    uint32_t low, high;
+    int32_t next;  // next entry with the same low number
+    bool alive;
   };
   std::vector<Entry> entryList;  // by insertion, so an entry's number is its list order
   const uint32_t triangleCount = mesh->triangleCount;
   entryList.reserve(static_cast<size_t>(triangleCount) * 3 / 2 + 16);
-  EdgeMap map(static_cast<size_t>(triangleCount) * 3 / 2 + 16);
+  std::vector<int32_t> chainHead(vertexCount, -1);
+  auto lookup = [&](uint32_t c, uint32_t d) {
+    const uint32_t low = c < d ? c : d, high = c < d ? d : c;
+    for (int32_t e = chainHead[low]; e >= 0; e = entryList[e].next) {
+      if (entryList[e].high == high && entryList[e].alive) return e;
+    }
+    return -1;
+  };
   auto addEdge = [&](uint32_t ia, uint32_t ib, V3D faceNormal) {
     const Vertex& va = meshVertices[ia];
     const Vertex& vb = meshVertices[ib];
     int32_t found = -1;
     for (uint32_t i = neighbourStart[ia]; i < neighbourStart[ia + 1]; ++i) {
       for (uint32_t j = neighbourStart[ib]; j < neighbourStart[ib + 1]; ++j) {
-        int32_t e = map.Get(EdgeMap::Key(neighbours[i], neighbours[j]));
+        int32_t e = lookup(neighbours[i], neighbours[j]);
         if (e >= 0 && (found < 0 || e < found)) found = e;
       }
     }
@@ -226,9 +186,9 @@ void OutlineRender::BuildFromIndices(const DynamicMesh* mesh) {
     if (found < 0) {
       lines.Add(MyLine{{a, b}, {va.normal, vb.normal}, {faceNormal, kZero}, (a + b) / 2.0f});
       ++lineCount;
-      const uint64_t key = EdgeMap::Key(ia, ib);
-      entryList.push_back(Entry{lines.last, key});
-      map.Put(key, static_cast<int32_t>(entryList.size() - 1));
+      const uint32_t low = ia < ib ? ia : ib, high = ia < ib ? ib : ia;
+      entryList.push_back(Entry{lines.last, low, high, chainHead[low], true});
+      chainHead[low] = static_cast<int32_t>(entryList.size() - 1);
       return;
     }
     MyList<MyLine>::Node* node = entryList[found].node;
@@ -240,7 +200,7 @@ void OutlineRender::BuildFromIndices(const DynamicMesh* mesh) {
       return;
     }
     if (ApproxEqual(line.faceNormal[0], faceNormal)) {
-      map.Erase(entryList[found].key);
+      entryList[found].alive = false;
       lines.Remove(node);
       --lineCount;
       return;
