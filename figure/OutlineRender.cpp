@@ -25,7 +25,14 @@ constexpr double kCellClamp = 1e15;
 bool IsZero(V3D v) { return ApproxEqual(v, kZero); }
 
 int64_t CellOf(double coordinate) {
-  double cell = std::floor(coordinate * kCellsPerUnit);
+  double cell = coordinate * kCellsPerUnit;
+  if (cell > -kCellClamp && cell < kCellClamp) {
+    // floor without the library call: truncation, one down for negative fractions.
+    int64_t i = static_cast<int64_t>(cell);
+    if (static_cast<double>(i) > cell) --i;
+    return i;
+  }
+  cell = std::floor(cell);
   if (cell > kCellClamp) cell = kCellClamp;
   if (cell < -kCellClamp) cell = -kCellClamp;
   return static_cast<int64_t>(cell);
