@@ -3,6 +3,7 @@
 // finished object on a worker thread of the shared pool while reading goes on.
 #include "mesh/ObjReader.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -523,11 +524,18 @@ void LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
   struct stat info;
   const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
   if (regular && pool.Workers() > 0 && static_cast<size_t>(size) >= parallelParseBytes) {
-    // Pieces need the whole text at hand.
+    // Pieces need the whole text at hand: mapped, it is not copied first.
     Load(path, static_cast<size_t>(size), mesh, meshes, log, madeMesh,
          [&](ObjParser& parser, ProgressLogDialog* log) {
-           std::unique_ptr<char[]> text(new char[static_cast<size_t>(size)]);
-           size_t got = std::fread(text.get(), 1, static_cast<size_t>(size), file);
+           const size_t length = static_cast<size_t>(size);
+           void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fileno(file), 0);
+           if (mapped != MAP_FAILED) {
+             ParseText(static_cast<const char*>(mapped), length, path, parser, log);
+             munmap(mapped, length);
+             return;
+           }
+           std::unique_ptr<char[]> text(new char[length]);
+           size_t got = std::fread(text.get(), 1, length, file);
            ParseText(text.get(), got, path, parser, log);
          });
   } else {
