@@ -54,7 +54,7 @@ void PrepareBatch::Finish() {
     if (!dialog) continue;
     while (!job->done.load(std::memory_order_acquire)) {
       dialog->SetPosition(0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const uint32_t count = job->leaf->mesh->triangleCount;
     if (count > 0) dialog->SetPosition(static_cast<int32_t>(count > INT32_MAX ? INT32_MAX : count - 1));
