@@ -2,6 +2,10 @@
 // the order of each update step, the passes of each frame and what Shutdown releases.
 #include "app/Application.h"
 
+#include <cstdio>
+#include <ctime>
+
+#include "app/ImageExport.h"
 #include "app/InputState.h"
 #include "app/Options.h"
 #include "figure/Model.h"
@@ -9,11 +13,14 @@
 #include "light/LightManager.h"
 #include "light/Shadow.h"
 #include "mesh/DynamicMesh.h"
+#include "platform/ErrorBox.h"
 #include "platform/GL.h"
+#include "platform/Png.h"
 #include "view/Box3.h"
 #include "view/Camera.h"
 #include "view/HelpManager.h"
 #include "view/Matrix.h"
+#include "view/ViewPresets.h"
 
 namespace {
 Application* instance = nullptr;  // owned; deleted by Shutdown
@@ -68,6 +75,9 @@ void Application::Init() {
   hierarchy = new XMLHierarchy(CurrentOptions().figurePath.c_str());
   hierarchy->SetView(camera, clientWidth, clientHeight);
   FrameFigure();
+  // Framed at rest, so that every pose of a figure is seen from the same first view.
+  const std::string& pose = CurrentOptions().posePath;
+  if (!pose.empty()) startPoseFailed = !hierarchy->LoadPose(pose);
 
   glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
@@ -86,12 +96,31 @@ void Application::FrameFigure() {
 
 bool Application::Update() {
   camera->Update(inputState, clientWidth, clientHeight);
+  HandleViewKeys();
   help->Update(inputState);
   // The eye and forward of the last drawn frame: picking matches the picture.
-  hierarchy->Update(camera->eye, camera->forward, camera->zNear);
+  hierarchy->Update(camera->OutlineEye(), camera->forward, camera->zNear);
   light->Update(inputState);
   shadow->SetLight(light->direction);
+  if (exportKey.Pressed(inputState.f12Down)) exportRequested = true;
   return true;
+}
+
+void Application::HandleViewKeys() {
+  if (frontKey.Pressed(inputState.key1Down)) ApplyViewPreset(*camera, ViewPreset::kFront);
+  if (rightKey.Pressed(inputState.key3Down)) ApplyViewPreset(*camera, ViewPreset::kRight);
+  if (topKey.Pressed(inputState.key7Down)) ApplyViewPreset(*camera, ViewPreset::kTop);
+  if (projectionKey.Pressed(inputState.key5Down)) ToggleProjection(*camera);
+}
+
+void Application::ExportImage() {
+  const std::string name = FreeImageFileName(std::time(nullptr));
+  if (!WriteBackBufferPng(name.c_str(), clientWidth, clientHeight)) {
+    ReportError("the image \"%s\" was not written", name.c_str());
+    return;
+  }
+  std::printf("image written to \"%s\"\n", name.c_str());
+  std::fflush(stdout);
 }
 
 void Application::Render() {
@@ -127,6 +156,11 @@ void Application::Render() {
   floor->Draw();
 
   glPixelTransferi(GL_MAP_COLOR, 0);
+  // The image is the view alone: taken before the overlay is drawn over it.
+  if (exportRequested) {
+    exportRequested = false;
+    ExportImage();
+  }
   glColor3f(0.0f, 0.0f, 0.0f);
   help->Draw(camera->fov, hierarchy->collisionsEnabled, inputState.ctrlDown, clientWidth,
              clientHeight);

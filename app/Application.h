@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/InputState.h"
 #include "view/V2D.h"
 
 class XMLHierarchy;
@@ -43,4 +44,15 @@ class Application {
   // What the driver reported at Init; without either the scene is drawn without shadows.
   bool hasDepthTexture = false;
   bool hasDepthCompare = false;
+  // The pose file of --pose could not be applied (the run goes on in the rest pose).
+  bool startPoseFailed = false;
+
+ private:
+  // The view keys after the camera's own update; F12 asks the next frame for an image.
+  void HandleViewKeys();
+  // Writes the back buffer, drawn without the overlay, as a new image file.
+  void ExportImage();
+
+  KeyEdge frontKey, rightKey, topKey, projectionKey, exportKey;
+  bool exportRequested = false;
 };

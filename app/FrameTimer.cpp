@@ -27,3 +27,12 @@ IdleTurnResult FrameTimer::IdleTurn(float dt, bool focused, const std::function<
   result.draw = true;
   return result;
 }
+
+IdleTurnResult FrameTimer::ReplayTurn(const std::function<bool()>& update, InputState* input) {
+  IdleTurnResult result;
+  result.updates = 1;
+  result.ok = update();
+  if (result.ok) input->wheel = 0;
+  result.draw = true;
+  return result;
+}

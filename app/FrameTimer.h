@@ -31,6 +31,9 @@ class FrameTimer {
   // advance the scene instead of dropping every step for ever.
   IdleTurnResult IdleTurn(float dt, bool focused, const std::function<bool()>& update,
                           InputState* input);
+  // A turn of a replay: exactly one update, then a frame, whatever the time and the focus,
+  // so that a replay gives the same steps on every machine. The wheel is cleared as above.
+  IdleTurnResult ReplayTurn(const std::function<bool()>& update, InputState* input);
   float Accumulated() const { return acc; }
 
  private:

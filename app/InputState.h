@@ -16,6 +16,30 @@ struct InputState {
   bool ctrlDown = false;
   bool f1Down = false;
   bool f2Down = false;
+  // The posing tool's keys: letters as the keyboard layout labels them, digits by their
+  // place on the main row or the keypad (either gives the same level), either SHIFT key.
+  bool shiftDown = false;
+  bool zDown = false;
+  bool yDown = false;
+  bool sDown = false;
+  bool lDown = false;
+  bool rDown = false;
+  bool mDown = false;
+  bool f12Down = false;
+  bool key1Down = false;
+  bool key3Down = false;
+  bool key5Down = false;
+  bool key7Down = false;
 };
 
 extern InputState inputState;
+
+// A key's press edge: true in the one step in which the level goes from up to down.
+struct KeyEdge {
+  bool wasDown = false;
+  bool Pressed(bool down) {
+    const bool pressed = down && !wasDown;
+    wasDown = down;
+    return pressed;
+  }
+};

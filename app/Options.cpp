@@ -27,10 +27,28 @@ const char* UsageText() {
          "                      lines go to standard output.\n"
          "  --frames N          run N drawn frames (N >= 1), then quit with exit status 0.\n"
          "  --screenshot FILE   after the last frame, write the client area as a PNG file.\n"
+         "  --record FILE       write the input of every update step to FILE (a text file).\n"
+         "  --play FILE         the update steps read their input from FILE instead of the\n"
+         "                      mouse and keyboard: one step per frame, quit after its last\n"
+         "                      step (or after --frames).\n"
+         "  --print-pose        at exit, print each node's world matrix, one line each.\n"
          "  --info              load the figure without any window, print its log and its\n"
          "                      tree, exit 0, or 1 when a loading error was logged.\n"
+         "  --pose FILE         apply the pose file FILE once the figure is loaded (exit\n"
+         "                      status 1 at the end when it could not be applied).\n"
          "  --help              show this text.\n"
-         "  --version           show the version.\n";
+         "  --version           show the version.\n"
+         "\n"
+         "keys besides the mouse, F1 and F2:\n"
+         "  CTRL+Z              undo the last pose change\n"
+         "  CTRL+Y, CTRL+SHIFT+Z  redo\n"
+         "  CTRL+S              write the pose to <figure name>.pose beside the figure file\n"
+         "  CTRL+L              read the pose back from that file\n"
+         "  R, SHIFT+R          reset the selected part, or the whole figure, to the rest pose\n"
+         "  M                   mirror the selected part's turn onto its left/right counterpart\n"
+         "  1, 3, 7             front, right and top view (main row or keypad)\n"
+         "  5                   switch between perspective and orthographic projection\n"
+         "  F12                 write the view as karvel-YYYYMMDD-HHMMSS.png\n";
 }
 
 CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* options,
@@ -54,6 +72,22 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* o
                       : "--frames needs a number";
         return CommandLineAction::kError;
       }
+      ++i;
+    } else if (std::strcmp(arg, "--pose") == 0) {
+      if (!next || !*next) {
+        *error = "--pose needs a file name";
+        return CommandLineAction::kError;
+      }
+      options->posePath = next;
+      ++i;
+    } else if (std::strcmp(arg, "--print-pose") == 0) {
+      options->printPose = true;
+    } else if (std::strcmp(arg, "--record") == 0 || std::strcmp(arg, "--play") == 0) {
+      if (!next || !*next) {
+        *error = std::string(arg) + " needs a file name";
+        return CommandLineAction::kError;
+      }
+      (arg[2] == 'r' ? options->record : options->play) = next;
       ++i;
     } else if (std::strcmp(arg, "--screenshot") == 0) {
       if (!next || !*next) {

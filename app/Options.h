@@ -9,6 +9,10 @@ struct Options {
   int frames = 0;           // drawn frames before quitting; 0 runs until the window closes
   std::string screenshot;   // PNG written after the last frame; empty for none
   bool info = false;        // print the figure's tree without a window
+  std::string posePath;     // pose file applied at start-up; empty for none
+  std::string record;       // input recording written while running; empty for none
+  std::string play;         // input recording the update steps read; empty for live input
+  bool printPose = false;   // print every node's world matrix at exit
 };
 
 enum class CommandLineAction { kRun, kHelp, kVersion, kError };

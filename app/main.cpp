@@ -5,10 +5,12 @@
 
 #include "app/Application.h"
 #include "app/FrameTimer.h"
+#include "app/InputRecording.h"
 #include "app/InputState.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
 #include "hierarchy/FigureInfo.h"
+#include "hierarchy/XMLHierarchy.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
 #include "platform/EventPump.h"
@@ -28,17 +30,23 @@ bool WriteScreenshot(const Options& options) {
   return false;
 }
 
-// Runs until the quit request (or an update asking to end, or the last of --frames).
+// Runs until the quit request (or an update asking to end, or the last of --frames, or the
+// last step of the replay). player is null for live input, recorder null when not recording.
 // False when the screenshot asked for could not be written.
-bool RunFrameLoop(const Options& options) {
+bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* recorder) {
   Application* app = Application::Instance();
   uint64_t frequency = PerformanceFrequency();
   uint64_t previous = PerformanceCounter();
   FrameTimer timer;
   int framesDrawn = 0;
   bool written = true;
+  bool shotTaken = false;
   bool ok = !QuitRequested();
-  auto update = [app] { return app->Update(); };
+  auto update = [app, player, recorder] {
+    if (player) inputState = player->Next();
+    if (recorder) recorder->Step(inputState);
+    return app->Update();
+  };
   while (ok) {
     // One event per turn; no frame while events wait.
     if (EventWaiting()) {
@@ -49,7 +57,12 @@ bool RunFrameLoop(const Options& options) {
     uint64_t now = PerformanceCounter();
     float dt = CounterSeconds(previous, now, frequency);
     previous = now;
-    IdleTurnResult turn = timer.IdleTurn(dt, HasKeyboardFocus(), update, &inputState);
+    IdleTurnResult turn;
+    if (!player) {
+      turn = timer.IdleTurn(dt, HasKeyboardFocus(), update, &inputState);
+    } else if (!player->Finished()) {
+      turn = timer.ReplayTurn(update, &inputState);
+    }
     if (turn.sleep) {
       SleepMs(kUnfocusedSleepMs);
       continue;
@@ -57,13 +70,17 @@ bool RunFrameLoop(const Options& options) {
     ok = turn.ok;
     app->Render();
     ++framesDrawn;
-    bool lastFrame = options.frames > 0 && framesDrawn >= options.frames;
-    if (lastFrame && !options.screenshot.empty()) written = WriteScreenshot(options);
+    bool lastFrame = (options.frames > 0 && framesDrawn >= options.frames) ||
+                     (player && player->Finished());
+    if (lastFrame && !options.screenshot.empty()) {
+      written = WriteScreenshot(options);
+      shotTaken = true;
+    }
     SwapGLWindow(mainWindow);
     if (lastFrame) ok = false;
   }
   // Closed by the user: the screenshot shows the picture the window last had.
-  if (options.frames == 0 && !options.screenshot.empty()) {
+  if (!shotTaken && options.frames == 0 && !options.screenshot.empty()) {
     app->Render();
     written = WriteScreenshot(options);
   }
@@ -83,6 +100,12 @@ int main(int argc, char** argv) {
     case CommandLineAction::kRun: break;
   }
   SetCurrentOptions(options);
+  // A recording that cannot be played is refused before any window opens.
+  InputPlayer player;
+  if (!options.play.empty() && !player.Load(options.play.c_str(), &error)) {
+    std::fprintf(stderr, "karvel: %s\n", error.c_str());
+    return 2;
+  }
   // No window and no display: the figure is loaded and described, nothing more.
   if (options.info) return RunFigureInfo(options.figurePath.c_str());
   if (options.yes) {
@@ -93,8 +116,20 @@ int main(int argc, char** argv) {
   // Nothing in the program depends on the numbers drawn.
   std::srand(TickCount());
   if (!InitVideo()) return 255;
-  InstallMainWindowEvents(&inputState);
+  // A replay owns the input: live events still arrive (the close request must work) but
+  // their mouse and keys go where no update step reads them.
+  static InputState ignoredInput;
+  InstallMainWindowEvents(options.play.empty() ? &inputState : &ignoredInput);
   if (!CreateMainWindow()) return 255;
+  InputRecorder recorder;
+  if (!options.record.empty()) {
+    Application* app = Application::Instance();
+    if (!recorder.Open(options.record.c_str(), app->clientWidth, app->clientHeight, &error)) {
+      std::fprintf(stderr, "karvel: %s\n", error.c_str());
+      ShutdownVideo();
+      return 2;
+    }
+  }
   if (options.yes) {
     if (mainWindowSamples > 0) {
       std::printf("multisample: %d samples\n", mainWindowSamples);
@@ -109,11 +144,24 @@ int main(int argc, char** argv) {
   inputState.ctrlDown = false;
   inputState.f1Down = false;
   inputState.f2Down = false;
+  // The posing tool's keys likewise.
+  inputState.shiftDown = inputState.zDown = inputState.yDown = inputState.sDown = false;
+  inputState.lDown = inputState.rDown = inputState.mDown = inputState.f12Down = false;
+  inputState.key1Down = inputState.key3Down = inputState.key5Down = inputState.key7Down = false;
 
-  bool screenshotWritten = RunFrameLoop(options);
+  bool screenshotWritten = RunFrameLoop(options, options.play.empty() ? nullptr : &player,
+                                        options.record.empty() ? nullptr : &recorder);
+  recorder.Close();
+  if (options.printPose) {
+    XMLHierarchy* figure = Application::Instance()->hierarchy;
+    std::fputs(DescribePose(figure ? figure->root : nullptr).c_str(), stdout);
+    std::fflush(stdout);
+  }
+  const bool poseFailed = Application::Instance()->startPoseFailed;
 
   Application::Shutdown();
   ShutdownVideo();
-  // A run for its picture that wrote none must not look like success to a script.
-  return screenshotWritten ? 0 : 1;
+  // A run for its picture that wrote none, or that could not take the pose it was given,
+  // must not look like success to a script.
+  return screenshotWritten && !poseFailed ? 0 : 1;
 }

@@ -73,7 +73,38 @@ void Describe(std::string& out, Branch* node, int depth) {
     if (child->value) Describe(out, child->value, depth + 1);
   }
 }
+
+const char* FirstPartName(Branch* node) {
+  const Leaf* leaf = nullptr;
+  if (node->kind == Branch::kModel) {
+    leaf = static_cast<Model*>(node);
+  } else {
+    leaf = static_cast<Group*>(node)->FirstMember();
+  }
+  return leaf && leaf->name && *leaf->name ? leaf->name : "-";
+}
+
+void DescribePoseOf(std::string& out, Branch* node) {
+  out += "pose ";
+  out += FirstPartName(node);
+  const float* world = node->GetMatrix();
+  for (int i = 0; i < 16; ++i) {
+    float value = world ? world[i] : (i % 5 == 0 ? 1.0f : 0.0f);
+    Append(out, " %.9g", Tidy(value));
+  }
+  out += '\n';
+  for (MyList<Branch*>::Node* child = node->Children().first; child; child = child->next) {
+    if (child->value) DescribePoseOf(out, child->value);
+  }
+}
 }  // namespace
+
+std::string DescribePose(Branch* root) {
+  if (!root) return "pose empty figure\n";
+  std::string out;
+  DescribePoseOf(out, root);
+  return out;
+}
 
 std::string DescribeFigure(Branch* root) {
   if (!root) return "empty figure\n";

@@ -12,6 +12,12 @@ class Branch;
 // "empty figure" when root is null. Every line ends with a newline.
 std::string DescribeFigure(Branch* root);
 
+// --print-pose: one line per node in pre-order, by its first part's name, with its world
+// matrix (column-major, %.9g so that a line reads back to the same floats):
+//   pose NAME m0 m1 ... m15
+// "pose empty figure" when root is null. A part without a name prints as "-".
+std::string DescribePose(Branch* root);
+
 // --info: loads the figure at path without any window, prints the log lines and then the
 // tree to standard output. Returns 0, or 1 when an error line was logged or an error box
 // came up (its text goes to standard error).

@@ -68,11 +68,15 @@ bool MoveEndMatrix(const float* world, V3D direction, float length, const Camera
   const V3D w = WorldAxis(world, direction);
   // Without a length or an axis there is no sphere of reach to follow.
   if (!(length > 0.0f) || !std::isfinite(length) || !IsFinite(w)) return false;
-  const float depth = Length(p - camera.eye);
+  // Orthographically the mouse point lies in the plane through the pivot facing the view,
+  // and every line of sight runs along forward.
+  const float depth =
+      camera.orthographic ? Dot(p - camera.eye, camera.forward) : Length(p - camera.eye);
   const V3D q = camera.RayPoint(mouse, depth);
   V3D n;
   if (Length(p - q) < length) {
-    const V3D r = far ? q - camera.eye : camera.eye - q;
+    V3D r = far ? q - camera.eye : camera.eye - q;
+    if (camera.orthographic) r = far ? camera.forward : -camera.forward;
     const V3D x = RaySphere(p, length, q, r);
     n = Normalize(p - x);
   } else {

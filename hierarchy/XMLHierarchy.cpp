@@ -15,6 +15,9 @@
 #include "figure/Leaf.h"
 #include "figure/Model.h"
 #include "figure/PrepareBatch.h"
+#include "hierarchy/Mirror.h"
+#include "hierarchy/NodeNames.h"
+#include "hierarchy/PoseFile.h"
 #include "mesh/DynamicMesh.h"
 #include "mesh/ObjReader.h"
 #include "platform/ErrorBox.h"
@@ -27,15 +30,6 @@ bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 bool IsTrue(const char* value) { return Is(value, "true") || Is(value, "1"); }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringAsciiCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (AsciiLower(*a) != AsciiLower(*b)) return false;
-  }
-  return *a == *b;
-}
-
 bool IsModelOrGroup(const char* name) { return Is(name, "model") || Is(name, "group"); }
 
 // Collects the meshes of a subtree.
@@ -46,7 +40,10 @@ class MeshesOf : public Branch::LeafFunc {
 };
 }  // namespace
 
-XMLHierarchy::XMLHierarchy(const char* path) { Load(path ? path : ""); }
+XMLHierarchy::XMLHierarchy(const char* path) : figurePath(path ? path : "") {
+  Load(figurePath.c_str());
+  CaptureRestPose();
+}
 
 XMLHierarchy::~XMLHierarchy() {
   delete root;
@@ -366,9 +363,17 @@ void XMLHierarchy::Update(const V3D& eye, const V3D& viewDirection, float nearPl
     const V2D mouse = PixelsToNdc(inputState.mouseX, inputState.mouseY, clientWidth, clientHeight);
     switch (action) {
       case LeftButtonAction::kRotateAboutAxis:
-        RotateAboutAxis(PixelsToNdc(previousX, previousY, clientWidth, clientHeight), mouse);
+      case LeftButtonAction::kMoveEnd:
+        if (!dragNode && current) {
+          dragNode = current;
+          MatrixCopy(current->local, dragBefore);
+        }
+        if (action == LeftButtonAction::kMoveEnd) {
+          MoveEnd(mouse);
+        } else {
+          RotateAboutAxis(PixelsToNdc(previousX, previousY, clientWidth, clientHeight), mouse);
+        }
         break;
-      case LeftButtonAction::kMoveEnd: MoveEnd(mouse); break;
       case LeftButtonAction::kClick: {
         V3D origin, direction;
         camera->PickRay(mouse, origin, direction);
@@ -378,6 +383,13 @@ void XMLHierarchy::Update(const V3D& eye, const V3D& viewDirection, float nearPl
       case LeftButtonAction::kNone: break;
     }
   }
+  // The drag ends with the button: whatever its steps changed is one step (none when every
+  // step was refused or degenerate).
+  if (dragNode && !inputState.leftDown) {
+    history.Push({ChangeOf(dragNode, dragBefore)});
+    dragNode = nullptr;
+  }
+  HandlePoseKeys();
   if (root) root->Update(eye, viewDirection, nearPlane);
 }
 
@@ -443,12 +455,185 @@ void XMLHierarchy::RotateAboutAxis(V2D previous, V2D mouse) {
   TryPose(node, trial);
 }
 
-void XMLHierarchy::TryPose(Branch* node, const float* world) {
+bool XMLHierarchy::TryPose(Branch* node, const float* world) {
   float kept[16];
   MatrixCopy(node->local, kept);
   node->SetWorldMatrix(world);
   if (collisionsEnabled && root && node->TryCollision(root)) {
     MatrixCopy(kept, node->local);
     node->dirty = true;
+    return false;
   }
+  return true;
 }
+
+bool XMLHierarchy::TryLocal(Branch* node, const float* local) {
+  // Nothing to do: the world matrices stay as they are, bit for bit.
+  if (std::memcmp(local, node->local, sizeof node->local) == 0) return true;
+  float kept[16];
+  MatrixCopy(node->local, kept);
+  MatrixCopy(local, node->local);
+  node->dirty = true;
+  const bool refused = collisionsEnabled && root && node->TryCollision(root);
+  if (refused) {
+    MatrixCopy(kept, node->local);
+    node->dirty = true;
+  }
+  if (root) root->UpdateMatrices();
+  return !refused;
+}
+
+void XMLHierarchy::CaptureRestPose() {
+  nodes.clear();
+  rest.clear();
+  CollectNodes(root, &nodes);
+  index = NodeIndex(nodes);
+  for (Branch* node : nodes) {
+    Rest& entry = rest[node];
+    MatrixCopy(node->local, entry.local);
+    const float* world = node->GetMatrix();
+    entry.pivot = world ? V3D{world[12], world[13], world[14]} : kZero;
+  }
+  std::vector<std::pair<V3D, V3D>> pairs;
+  for (Branch* node : nodes) {
+    const char* name = NodeName(node);
+    if (!name) continue;
+    for (const SideWord& word : SideWords(name)) {
+      if (!word.left) continue;
+      Branch* other = index.Find(SwapSide(name, word).c_str());
+      if (other && other != node) {
+        pairs.push_back({rest[node].pivot, rest[other].pivot});
+        break;
+      }
+    }
+  }
+  symmetryNormal = SymmetryNormal(pairs);
+  symmetryPoint = root ? rest[root].pivot : kZero;
+}
+
+const float* XMLHierarchy::RestLocal(Branch* node) const {
+  auto found = rest.find(node);
+  return found == rest.end() ? nullptr : found->second.local;
+}
+
+void XMLHierarchy::HandlePoseKeys() {
+  const bool z = zKey.Pressed(inputState.zDown);
+  const bool y = yKey.Pressed(inputState.yDown);
+  const bool s = sKey.Pressed(inputState.sDown);
+  const bool l = lKey.Pressed(inputState.lDown);
+  const bool r = rKey.Pressed(inputState.rDown);
+  const bool m = mKey.Pressed(inputState.mDown);
+  // A drag is one step: nothing may change the pose under it.
+  if (inputState.leftDown) return;
+  const bool ctrl = inputState.ctrlDown;
+  const bool shift = inputState.shiftDown;
+  if (ctrl && z) {
+    if (shift) {
+      Redo();
+    } else {
+      Undo();
+    }
+  }
+  if (ctrl && y) Redo();
+  if (ctrl && s) SavePose(PosePath());
+  if (ctrl && l) LoadPose(PosePath());
+  if (!ctrl && r) {
+    if (shift) {
+      ResetAll();
+    } else {
+      ResetNode(current);
+    }
+  }
+  if (!ctrl && m) Mirror();
+}
+
+void XMLHierarchy::ApplyStep(const std::vector<PoseChange>& changes) {
+  for (const PoseChange& change : changes) {
+    // A node whose local stays keeps its world matrix bit for bit (recomputing it from the
+    // parent could differ in the last bit), so a pose read back prints as it was saved.
+    if (std::memcmp(change.after, change.node->local, sizeof change.after) == 0) continue;
+    MatrixCopy(change.after, change.node->local);
+    change.node->dirty = true;
+  }
+  history.Push(changes);
+  if (root) root->UpdateMatrices();
+}
+
+bool XMLHierarchy::Undo() {
+  if (!history.Undo()) return false;
+  if (root) root->UpdateMatrices();
+  return true;
+}
+
+bool XMLHierarchy::Redo() {
+  if (!history.Redo()) return false;
+  if (root) root->UpdateMatrices();
+  return true;
+}
+
+void XMLHierarchy::ResetNode(Branch* node) {
+  const float* restLocal = RestLocal(node);
+  if (!restLocal) return;
+  float before[16];
+  MatrixCopy(node->local, before);
+  if (TryLocal(node, restLocal)) history.Push({ChangeOf(node, before)});
+}
+
+void XMLHierarchy::ResetAll() {
+  std::vector<PoseChange> changes;
+  for (Branch* node : nodes) {
+    PoseChange change;
+    change.node = node;
+    MatrixCopy(node->local, change.before);
+    MatrixCopy(rest[node].local, change.after);
+    changes.push_back(change);
+  }
+  ApplyStep(changes);
+}
+
+void XMLHierarchy::Mirror() {
+  if (!current) {
+    std::printf("mirror: no part selected\n");
+    std::fflush(stdout);
+    return;
+  }
+  Branch* other = FindCounterpart(index, current);
+  if (!other) {
+    const char* name = NodeName(current);
+    std::printf("mirror: \"%s\" has no counterpart on the other side\n", name ? name : "");
+    std::fflush(stdout);
+    return;
+  }
+  float before[16], mirrored[16];
+  MatrixCopy(other->local, before);
+  MirroredLocal(current->local, symmetryNormal, other->local, mirrored);
+  if (TryLocal(other, mirrored)) history.Push({ChangeOf(other, before)});
+}
+
+bool XMLHierarchy::SavePose(const std::string& path) {
+  std::string error;
+  if (!WriteFileAtomically(path, FormatPose(nodes), &error)) {
+    ReportError("pose file \"%s\" not written: %s", path.c_str(), error.c_str());
+    return false;
+  }
+  std::printf("pose written to \"%s\"\n", path.c_str());
+  std::fflush(stdout);
+  return true;
+}
+
+bool XMLHierarchy::LoadPose(const std::string& path) {
+  std::string text, error;
+  std::vector<PoseEntry> entries;
+  std::vector<PoseChange> changes;
+  if (!ReadTextFile(path, &text, &error) || !ParsePose(text, &entries, &error) ||
+      !MatchPose(entries, index, &changes, &error)) {
+    ReportError("pose file \"%s\" not read: %s", path.c_str(), error.c_str());
+    return false;
+  }
+  ApplyStep(changes);
+  std::printf("pose read from \"%s\"\n", path.c_str());
+  std::fflush(stdout);
+  return true;
+}
+
+std::string XMLHierarchy::PosePath() const { return PosePathBeside(figurePath); }

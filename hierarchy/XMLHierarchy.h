@@ -1,12 +1,17 @@
 // The whole figure: reads the figure file with Expat into the tree of parts and owns that
-// tree; turns the left mouse button and F2 into selection and posing each update step.
+// tree; turns the left mouse button and F2 into selection and posing each update step, and
+// the posing tool's keys into undo, redo, reset, mirror and pose files.
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "app/InputState.h"
 #include "figure/MyList.h"
+#include "hierarchy/NodeNames.h"
+#include "hierarchy/PoseHistory.h"
 #include "hierarchy/Posing.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Box3.h"
@@ -43,7 +48,8 @@ class XMLHierarchy {
   // The camera whose last view turns the mouse into rays, and the client size in pixels.
   // Until set, Update does no selection or posing (the pose still propagates).
   void SetView(const Camera* viewCamera, int width, int height);
-  // One update step: F2, the left button (reads inputState), then the root's Update.
+  // One update step: F2, the left button (reads inputState), the posing tool's keys, then the
+  // root's Update. A drag, press to release, is one undo step.
   void Update(const V3D& eye, const V3D& viewDirection, float nearPlane);
   // Meshes at the grey level, then black outlines under the identity model-view matrix.
   // Needs the GL context current; nothing without a root.
@@ -62,6 +68,27 @@ class XMLHierarchy {
   // Whether a line of the loading log begins with "Error".
   bool ErrorLogged() const;
 
+  // The posing tool. Each operation that changes the pose is one undo step; with collisions
+  // on, a reset or mirror that would push parts into each other is taken back.
+  bool Undo();
+  bool Redo();
+  // node's local back to the rest pose (its subtree follows); nothing for null.
+  void ResetNode(Branch* node);
+  void ResetAll();
+  // The selection's rotation relative to its parent onto its counterpart, mirrored across
+  // the symmetry plane; a line on standard output says why when nothing happens.
+  void Mirror();
+  // Writes the pose (atomically); reads one and applies all of it, or reports the problem
+  // (standard error and, interactively, a box) and changes nothing.
+  bool SavePose(const std::string& path);
+  bool LoadPose(const std::string& path);
+  // "<figure name>.pose" beside the figure file.
+  std::string PosePath() const;
+  // Every node in pre-order, and the rest pose of each, taken after loading (null for a node
+  // that is not in the tree).
+  const std::vector<Branch*>& Nodes() const { return nodes; }
+  const float* RestLocal(Branch* node) const;
+
   Branch* root = nullptr;     // owned
   Branch* current = nullptr;  // while reading the innermost open node, then the selection
   bool collisionsEnabled = false;
@@ -75,6 +102,11 @@ class XMLHierarchy {
   const Camera* camera = nullptr;  // not owned
   int clientWidth = 0;
   int clientHeight = 0;
+  PoseHistory history;
+  // The figure's plane of symmetry: through the root's rest pivot, normal to the left-right
+  // axis that the counterparts' rest pivots give.
+  V3D symmetryPoint = kZero;
+  V3D symmetryNormal = kAxisY;
 
  private:
   void Load(const char* path);
@@ -86,8 +118,15 @@ class XMLHierarchy {
   void EndNode(const char* name);
   int Line() const;
   std::string SourcePath(const char* source) const;
-  // Tries the trial world matrix on the selection; takes it back when it collides.
-  void TryPose(Branch* node, const float* world);
+  // Tries the trial world matrix on the selection; takes it back when it collides. False when
+  // it was taken back.
+  bool TryPose(Branch* node, const float* world);
+  // The same with a local matrix.
+  bool TryLocal(Branch* node, const float* local);
+  void HandlePoseKeys();
+  // Applies changes (after matrices), records them as one step and refreshes the matrices.
+  void ApplyStep(const std::vector<PoseChange>& changes);
+  void CaptureRestPose();
   // After a failed read: every node built so far and every mesh go.
   void DiscardAll();
   // After set-up: dropped subtrees and meshes that no part names go.
@@ -98,4 +137,17 @@ class XMLHierarchy {
   std::vector<Branch*> discarded;  // dropped or replaced subtrees, freed after loading
   int depth = 0;       // open model and group elements
   int skipLevels = 0;  // open elements inside a refused one
+
+  std::string figurePath;
+  std::vector<Branch*> nodes;
+  NodeIndex index;  // of nodes by name
+  struct Rest {
+    float local[16];
+    V3D pivot;
+  };
+  std::unordered_map<Branch*, Rest> rest;
+  // The drag in progress: its node and that node's local before the first accepted step.
+  Branch* dragNode = nullptr;
+  float dragBefore[16];
+  KeyEdge zKey, yKey, sKey, lKey, rKey, mKey;
 };

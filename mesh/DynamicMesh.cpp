@@ -27,6 +27,10 @@ bool Holds(const VertexNode& node, V3D p) {
          node.low.z < p.z && p.z <= node.high.z;
 }
 
+// Any node whose region holds a point lies on that point's descent path; the newest nodes
+// are tried as starting points of the descent.
+constexpr size_t kRecentNodes = 8;
+
 int Octant(V3D p, V3D n) { return (p.x > n.x ? 1 : 0) + (p.y > n.y ? 2 : 0) + (p.z > n.z ? 4 : 0); }
 
 // Fixed-size blocks: a million corners would otherwise be a million small allocations.
@@ -217,6 +221,12 @@ VertexNode* DynamicMesh::Descend(const Vertex& v) {
     VertexNode* node = nullptr;
     for (uint32_t k = head; k != kNoEntry && !node; k = index.nodes[k].cellNext) {
       if (Holds(*index.nodes[k].node, p)) node = index.nodes[k].node;
+    }
+    // Then the few newest nodes: faces of a strip made in order build long chains, whose deep
+    // end the previous result's ancestors reach only from far up (quadratic in the strip).
+    const size_t made = index.nodes.size();
+    for (size_t k = made; !node && k > 0 && made - k < kRecentNodes; --k) {
+      if (Holds(*index.nodes[k - 1].node, p)) node = index.nodes[k - 1].node;
     }
     if (!node) {
       node = index.last;

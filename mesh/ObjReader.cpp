@@ -10,6 +10,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -41,12 +42,22 @@ inline const char* LineEnd(const char* p, const char* end) {
   return ret ? ret : limit;
 }
 
-// Reads one float after blanks; false (value untouched) when none is there.
-inline bool ReadFloat(const char*& p, const char* end, float& value) {
+// Reads one float after blanks; false (value untouched) when none is there. A number out of
+// the float range, nan or inf reads as 0 and sets bad: such a corner would poison every box
+// and matrix it reaches.
+inline bool ReadFloat(const char*& p, const char* end, float& value, bool& bad) {
   const char* q = SkipBlanks(p, end);
   if (q < end && *q == '+') ++q;
   auto result = std::from_chars(q, end, value);
-  if (result.ec != std::errc()) return false;
+  if (result.ec == std::errc::result_out_of_range) {
+    value = 0.0f;
+    bad = true;
+  } else if (result.ec != std::errc()) {
+    return false;
+  } else if (!std::isfinite(value)) {
+    value = 0.0f;
+    bad = true;
+  }
   p = result.ptr;
   return true;
 }
@@ -103,7 +114,7 @@ std::string ObjectName(const char* p, const char* end) {
 V3D LookupIn(const V3D* table, long long count, long long number) {
   if (number > 0 && number <= count) return table[number - 1];
   // Negative numbers count back from the last line read so far.
-  if (number < 0 && -number <= count) return table[count + number];
+  if (number < 0 && number >= -count) return table[count + number];
   return kZero;
 }
 
@@ -125,6 +136,11 @@ class ObjParser {
   void AddKept(std::vector<Vertex>&& triangles) {
     if (!triangles.empty()) current->AddKeptTriangles(std::move(triangles));
   }
+  // Numbers read as 0 elsewhere (by the pieces), counted with the parser's own.
+  void AddBadNumbers(long long count) {
+    badNumbers = static_cast<int>(std::min<long long>(badNumbers + count, INT32_MAX));
+  }
+  int BadNumbers() const { return badNumbers; }
 
  private:
   void ObjectNamed(const std::string& whole);
@@ -146,6 +162,7 @@ class ObjParser {
   int objectCount = 0;
   bool seenO = false;
   size_t reported = 0;  // file offset last given to SetPosition
+  int badNumbers = 0;   // out of range or not finite, read as 0
 };
 
 void ObjParser::Parse(const char* text, size_t size, size_t base) {
@@ -180,17 +197,20 @@ void ObjParser::Parse(const char* text, size_t size, size_t base) {
 }
 
 // The numbers of a "v" or "vn" line after its keyword, turned from Y up to Z up. Missing
-// numbers are 0; numbers after the third (vertex colours) are ignored.
-V3D ParseVector(const char* p, const char* end) {
+// numbers are 0; numbers after the third (vertex colours) are ignored. Numbers read as 0
+// for being out of range or not finite are counted in badNumbers.
+V3D ParseVector(const char* p, const char* end, int& badNumbers) {
   float v[3] = {0.0f, 0.0f, 0.0f};
   for (float& value : v) {
-    if (!ReadFloat(p, end, value)) break;
+    bool bad = false;
+    if (!ReadFloat(p, end, value, bad)) break;
+    if (bad && badNumbers < INT32_MAX) ++badNumbers;
   }
   return {v[0], -v[2], v[1]};
 }
 
 void ObjParser::ReadVector(const char* p, const char* end, std::vector<V3D>& table) {
-  table.push_back(ParseVector(p, end));
+  table.push_back(ParseVector(p, end, badNumbers));
 }
 
 bool ObjParser::ReadCorner(const char*& p, const char* end, Vertex& corner) const {
@@ -256,6 +276,7 @@ struct ObjPiece {
   std::vector<Face> faces;
   std::vector<Object> objects;
   std::vector<std::vector<Vertex>> triangles;  // kept triangles, one list before each object line and one after
+  int badNumbers = 0;  // out of range or not finite, read as 0
 };
 
 void ReadPiece(ObjPiece& piece) {
@@ -267,9 +288,9 @@ void ReadPiece(ObjPiece& piece) {
     const char c1 = p + 1 < lineEnd ? p[1] : '\0';
     if (c0 == 'v') {
       if (IsBlank(c1)) {
-        piece.positions.push_back(ParseVector(p + 2, lineEnd));
+        piece.positions.push_back(ParseVector(p + 2, lineEnd, piece.badNumbers));
       } else if (c1 == 'n') {
-        piece.normals.push_back(ParseVector(p + 2, lineEnd));
+        piece.normals.push_back(ParseVector(p + 2, lineEnd, piece.badNumbers));
       }
     } else if (c0 == 'f') {
       if (IsBlank(c1)) {
@@ -341,7 +362,7 @@ void ParseInPieces(const char* text, size_t size, size_t base, ObjParser& parser
       const char* newline = static_cast<const char*>(std::memchr(cut, '\n', end - cut));
       cut = newline ? newline + 1 : end;
     }
-    pieces.push_back(ObjPiece{start, cut, {}, {}, {}, {}, {}, {}});
+    pieces.push_back(ObjPiece{start, cut, {}, {}, {}, {}, {}, {}, 0});
     start = cut;
   }
   std::atomic<size_t> done{0};
@@ -358,6 +379,9 @@ void ParseInPieces(const char* text, size_t size, size_t base, ObjParser& parser
     });
   }
   pool.Wait(report);
+  long long badNumbers = 0;
+  for (const ObjPiece& piece : pieces) badNumbers += piece.badNumbers;
+  parser.AddBadNumbers(badNumbers);
   size_t positionCount = 0, normalCount = 0;
   std::vector<long long> positionsBase, normalsBase;
   for (const ObjPiece& piece : pieces) {
@@ -492,6 +516,10 @@ void Load(const char* name, size_t size, DynamicMesh* mesh, MyList<DynamicMesh*>
   pool.Submit([last] { last->EndCreate(); });
   // The window stays responsive while the workers finish the meshes.
   pool.Wait([log, range] { log->SetPosition(range); });
+  if (parser.BadNumbers() > 0) {
+    log->Log("Error: %i numbers in \"%s\" are out of range or not finite, read as 0",
+             parser.BadNumbers(), name);
+  }
 
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
@@ -537,10 +565,16 @@ void LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
            std::unique_ptr<char[]> text(new char[length]);
            size_t got = std::fread(text.get(), 1, length, file);
            ParseText(text.get(), got, path, parser, log);
+           if (std::ferror(file)) log->Log("Error: can't read \"%s\"!", path);
          });
   } else {
+    // A folder is no regular file, so it always comes here.
     Load(path, static_cast<size_t>(size), mesh, meshes, log, madeMesh,
-         [&](ObjParser& parser, ProgressLogDialog* log) { ParseFile(file, path, parser, log); });
+         [&](ObjParser& parser, ProgressLogDialog* log) {
+           ParseFile(file, path, parser, log);
+           // A folder opens but does not read; neither does a file that breaks off.
+           if (std::ferror(file)) log->Log("Error: can't read \"%s\"!", path);
+         });
   }
   std::fclose(file);
 }

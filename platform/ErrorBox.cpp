@@ -43,3 +43,15 @@ int ErrorBox(const char* caption, const char* format, ...) {
   if (owner) SDL_SetWindowInputFocus(owner);
   return 1;
 }
+
+void ReportError(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fprintf(stderr, "Karvel: %s\n", text);
+  std::fflush(stderr);
+  // With --yes the box would only print the same text a second time.
+  if (sink || !autoAnswer) ErrorBox("ERROR", "%s", text);
+}

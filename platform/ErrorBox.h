@@ -8,6 +8,10 @@
 // has dismissed it. Returns 1 (the OK answer).
 int ErrorBox(const char* caption, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// A problem the user asked about (a pose file, an image): the line "Karvel: <text>" on
+// standard error and, unless auto answer is on, the box with the caption "ERROR" as well.
+void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // With auto answer on (--yes), a box prints "ERROR: <text>" to standard error and returns.
 void SetErrorBoxAutoAnswer(bool on);
 bool ErrorBoxAutoAnswer();

@@ -102,6 +102,19 @@ void HandlePendingEvents() {
 }
 
 void WaitAndHandleEvent(int timeoutMs) {
+  // Polled in short sleeps rather than with SDL_WaitEventTimeout: on X11 that wait posts a
+  // wake-up message to the focused window over a second connection, and when the window is
+  // destroyed right after (the loading window on OK) the server can see the destruction first
+  // and answer BadWindow, which Xlib turns into exit status 1 when the program ends.
+  constexpr int kSliceMs = 2;
+  const uint32_t start = SDL_GetTicks();
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeoutMs)) Route(event);
+  for (;;) {
+    if (SDL_PollEvent(&event)) {
+      Route(event);
+      return;
+    }
+    if (static_cast<int>(SDL_GetTicks() - start) >= timeoutMs) return;
+    SDL_Delay(kSliceMs);
+  }
 }

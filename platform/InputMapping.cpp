@@ -29,6 +29,18 @@ void RecordInput(const InputEvent& event, InputState* state) {
         case InputEvent::kKeyControl: state->ctrlDown = down; break;
         case InputEvent::kKeyF1: state->f1Down = down; break;
         case InputEvent::kKeyF2: state->f2Down = down; break;
+        case InputEvent::kKeyShift: state->shiftDown = down; break;
+        case InputEvent::kKeyZ: state->zDown = down; break;
+        case InputEvent::kKeyY: state->yDown = down; break;
+        case InputEvent::kKeyS: state->sDown = down; break;
+        case InputEvent::kKeyL: state->lDown = down; break;
+        case InputEvent::kKeyR: state->rDown = down; break;
+        case InputEvent::kKeyM: state->mDown = down; break;
+        case InputEvent::kKeyF12: state->f12Down = down; break;
+        case InputEvent::kKey1: state->key1Down = down; break;
+        case InputEvent::kKey3: state->key3Down = down; break;
+        case InputEvent::kKey5: state->key5Down = down; break;
+        case InputEvent::kKey7: state->key7Down = down; break;
         case InputEvent::kKeyOther: break;
       }
       break;

@@ -6,7 +6,25 @@
 
 struct InputEvent {
   enum Type { kMouseMotion, kMouseButtonDown, kMouseButtonUp, kMouseWheel, kKeyDown, kKeyUp };
-  enum Key { kKeyOther, kKeyControl, kKeyF1, kKeyF2 };
+  // New keys go at the end: recordings may store these numbers.
+  enum Key {
+    kKeyOther,
+    kKeyControl,
+    kKeyF1,
+    kKeyF2,
+    kKeyShift,
+    kKeyZ,
+    kKeyY,
+    kKeyS,
+    kKeyL,
+    kKeyR,
+    kKeyM,
+    kKeyF12,
+    kKey1,
+    kKey3,
+    kKey5,
+    kKey7,
+  };
 
   Type type = kMouseMotion;
   // Mouse events: client position in pixels (y down) and the buttons held, as they were when
@@ -19,12 +37,13 @@ struct InputEvent {
   int clicks = 1;  // 2 for the second press of a double click
   // Wheel: notches, positive away from the user; high-resolution wheels give fractions.
   float wheelNotches = 0.0f;
-  // Keys: either CTRL key is kKeyControl.
+  // Keys: either CTRL (SHIFT) key is kKeyControl (kKeyShift); a digit of the main row and
+  // the same digit of the keypad are one key.
   Key key = kKeyOther;
 };
 
 // Mouse motion and buttons write the position and all three buttons; the wheel writes only
-// the wheel, truncated toward zero and replacing the previous value; CTRL, F1 and F2 set their
-// flag to whether the key went down; other keys change nothing. A double click's second
+// the wheel, truncated toward zero and replacing the previous value; CTRL, F1, F2 and the
+// posing tool's keys set their flag to whether the key went down; other keys change nothing. A double click's second
 // press is an ordinary press.
 void RecordInput(const InputEvent& event, InputState* state);

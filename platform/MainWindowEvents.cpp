@@ -19,12 +19,34 @@ void SetButtons(InputEvent* described) {
   described->middle = (buttons & SDL_BUTTON_MMASK) != 0;
 }
 
-InputEvent::Key KeyOf(SDL_Keycode key) {
-  switch (key) {
+// Letters by the layout's label (CTRL+Z is where the keyboard says Z); digits by their place,
+// so that the view keys work on layouts whose main row needs SHIFT for digits.
+InputEvent::Key KeyOf(const SDL_Keysym& keysym) {
+  switch (keysym.scancode) {
+    case SDL_SCANCODE_1:
+    case SDL_SCANCODE_KP_1: return InputEvent::kKey1;
+    case SDL_SCANCODE_3:
+    case SDL_SCANCODE_KP_3: return InputEvent::kKey3;
+    case SDL_SCANCODE_5:
+    case SDL_SCANCODE_KP_5: return InputEvent::kKey5;
+    case SDL_SCANCODE_7:
+    case SDL_SCANCODE_KP_7: return InputEvent::kKey7;
+    default: break;
+  }
+  switch (keysym.sym) {
     case SDLK_LCTRL:
     case SDLK_RCTRL: return InputEvent::kKeyControl;
     case SDLK_F1: return InputEvent::kKeyF1;
     case SDLK_F2: return InputEvent::kKeyF2;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return InputEvent::kKeyShift;
+    case SDLK_z: return InputEvent::kKeyZ;
+    case SDLK_y: return InputEvent::kKeyY;
+    case SDLK_s: return InputEvent::kKeyS;
+    case SDLK_l: return InputEvent::kKeyL;
+    case SDLK_r: return InputEvent::kKeyR;
+    case SDLK_m: return InputEvent::kKeyM;
+    case SDLK_F12: return InputEvent::kKeyF12;
     default: return InputEvent::kKeyOther;
   }
 }
@@ -67,7 +89,7 @@ bool Describe(const SDL_Event& event, InputEvent* described) {
     case SDL_KEYUP:
       if (event.key.windowID != mainId) return false;
       described->type = event.type == SDL_KEYDOWN ? InputEvent::kKeyDown : InputEvent::kKeyUp;
-      described->key = KeyOf(event.key.keysym.sym);
+      described->key = KeyOf(event.key.keysym);
       return true;
     default: return false;
   }

@@ -14,6 +14,8 @@ constexpr float kFovHighest = 170.0f;
 constexpr float kNearPerDistance = 0.01f;
 constexpr float kFarPerDistance = 10.0f;
 constexpr float kPi = 3.1415927f;
+// How far back, in view distances, the orthographic view's outline eye stands.
+constexpr float kOrthoOutlineDistance = 1000.0f;
 
 float HalfFovTangent(float fovDegrees) { return std::tan(fovDegrees * kPi / 360.0f); }
 
@@ -77,7 +79,12 @@ void Camera::ComputeView() {
 void Camera::Apply() {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(fov, aspect, zNear, zFar);
+  if (orthographic) {
+    const double halfHeight = distance * HalfFovTangent(fov);
+    glOrtho(-halfHeight * aspect, halfHeight * aspect, -halfHeight, halfHeight, zNear, zFar);
+  } else {
+    gluPerspective(fov, aspect, zNear, zFar);
+  }
   ComputeView();
   const V3D u0 = ProvisionalUp(yaw, pitch);
   // The view stays in the projection matrix: mesh draws own the model-view matrix.
@@ -85,10 +92,23 @@ void Camera::Apply() {
 }
 
 V3D Camera::RayPoint(V2D ndc, float t) const {
+  if (orthographic) {
+    return eye + t * forward + distance * (ndc.x * right / xScale + ndc.y * up / yScale);
+  }
   return eye + t * (forward + ndc.x * right / xScale + ndc.y * up / yScale);
 }
 
 void Camera::PickRay(V2D ndc, V3D& origin, V3D& direction) const {
+  if (orthographic) {
+    origin = RayPoint(ndc, 0.0f);
+    direction = forward;
+    return;
+  }
   origin = eye;
   direction = RayPoint(ndc, 1.0f) - eye;
+}
+
+V3D Camera::OutlineEye() const {
+  if (!orthographic) return eye;
+  return eye - (kOrthoOutlineDistance * distance) * forward;
 }

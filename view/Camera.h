@@ -22,8 +22,12 @@ class Camera {
 
   // The point at depth t along forward on the ray through the screen position ndc.
   V3D RayPoint(V2D ndc, float t) const;
-  // direction is not normalised.
+  // direction is not normalised. Orthographic: the ray starts in the eye's plane and runs
+  // along forward.
   void PickRay(V2D ndc, V3D& origin, V3D& direction) const;
+  // The point the outlines are seen from: the eye, or orthographically a point so far back
+  // along the view that every line of sight is parallel to forward.
+  V3D OutlineEye() const;
 
   V3D eye = kZero;
   V3D right = kZero;
@@ -41,4 +45,7 @@ class Camera {
   float zFar = 0.0f;
   float fov = 0.0f;
   float aspect = 0.0f;
+  // Orthographic projection whose half height, distance / yScale, is the height the
+  // perspective view shows at the target: switching keeps the target's size on screen.
+  bool orthographic = false;
 };

@@ -161,3 +161,31 @@ TEST(FrameTimer, CounterSecondsUsesTheFrequency) {
                                  10000000ULL),
                   1.0f);
 }
+
+TEST(FrameTimer, ReplayTurnsRunOneUpdatePerFrameWhateverTheTime) {
+  // A replay must not depend on the machine's speed: one step per frame, no accumulator.
+  FrameTimer timer;
+  InputState input;
+  int calls = 0;
+  for (int frame = 0; frame < 5; ++frame) {
+    input.wheel = 2;
+    IdleTurnResult result = timer.ReplayTurn(
+        [&] {
+          ++calls;
+          return true;
+        },
+        &input);
+    EXPECT_EQ(result.updates, 1);
+    EXPECT_TRUE(result.draw);
+    EXPECT_FALSE(result.sleep);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(input.wheel, 0);
+  }
+  EXPECT_EQ(calls, 5);
+  EXPECT_EQ(timer.Accumulated(), 0.0f);
+  input.wheel = 1;
+  IdleTurnResult ending = timer.ReplayTurn([] { return false; }, &input);
+  EXPECT_FALSE(ending.ok);
+  EXPECT_TRUE(ending.draw);
+  EXPECT_EQ(input.wheel, 1);
+}

@@ -44,6 +44,10 @@ TEST(Options, ParsesTheCommandLine) {
       {"frames out of range", {"--frames", "99999999999999999999"}, A::kError, defaults},
       {"screenshot without a file", {"--screenshot"}, A::kError, defaults},
       {"two figures", {"a.xml", "b.xml"}, A::kError, With("a.xml", false, 0, "", false)},
+      {"record without a file", {"--record"}, A::kError, defaults},
+      {"play without a file", {"--play"}, A::kError, defaults},
+      {"pose without a file", {"--pose"}, A::kError, defaults},
+      {"pose with an empty file name", {"--pose", ""}, A::kError, defaults},
       {"a lone dash is a file name", {"-"}, A::kRun, With("-", false, 0, "", false)},
   };
   for (const ParseCase& row : cases) {
@@ -64,10 +68,43 @@ TEST(Options, ParsesTheCommandLine) {
   }
 }
 
+TEST(Options, ParsesRecordPlayAndPrintPose) {
+  const char* argv[] = {"karvel",  "--play", "in.rec", "--print-pose",
+                        "--record", "out.rec", "fig.xml"};
+  Options options;
+  std::string error;
+  ASSERT_EQ(ParseCommandLine(7, argv, &options, &error), CommandLineAction::kRun) << error;
+  EXPECT_EQ(options.play, "in.rec");
+  EXPECT_EQ(options.record, "out.rec");
+  EXPECT_TRUE(options.printPose);
+  EXPECT_EQ(options.figurePath, "fig.xml");
+  Options none;
+  EXPECT_TRUE(none.play.empty() && none.record.empty() && !none.printPose);
+}
+
+TEST(Options, ParsesPose) {
+  const char* argv[] = {"karvel", "--pose", "figure.pose", "fig.xml"};
+  Options options;
+  std::string error;
+  ASSERT_EQ(ParseCommandLine(4, argv, &options, &error), CommandLineAction::kRun) << error;
+  EXPECT_EQ(options.posePath, "figure.pose");
+  EXPECT_EQ(options.figurePath, "fig.xml");
+  EXPECT_TRUE(Options().posePath.empty());
+}
+
+TEST(Options, HelpListsThePosingKeys) {
+  std::string usage = UsageText();
+  for (const char* key : {"CTRL+Z", "CTRL+Y", "CTRL+SHIFT+Z", "CTRL+S", "CTRL+L", "SHIFT+R",
+                          "  M ", "1, 3, 7", "  5 ", "F12", "--pose FILE"}) {
+    EXPECT_NE(usage.find(key), std::string::npos) << key;
+  }
+}
+
 TEST(Options, HelpListsOnlyWorkingOptions) {
   std::string usage = UsageText();
   for (const char* option :
-       {"--yes", "--frames N", "--screenshot FILE", "--info", "--help", "--version"}) {
+       {"--yes", "--frames N", "--screenshot FILE", "--info", "--record FILE", "--play FILE",
+        "--print-pose", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

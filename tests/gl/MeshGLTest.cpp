@@ -7,27 +7,15 @@
 
 #include "mesh/DynamicMesh.h"
 #include "platform/GL.h"
-#include "platform/GLWindow.h"
-#include "platform/Video.h"
 #include "support/Approx.h"
+#include "support/GLTestWindow.h"
 #include "view/Matrix.h"
 
 namespace {
 
-class MeshGL : public ::testing::Test {
+class MeshGL : public GLTestWindow<64, 64> {
  protected:
   static constexpr int kSize = 64;
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(InitVideo());
-    window = CreateGLWindow("mesh test", 0, 0, kSize, kSize, 0);
-    ASSERT_NE(window, nullptr) << PlatformError();
-    ASSERT_TRUE(CreateGLContext(window)) << PlatformError();
-  }
-  static void TearDownTestSuite() {
-    DestroyGLWindow(window);
-    window = nullptr;
-    ShutdownVideo();
-  }
   void SetUp() override {
     ASSERT_NE(window, nullptr);
     glViewport(0, 0, kSize, kSize);
@@ -39,9 +27,7 @@ class MeshGL : public ::testing::Test {
     glDisable(GL_DEPTH_TEST);
     glColor3f(0, 0, 0);
   }
-  static GLWindow* window;
 };
-GLWindow* MeshGL::window = nullptr;
 
 // The quad [-0.5, 0.5]^2 at z 0, facing +z.
 void BuildSquare(DynamicMesh& mesh) {

@@ -8,9 +8,8 @@
 
 #include "light/Shadow.h"
 #include "platform/GL.h"
-#include "platform/GLWindow.h"
 #include "platform/Png.h"
-#include "platform/Video.h"
+#include "support/GLTestWindow.h"
 #include "view/BitmapText.h"
 #include "view/Camera.h"
 #include "view/HelpManager.h"
@@ -28,22 +27,11 @@ bool IsDarkBlue(const unsigned char* p) { return p[0] < 90 && p[1] < 90 && p[2] 
 
 // One window per test suite, cleared to white with the scene's blending and depth state.
 template <int W, int H>
-class GLWindowFixture : public ::testing::Test {
+class GLWindowFixture : public GLTestWindow<W, H> {
  protected:
+  using GLTestWindow<W, H>::window;
   static constexpr int kWidth = W;
   static constexpr int kHeight = H;
-
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(InitVideo());
-    window = CreateGLWindow("view test", 0, 0, kWidth, kHeight, 0);
-    ASSERT_NE(window, nullptr) << PlatformError();
-    ASSERT_TRUE(CreateGLContext(window)) << PlatformError();
-  }
-  static void TearDownTestSuite() {
-    DestroyGLWindow(window);
-    window = nullptr;
-    ShutdownVideo();
-  }
   void SetUp() override {
     ASSERT_NE(window, nullptr);
     glViewport(0, 0, kWidth, kHeight);
@@ -150,11 +138,7 @@ class GLWindowFixture : public ::testing::Test {
     EXPECT_EQ(pixels.At(cx + 34, cy)[0], 255);
     EXPECT_EQ(pixels.At(cx, cy - 34)[0], 255);
   }
-
-  static GLWindow* window;
 };
-template <int W, int H>
-GLWindow* GLWindowFixture<W, H>::window = nullptr;
 
 // Smaller than the shadow map, as the program's smallest windows are.
 using ViewGL = GLWindowFixture<320, 240>;
@@ -240,33 +224,38 @@ TEST_F(ViewGL, HelpOverlayShowsThroughTheShadowComparison) {
 }
 
 TEST_F(ViewGL, RayPointsProjectToTheirScreenPositions) {
-  Camera camera;
-  camera.fov = 38;
-  camera.yaw = 1.57f;
-  camera.pitch = 0.4f;
-  camera.aspect = float(kWidth) / kHeight;
-  camera.target = {1, -2, 0.5f};
-  camera.distance = 6;
-  camera.zNear = 0.06f;
-  camera.zFar = 60;
-  camera.Apply();
-  GLdouble projection[16], modelview[16];
-  GLint viewport[4];
-  glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  // Both projections: what Apply loads agrees with the rays picking and posing use.
+  for (bool orthographic : {false, true}) {
+    SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+    Camera camera;
+    camera.fov = 38;
+    camera.yaw = 1.57f;
+    camera.pitch = 0.4f;
+    camera.aspect = float(kWidth) / kHeight;
+    camera.target = {1, -2, 0.5f};
+    camera.distance = 6;
+    camera.zNear = 0.06f;
+    camera.zFar = 60;
+    camera.orthographic = orthographic;
+    camera.Apply();
+    GLdouble projection[16], modelview[16];
+    GLint viewport[4];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetIntegerv(GL_VIEWPORT, viewport);
 
-  const V2D points[] = {{0, 0}, {1, 1}, {-1, 1}, {0.25f, -0.75f}, {-0.5f, 0.1f}};
-  for (const V2D& ndc : points) {
-    for (float t : {1.0f, 5.0f, 20.0f}) {
-      SCOPED_TRACE(testing::Message() << ndc.x << "," << ndc.y << " t " << t);
-      const V3D p = camera.RayPoint(ndc, t);
-      double wx, wy, wz;
-      ASSERT_TRUE(gluProject(p.x, p.y, p.z, modelview, projection, viewport, &wx, &wy, &wz));
-      EXPECT_NEAR(wx, (ndc.x + 1) / 2 * kWidth, 0.01);
-      EXPECT_NEAR(wy, (ndc.y + 1) / 2 * kHeight, 0.01);
+    const V2D points[] = {{0, 0}, {1, 1}, {-1, 1}, {0.25f, -0.75f}, {-0.5f, 0.1f}};
+    for (const V2D& ndc : points) {
+      for (float t : {1.0f, 5.0f, 20.0f}) {
+        SCOPED_TRACE(testing::Message() << ndc.x << "," << ndc.y << " t " << t);
+        const V3D p = camera.RayPoint(ndc, t);
+        double wx, wy, wz;
+        ASSERT_TRUE(gluProject(p.x, p.y, p.z, modelview, projection, viewport, &wx, &wy, &wz));
+        EXPECT_NEAR(wx, (ndc.x + 1) / 2 * kWidth, 0.01);
+        EXPECT_NEAR(wy, (ndc.y + 1) / 2 * kHeight, 0.01);
+      }
     }
   }
 }

@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "figure/Branch.h"
+#include "hierarchy/FigureInfo.h"
+#include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
+#include "ui/ProgressLogDialog.h"
+#include "view/Matrix.h"
 
 namespace {
 
@@ -108,3 +116,120 @@ TEST(FigureInfo, ErrorsGiveExitStatusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tree lines of an --info run: the depth (two spaces per level) and the part names.
+struct TreeLine {
+  int depth;
+  std::string names;
+};
+
+std::vector<TreeLine> TreeLines(const std::string& out) {
+  std::vector<TreeLine> lines;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    std::string line = out.substr(start, end - start);
+    start = end + 1;
+    size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos) continue;
+    std::string rest = line.substr(indent);
+    for (const char* kind : {"model ", "group "}) {
+      if (rest.rfind(kind, 0) == 0) {
+        size_t namesEnd = rest.find(' ', 6);
+        lines.push_back({static_cast<int>(indent / 2), rest.substr(6, namesEnd - 6)});
+      }
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST(FigureInfo, BundledMannequinLoadsCleanWithItsJoints) {
+  std::string folder = std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin";
+  InfoRun run = RunInfo(folder, "Karvel.xml");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+
+  // Each node with its parent, in pre-order: pelvis is the root, every other node turns
+  // about its joint ball.
+  const struct {
+    const char* names;
+    const char* parent;
+  } expected[] = {
+      {"pelvis", ""},
+      {"waist_ball,abdomen", "pelvis"},
+      {"chest_ball,chest", "waist_ball,abdomen"},
+      {"neck_ball,neck", "chest_ball,chest"},
+      {"head_ball,head", "neck_ball,neck"},
+      {"shoulder_ball_l,upper_arm_l", "chest_ball,chest"},
+      {"elbow_ball_l,forearm_l", "shoulder_ball_l,upper_arm_l"},
+      {"wrist_ball_l,hand_l", "elbow_ball_l,forearm_l"},
+      {"shoulder_ball_r,upper_arm_r", "chest_ball,chest"},
+      {"elbow_ball_r,forearm_r", "shoulder_ball_r,upper_arm_r"},
+      {"wrist_ball_r,hand_r", "elbow_ball_r,forearm_r"},
+      {"hip_ball_l,thigh_l", "pelvis"},
+      {"knee_ball_l,shin_l", "hip_ball_l,thigh_l"},
+      {"ankle_ball_l,foot_l", "knee_ball_l,shin_l"},
+      {"hip_ball_r,thigh_r", "pelvis"},
+      {"knee_ball_r,shin_r", "hip_ball_r,thigh_r"},
+      {"ankle_ball_r,foot_r", "knee_ball_r,shin_r"},
+  };
+  std::vector<TreeLine> lines = TreeLines(run.out);
+  ASSERT_EQ(lines.size(), std::size(expected)) << run.out;
+  std::vector<std::string> ancestors;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(expected[i].names);
+    ancestors.resize(lines[i].depth);
+    EXPECT_EQ(lines[i].names, expected[i].names);
+    EXPECT_EQ(ancestors.empty() ? "" : ancestors.back(), expected[i].parent);
+    ancestors.push_back(lines[i].names);
+  }
+}
+
+// --print-pose's lines: pre-order, first part's name, the world matrix read back exactly.
+TEST(FigureInfo, DescribesThePoseNodeByNode) {
+  EXPECT_EQ(DescribePose(nullptr), "pose empty figure\n");
+  ProgressLogDialog::SetAnswerForUser(true);
+  TempFolder folder;
+  folder.Write("parts.obj", TwoBoxObj());
+  std::string path = folder.Write("figure.xml", kFigure);
+  XMLHierarchy figure(path.c_str());
+  ProgressLogDialog::SetAnswerForUser(false);
+  ASSERT_NE(figure.root, nullptr);
+  EXPECT_EQ(DescribePose(figure.root),
+            "pose a 1 0 0 0 0 1 0 0 0 0 1 0 1 1 1 1\n"
+            "pose b 1 0 0 0 0 1 0 0 0 0 1 0 5 1 1 1\n");
+
+  // Turn b by a third of a right angle about z: its line carries floats that read back bit
+  // for bit, a's line stays.
+  Branch* b = figure.root->FirstChild();
+  float turn[16];
+  MatrixIdentity(turn);
+  turn[0] = turn[5] = std::cos(0.5235988f);
+  turn[1] = std::sin(0.5235988f);
+  turn[4] = -turn[1];
+  turn[12] = 5.0f;
+  turn[13] = 1.0f;
+  turn[14] = 1.0f;
+  b->SetWorldMatrix(turn);
+  figure.root->UpdateMatrices();
+  std::istringstream lines(DescribePose(figure.root));
+  std::string first, second, word, name;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(first, "pose a 1 0 0 0 0 1 0 0 0 0 1 0 1 1 1 1");
+  std::istringstream fields(second);
+  fields >> word >> name;
+  EXPECT_EQ(name, "b");
+  const float* world = b->GetMatrix();
+  for (int i = 0; i < 16; ++i) {
+    float value = 0;
+    ASSERT_TRUE(fields >> value) << i;
+    EXPECT_EQ(value, world[i] + 0.0f) << i;
+  }
+  EXPECT_NE(world[1], 0.0f);
+}

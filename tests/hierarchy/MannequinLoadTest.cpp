@@ -2,6 +2,7 @@
 // error, no node collides at rest, and a forearm swung into the chest is refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,63 @@ TEST_F(MannequinFigure, ForearmSwungIntoTheChestCollides) {
   // The part now points at the chest.
   V3D moved = TransformPoint(part.mesh->matrix, part.GetBox(true).Centre());
   EXPECT_GT(Dot(Normalize(moved - pivot), target), 0.999f);
+}
+
+// Turns node about the world axis through its pivot by angle radians, with the drags' sign
+// convention (positive turns clockwise when seen looking along the axis).
+void TurnAboutPivot(Branch* node, V3D axis, float angle) {
+  const float* world = node->GetMatrix();
+  float turn[16], trial[16];
+  PosingRotation(Normalize(axis), std::cos(angle), std::sin(angle), turn);
+  MatrixMultiply(turn, world, trial);
+  trial[12] = world[12];
+  trial[13] = world[13];
+  trial[14] = world[14];
+  node->SetWorldMatrix(trial);
+}
+
+// Puts node back to a world matrix and propagates it, so GetMatrix tells the truth again.
+void Restore(Branch* node, const float* world) {
+  node->SetWorldMatrix(world);
+  node->UpdateMatrices();
+}
+
+TEST_F(MannequinFigure, SmallTurnOfEveryNodeIsAccepted) {
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    Branch* node = nodes[i];
+    for (V3D axis : {kAxisX, kAxisY, kAxisZ}) {
+      for (float angle : {0.08f, -0.08f}) {
+        SCOPED_TRACE(testing::Message() << "node " << i << " axis " << axis.x << axis.y
+                                        << axis.z << " angle " << angle);
+        float rest[16];
+        MatrixCopy(node->GetMatrix(), rest);
+        TurnAboutPivot(node, axis, angle);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(node->TryCollision(figure->root));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        Restore(node, rest);
+      }
+    }
+  }
+}
+
+TEST_F(MannequinFigure, ThighSwungIntoTheOtherThighCollides) {
+  Branch* thigh = NodeWithPart(nodes, "thigh_l");
+  ASSERT_NE(thigh, nullptr);
+  float rest[16];
+  MatrixCopy(thigh->GetMatrix(), rest);
+  // thigh_l stands at +y and hangs along -z: swung outward it touches nothing...
+  TurnAboutPivot(thigh, kAxisX, -0.5f);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(thigh->TryCollision(figure->root));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  // ...swung inward by as much it enters the other thigh.
+  Restore(thigh, rest);
+  TurnAboutPivot(thigh, kAxisX, 0.5f);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(thigh->TryCollision(figure->root));
+  std::string line = testing::internal::GetCapturedStdout();
+  EXPECT_NE(line.find("con il \"thigh_r\""), std::string::npos) << line;
 }
 
 }  // namespace

@@ -188,6 +188,10 @@ TEST(ParallelLoad, PiecesParseAsOnePass) {
       "o " + longName + "\nv 0 0 0 1 0 0\nv 3 0 0\nv 0 3 0\nvt 0 0\nf 1/1 2/1/ 3//\n f 1 2 3\nV 1 1 1\n",
       "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 1 0 0\nvn 0 1 0\nf 1//1 2//2 3//-1\nf -3//-2 -2//-1 -1//-2\n"
       "o X\nv 5 5 5\nv 6 5 5\nv 5 6 5\nv 5 5.0004 5.0002\nf -4 -3 -2 -1\nf 1 -1 -2\nf -9 1 2\n",
+      // Bad numbers in several pieces and objects: one count, logged once after the objects.
+      "o A\nv 1e40 2 3\nv -1e40 nan 1\nv inf 1 -inf\nvn nan 0 1\nf 1//1 2//1 3//1\no B\n"
+      "v 1e-30 0 0\nv 1 1e39 0\nf 1 4 5\no C\nvn 0 -inf 0\nv 0 0 1\nf 4 5 6\n",
+      "v 1 1 1\nv 1 0 0\nv 0 1 0\nf 1 -99999999999999999 3\nf 1 -9223372036854775808 3\nf -3 -2 -1\n",
   };
   SetObjParallelParseBytes(0);
   for (const std::string& text : texts) {
@@ -198,6 +202,43 @@ TEST(ParallelLoad, PiecesParseAsOnePass) {
       WorkerPool::SetSharedWorkers(workers);
       EXPECT_EQ(ReadText(text), expected) << workers;
     }
+  }
+  SetObjParallelParseBytes(1 << 20);
+  WorkerPool::SetSharedWorkers(WorkerPool::CoreCount() > 1 ? WorkerPool::CoreCount() : 0);
+}
+
+// Files through LoadObj with pieces on: a mapped file counts its bad numbers over all pieces
+// and logs them once, as one pass does; a folder is no regular file and takes the reading
+// path, which logs that it can't be read.
+TEST(ParallelLoad, FilesLogBadNumbersAndReadErrorsOnEveryPath) {
+  TempFolder folder;
+  const std::string obj = folder.Write(
+      "bad.obj", "o A\nv 1e40 2 3\nv 0 nan 1\nv 0 1 0\nf 1 2 3\no B\nv inf 0 0\nf 1 2 4\n");
+  auto lines = [](const std::string& path) {
+    ProgressLogDialog log;
+    log.Open("test");
+    MyList<DynamicMesh*> meshes;
+    LoadObj(path.c_str(), nullptr, &meshes, &log);
+    for (auto* node = meshes.first; node; node = node->next) delete node->value;
+    std::vector<std::string> out;
+    for (const std::string& line : log.Lines()) {
+      if (line.compare(0, 17, "Time for loading:") != 0) out.push_back(line);
+    }
+    return out;
+  };
+  SetObjParallelParseBytes(1 << 20);
+  WorkerPool::SetSharedWorkers(0);
+  const std::vector<std::string> expected = lines(obj);
+  ASSERT_EQ(expected.size(), 4u);
+  EXPECT_EQ(expected[3], "Error: 3 numbers in \"" + obj + "\" are out of range or not finite, read as 0");
+  SetObjParallelParseBytes(0);
+  for (unsigned workers : {1u, 3u}) {
+    SCOPED_TRACE(workers);
+    WorkerPool::SetSharedWorkers(workers);
+    EXPECT_EQ(lines(obj), expected);
+    const std::vector<std::string> folderLines = lines(folder.path);
+    ASSERT_EQ(folderLines.size(), 2u);
+    EXPECT_EQ(folderLines[1], "Error: can't read \"" + folder.path + "\"!");
   }
   SetObjParallelParseBytes(1 << 20);
   WorkerPool::SetSharedWorkers(WorkerPool::CoreCount() > 1 ? WorkerPool::CoreCount() : 0);

@@ -78,6 +78,40 @@ TEST(MoveEndMatrix, EndFollowsTheMouseOnTheSphereOfReach) {
   }
 }
 
+TEST(MoveEndMatrix, OrthographicEndFollowsTheMouseInThePivotsPlane) {
+  // The front camera seen orthographically from 10 units: the mouse point lies in the plane
+  // through the pivot and every line of sight runs along +y.
+  struct Case {
+    const char* name;
+    V2D mouse;
+    bool far;
+    V3D end;
+  };
+  const Case cases[] = {
+      {"near side", {0.05f, 0}, false, {0.5f, -0.8660f, 0}},
+      {"far side with CTRL", {0.05f, 0}, true, {0.5f, 0.8660f, 0}},
+      {"out of reach", {0.3f, 0}, false, {1, 0, 0}},
+  };
+  Camera camera = FrontCamera();
+  camera.distance = 10.0f;
+  camera.orthographic = true;
+  float world[16];
+  MatrixIdentity(world);
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    float result[16];
+    ASSERT_TRUE(MoveEndMatrix(world, kAxisZ, 1.0f, camera, row.mouse, row.far, result));
+    ExpectNear(EndPoint(result, kAxisZ, 1.0f), row.end, 1e-3f);
+  }
+  // The axis drag: looking down, the mouse sweeps from +x to +y of the pivot.
+  Camera top = TopCamera();
+  top.distance = 10.0f;
+  top.orthographic = true;
+  float result[16];
+  ASSERT_TRUE(RotateAboutAxisMatrix(world, {0, 0, -1}, top, {0.1f, 0}, {0, 0.1f}, result));
+  ExpectNear(TransformDirection(result, kAxisX), kAxisY, 1e-5f);
+}
+
 TEST(MoveEndMatrix, KeepsThePoseWithoutAnAxisOrALength) {
   const Camera camera = FrontCamera();
   float world[16];
@@ -362,6 +396,58 @@ TEST_F(CollidingFigure, AxisTurnsClearOfTheBodyGoThrough) {
   EXPECT_FALSE(MatrixEqual(arm->local, local));
   arm->UpdateMatrices();
   ExpectNear(EndPoint(arm->GetMatrix(), arm->direction, arm->length), {4, 0, 1}, 1e-4f);
+}
+
+// centre (a box at the origin) ── side (a box at x 19..21, y 6..8). The camera looks along -x
+// from 30 units at the origin; the 100 x 100 client's pixel column 84 shows y = 7 at the
+// target's depth. Orthographically that column is over the side box at every depth; in the
+// perspective view its ray passes the side box at y = 2.3.
+TEST(XMLHierarchy, OrthographicClickSelectsThePartUnderTheMouse) {
+  inputState = InputState();
+  TempFolder folder;
+  ObjBuilder obj;
+  obj.Box("centre", {-1, -1, -1}, {1, 1, 1});
+  obj.Box("side", {19, 6, -1}, {21, 8, 1});
+  folder.Write("parts.obj", obj.text);
+  const std::string path = folder.Write(
+      "figure.xml",
+      "<root source=\"parts.obj\"><model name=\"centre\"><model name=\"side\"/></model></root>");
+  XMLHierarchy figure(path.c_str());
+  ASSERT_NE(figure.root, nullptr);
+  Camera camera;
+  camera.fov = 38.0f;
+  camera.yaw = 1.5707964f;
+  camera.aspect = 1.0f;
+  camera.distance = 30.0f;
+  camera.zNear = 0.3f;
+  camera.zFar = 300.0f;
+  figure.SetView(&camera, 100, 100);
+  struct Case {
+    const char* name;
+    bool orthographic;
+    int16_t x;
+    Branch* selected;
+  };
+  const Case cases[] = {
+      {"orthographic, over the side box", true, 84, figure.root->FirstChild()},
+      {"perspective, the same pixel misses both", false, 84, nullptr},
+      {"orthographic, the centre", true, 50, figure.root},
+      {"perspective, the centre", false, 50, figure.root},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    camera.orthographic = c.orthographic;
+    camera.ComputeView();
+    figure.SetSelection(nullptr);
+    for (bool left : {true, false}) {
+      inputState.mouseX = c.x;
+      inputState.mouseY = 50;
+      inputState.leftDown = left;
+      figure.Update(camera.OutlineEye(), camera.forward, camera.zNear);
+    }
+    EXPECT_EQ(figure.current, c.selected);
+  }
+  inputState = InputState();
 }
 
 }  // namespace

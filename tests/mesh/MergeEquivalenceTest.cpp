@@ -183,3 +183,20 @@ TEST(DynamicMeshMerging, MatchesTheLinearScanOnACoherentGrid) {
 }
 
 }  // namespace
+
+namespace {
+// A strip of triangles made in order along x (found by the bad-input corpus: a ribbon of
+// 40,000 faces took half a minute): each corner's descent starts near the chain's deep end.
+TEST(DynamicMeshMerging, MatchesTheLinearScanOnAStripMadeInOrder) {
+  for (int n : {10, 300, 2000}) {
+    SCOPED_TRACE(n);
+    std::vector<Vertex> corners;
+    const V3D up = {0, 0, 1};
+    for (int k = 0; k < n; ++k) {
+      const float x = static_cast<float>(k);
+      for (V3D p : {V3D{x, 0, 1}, V3D{x + 1, 0, 0}, V3D{x, 0, 0}}) corners.push_back(Vertex(p, up));
+    }
+    ExpectSameAsReference(corners);
+  }
+}
+}  // namespace

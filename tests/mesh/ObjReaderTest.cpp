@@ -112,6 +112,14 @@ std::vector<ObjCase> Cases() {
        {"Parsing obj: \"\"...", "Parsing obj: \"Leg\"..."}, {}},
       {"degenerate face dropped", kTri + "f 1 1 2\nf 1 2 3\n", {""}, {3}, {1}, {}, {}},
       {"empty file", "", {""}, {0}, {0}, {}, {}},
+      // Found by the fuzzer: negating the most negative index overflowed.
+      {"huge negative indices name no vertex",
+       "v 1 1 1\nv 1 0 0\nv 0 1 0\nf 1 -99999999999999999 3\nf 1 -9223372036854775808 3\n", {""},
+       {3}, {1}, {}, {0, {1, -1, 1}, {0, 0, 0}, {0, 0, 1}, kZero}},
+      {"numbers out of range or not finite read as 0",
+       "v 1e40 2 3\nv -1e40 nan 1\nv inf 1 -inf\nvn nan 0 1\nv 1e-30 0 0\nf 1//1 2//1 3//1\n", {""}, {3},
+       {1}, {"Error: 6 numbers in \"test.obj\" are out of range or not finite, read as 0"},
+       {0, {0, -3, 2}, {0, -1, 0}, {0, 0, 1}, {0, -1, 0}}},
   };
 }
 
@@ -198,7 +206,8 @@ TEST(ObjReader, DirectoryReadsAsEmpty) {
   LoadObj(testing::TempDir().c_str(), nullptr, &meshes.list, &log);
   ASSERT_EQ(meshes.Meshes().size(), 1u);
   EXPECT_EQ(meshes.Meshes()[0]->triangleCount, 0u);
-  EXPECT_EQ(log.Lines().size(), 2u);
+  ASSERT_EQ(log.Lines().size(), 3u);
+  EXPECT_EQ(log.Lines()[1], "Error: can't read \"" + testing::TempDir() + "\"!");
 }
 
 TEST(ObjReader, Utf16IsRefusedWithOneLine) {

@@ -134,3 +134,44 @@ TEST(InputMapping, ExtremeWheelValuesStayInRange) {
   RecordInput(Wheel(-1e9f), &state);
   EXPECT_EQ(state.wheel, -32768);
 }
+
+TEST(InputMapping, EachPosingKeySetsItsOwnLevelOnly) {
+  struct KeyCase {
+    const char* name;
+    InputEvent::Key key;
+    bool InputState::*field;
+  };
+  const KeyCase keys[] = {
+      {"SHIFT", T::kKeyShift, &InputState::shiftDown}, {"Z", T::kKeyZ, &InputState::zDown},
+      {"Y", T::kKeyY, &InputState::yDown},             {"S", T::kKeyS, &InputState::sDown},
+      {"L", T::kKeyL, &InputState::lDown},             {"R", T::kKeyR, &InputState::rDown},
+      {"M", T::kKeyM, &InputState::mDown},             {"F12", T::kKeyF12, &InputState::f12Down},
+      {"1", T::kKey1, &InputState::key1Down},          {"3", T::kKey3, &InputState::key3Down},
+      {"5", T::kKey5, &InputState::key5Down},          {"7", T::kKey7, &InputState::key7Down},
+  };
+  for (const KeyCase& row : keys) {
+    SCOPED_TRACE(row.name);
+    InputState state;
+    RecordInput(Mouse(T::kMouseMotion, 3, 4, true, false, false), &state);
+    RecordInput(Key(T::kKeyDown, T::kKeyControl), &state);
+    RecordInput(Key(T::kKeyDown, row.key), &state);
+    EXPECT_TRUE(state.*row.field);
+    for (const KeyCase& other : keys) {
+      if (other.field != row.field) {
+        EXPECT_FALSE(state.*other.field) << other.name;
+      }
+    }
+    // The old fields are as they were.
+    ExpectFields(Read(state), {3, 4, 0, true, false, false, true, false, false});
+    RecordInput(Key(T::kKeyUp, row.key), &state);
+    EXPECT_FALSE(state.*row.field);
+    EXPECT_TRUE(state.ctrlDown);
+  }
+}
+
+TEST(KeyEdge, PressedOnceWhileHeld) {
+  KeyEdge edge;
+  const bool levels[] = {false, true, true, true, false, true, false};
+  const bool pressed[] = {false, true, false, false, false, true, false};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(edge.Pressed(levels[i]), pressed[i]) << "step " << i;
+}

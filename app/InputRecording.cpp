@@ -1,0 +1,255 @@
+// Writing and reading input recordings, through one table of the recorded InputState fields.
+#include "app/InputRecording.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+// One recorded field. A new key is one more row (and one more InputState field); old files
+// stay valid because a field they do not name keeps its starting value.
+struct Field {
+  const char* name;
+  int16_t InputState::*number;  // or null
+  bool InputState::*flag;       // or null
+  bool perStep;                 // seen by one step only (the wheel), not held
+};
+
+const Field kFields[] = {
+    {"x", &InputState::mouseX, nullptr, false},
+    {"y", &InputState::mouseY, nullptr, false},
+    {"wheel", &InputState::wheel, nullptr, true},
+    {"left", nullptr, &InputState::leftDown, false},
+    {"right", nullptr, &InputState::rightDown, false},
+    {"middle", nullptr, &InputState::middleDown, false},
+    {"ctrl", nullptr, &InputState::ctrlDown, false},
+    {"f1", nullptr, &InputState::f1Down, false},
+    {"f2", nullptr, &InputState::f2Down, false},
+    {"shift", nullptr, &InputState::shiftDown, false},
+    {"key_z", nullptr, &InputState::zDown, false},
+    {"key_y", nullptr, &InputState::yDown, false},
+    {"key_s", nullptr, &InputState::sDown, false},
+    {"key_l", nullptr, &InputState::lDown, false},
+    {"key_r", nullptr, &InputState::rDown, false},
+    {"key_m", nullptr, &InputState::mDown, false},
+    {"f12", nullptr, &InputState::f12Down, false},
+    {"key_1", nullptr, &InputState::key1Down, false},
+    {"key_3", nullptr, &InputState::key3Down, false},
+    {"key_5", nullptr, &InputState::key5Down, false},
+    {"key_7", nullptr, &InputState::key7Down, false},
+};
+
+int ValueOf(const Field& field, const InputState& state) {
+  return field.number ? state.*field.number : (state.*field.flag ? 1 : 0);
+}
+
+const Field* FindField(const std::string& name) {
+  for (const Field& field : kFields) {
+    if (name == field.name) return &field;
+  }
+  return nullptr;
+}
+
+bool ParseLong(const std::string& text, long low, long high, long* value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long parsed = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
+  *value = parsed;
+  return true;
+}
+
+// Sets "name=value" in *state; false with the reason.
+bool ApplyField(const std::string& item, InputState* state, std::string* reason) {
+  size_t equals = item.find('=');
+  if (equals == std::string::npos) {
+    *reason = "\"" + item + "\" is not FIELD=VALUE";
+    return false;
+  }
+  std::string name = item.substr(0, equals);
+  std::string text = item.substr(equals + 1);
+  const Field* field = FindField(name);
+  if (!field) {
+    *reason = "unknown field \"" + name + "\"";
+    return false;
+  }
+  long value = 0;
+  if (field->number) {
+    if (!ParseLong(text, INT16_MIN, INT16_MAX, &value)) {
+      *reason = "field \"" + name + "\" needs a whole number from -32768 to 32767, not \"" +
+                text + "\"";
+      return false;
+    }
+    state->*field->number = static_cast<int16_t>(value);
+  } else {
+    if (!ParseLong(text, 0, 1, &value)) {
+      *reason = "field \"" + name + "\" needs 0 or 1, not \"" + text + "\"";
+      return false;
+    }
+    state->*field->flag = value != 0;
+  }
+  return true;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  std::string word;
+  while (in >> word) words.push_back(word);
+  return words;
+}
+
+void ClearPerStep(InputState* state) {
+  for (const Field& field : kFields) {
+    if (field.perStep) state->*field.number = 0;
+  }
+}
+}  // namespace
+
+std::string ChangedFields(const InputState& before, const InputState& now) {
+  std::string out;
+  for (const Field& field : kFields) {
+    int value = ValueOf(field, now);
+    bool changed = field.perStep ? value != 0 : value != ValueOf(field, before);
+    if (!changed) continue;
+    out += ' ';
+    out += field.name;
+    out += '=';
+    out += std::to_string(value);
+  }
+  return out;
+}
+
+bool ParseRecording(const std::string& text, std::vector<RecordedStep>* steps,
+                    std::string* error) {
+  steps->clear();
+  std::istringstream in(text);
+  std::string line;
+  int lineNumber = 0;
+  bool headerSeen = false;
+  InputState state;
+  long lastStep = 0;
+  auto failAt = [&](const std::string& reason) {
+    *error = std::to_string(lineNumber) + ": " + reason;
+    steps->clear();
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> words = Words(line);
+    if (!headerSeen) {
+      long version = 0;
+      if (words.size() != 2 || words[0] != kRecordingHeader ||
+          !ParseLong(words[1], 1, 1000000, &version)) {
+        return failAt(std::string("the first line must be \"") + kRecordingHeader + " " +
+                      std::to_string(kRecordingVersion) + "\"");
+      }
+      if (version > kRecordingVersion) {
+        return failAt("recording version " + words[1] + " is newer than this program reads (" +
+                      std::to_string(kRecordingVersion) + ")");
+      }
+      headerSeen = true;
+      continue;
+    }
+    if (words.empty() || words[0][0] == '#') continue;
+    long step = 0;
+    if (!ParseLong(words[0], 1, 2000000000L, &step)) {
+      return failAt("\"" + words[0] + "\" is no step number (a whole number from 1)");
+    }
+    if (step <= lastStep) {
+      return failAt("step " + words[0] + " does not come after step " +
+                    std::to_string(lastStep));
+    }
+    lastStep = step;
+    ClearPerStep(&state);
+    for (size_t i = 1; i < words.size(); ++i) {
+      std::string reason;
+      if (!ApplyField(words[i], &state, &reason)) return failAt(reason);
+    }
+    steps->push_back({step, state});
+  }
+  if (!headerSeen) {
+    lineNumber = 1;
+    return failAt(std::string("empty file: the first line must be \"") + kRecordingHeader +
+                  " " + std::to_string(kRecordingVersion) + "\"");
+  }
+  return true;
+}
+
+InputRecorder::~InputRecorder() { Close(); }
+
+bool InputRecorder::Open(const char* path, int clientWidth, int clientHeight,
+                         std::string* error) {
+  file = std::fopen(path, "w");
+  if (!file) {
+    *error = std::string("cannot write the recording \"") + path + "\": " + std::strerror(errno);
+    return false;
+  }
+  std::fprintf(file, "%s %d\n", kRecordingHeader, kRecordingVersion);
+  std::fprintf(file, "# recorded by Karvel %s, client area %dx%d\n", KARVEL_VERSION,
+               clientWidth, clientHeight);
+  std::string names;
+  for (const Field& field : kFields) names += std::string(names.empty() ? "" : " ") + field.name;
+  std::fprintf(file, "# step field=value ...  (fields: %s)\n", names.c_str());
+  std::fflush(file);
+  previous = InputState();
+  step = 0;
+  lastWritten = 0;
+  return true;
+}
+
+void InputRecorder::Step(const InputState& state) {
+  ++step;
+  if (!file) return;
+  std::string changed = ChangedFields(previous, state);
+  previous = state;
+  if (changed.empty()) return;
+  // Flushed line by line: a session that ends badly still leaves the input that led there.
+  std::fprintf(file, "%ld%s\n", step, changed.c_str());
+  std::fflush(file);
+  lastWritten = step;
+}
+
+void InputRecorder::Close() {
+  if (!file) return;
+  if (step > lastWritten) std::fprintf(file, "%ld\n", step);
+  std::fclose(file);
+  file = nullptr;
+}
+
+bool InputPlayer::Load(const char* path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = std::string(path) + ": cannot read the recording: " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!LoadText(text.str(), error)) {
+    *error = std::string(path) + ":" + *error;
+    return false;
+  }
+  return true;
+}
+
+bool InputPlayer::LoadText(const std::string& text, std::string* error) {
+  nextLine = 0;
+  played = 0;
+  current = InputState();
+  return ParseRecording(text, &steps, error);
+}
+
+InputState InputPlayer::Next() {
+  if (played < LastStep()) ++played;
+  if (nextLine < steps.size() && steps[nextLine].step == played) {
+    current = steps[nextLine].state;
+    ++nextLine;
+  } else {
+    ClearPerStep(&current);
+  }
+  return current;
+}

@@ -1,0 +1,135 @@
+// Node names, lookup by name, and left/right counterparts.
+#include "hierarchy/NodeNames.h"
+
+#include "figure/Branch.h"
+#include "figure/Group.h"
+#include "figure/Model.h"
+
+namespace {
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+bool MatchesAt(const std::string& name, size_t at, const char* lowerWord) {
+  for (size_t i = 0; lowerWord[i]; ++i) {
+    if (at + i >= name.size() || AsciiLower(name[at + i]) != lowerWord[i]) return false;
+  }
+  return true;
+}
+
+// word (lower case) in the letter case of original: all capitals ("LEFT", "_L"), a capital
+// first ("Left"), or lower case otherwise.
+std::string InCaseOf(const std::string& original, const char* word) {
+  bool allCapitals = true;
+  bool firstCapital = false;
+  bool first = true;
+  for (char c : original) {
+    if (!IsAsciiLetter(c)) continue;
+    if (first) firstCapital = IsAsciiUpper(c);
+    if (!IsAsciiUpper(c)) allCapitals = false;
+    first = false;
+  }
+  std::string result = word;
+  first = true;
+  for (char& c : result) {
+    if (!IsAsciiLetter(c)) continue;
+    if (allCapitals || (first && firstCapital)) c = static_cast<char>(c - 'a' + 'A');
+    first = false;
+  }
+  return result;
+}
+
+void Collect(Branch* node, std::vector<Branch*>* nodes) {
+  nodes->push_back(node);
+  for (auto* child = node->Children().first; child; child = child->next) {
+    if (child->value) Collect(child->value, nodes);
+  }
+}
+}  // namespace
+
+bool EqualIgnoringAsciiCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    if (AsciiLower(*a) != AsciiLower(*b)) return false;
+  }
+  return *a == *b;
+}
+
+const char* NodeName(Branch* node) {
+  if (!node) return nullptr;
+  if (node->kind == Branch::kModel) return static_cast<Model*>(node)->name;
+  if (node->kind == Branch::kGroup) {
+    Leaf* first = static_cast<Group*>(node)->FirstMember();
+    return first ? first->name : nullptr;
+  }
+  return nullptr;
+}
+
+void CollectNodes(Branch* root, std::vector<Branch*>* nodes) {
+  if (root) Collect(root, nodes);
+}
+
+Branch* FindNodeByName(const std::vector<Branch*>& nodes, const char* name) {
+  if (!name) return nullptr;
+  for (Branch* node : nodes) {
+    const char* own = NodeName(node);
+    if (own && EqualIgnoringAsciiCase(own, name)) return node;
+  }
+  return nullptr;
+}
+
+namespace {
+std::string Lower(const char* name) {
+  std::string lower = name;
+  for (char& c : lower) c = AsciiLower(c);
+  return lower;
+}
+}  // namespace
+
+NodeIndex::NodeIndex(const std::vector<Branch*>& nodes) {
+  for (Branch* node : nodes) {
+    const char* name = NodeName(node);
+    if (name) byName.emplace(Lower(name), node);
+  }
+}
+
+Branch* NodeIndex::Find(const char* name) const {
+  if (!name) return nullptr;
+  auto found = byName.find(Lower(name));
+  return found == byName.end() ? nullptr : found->second;
+}
+
+std::vector<SideWord> SideWords(const std::string& name) {
+  std::vector<SideWord> words;
+  for (size_t at = 0; at < name.size();) {
+    if (MatchesAt(name, at, "left")) {
+      words.push_back({at, 4, true});
+      at += 4;
+    } else if (MatchesAt(name, at, "right")) {
+      words.push_back({at, 5, false});
+      at += 5;
+    } else if ((MatchesAt(name, at, "_l") || MatchesAt(name, at, "_r")) &&
+               (at + 2 == name.size() || !IsAsciiLetter(name[at + 2]))) {
+      words.push_back({at, 2, AsciiLower(name[at + 1]) == 'l'});
+      at += 2;
+    } else {
+      ++at;
+    }
+  }
+  return words;
+}
+
+std::string SwapSide(const std::string& name, const SideWord& word) {
+  const std::string original = name.substr(word.at, word.length);
+  const char* other = word.length == 2 ? (word.left ? "_r" : "_l") : (word.left ? "right" : "left");
+  return name.substr(0, word.at) + InCaseOf(original, other) + name.substr(word.at + word.length);
+}
+
+Branch* FindCounterpart(const NodeIndex& nodes, Branch* node) {
+  const char* name = NodeName(node);
+  if (!name) return nullptr;
+  for (const SideWord& word : SideWords(name)) {
+    Branch* other = nodes.Find(SwapSide(name, word).c_str());
+    if (other && other != node) return other;
+  }
+  return nullptr;
+}

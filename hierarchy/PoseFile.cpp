@@ -1,0 +1,282 @@
+// Writing and reading pose files.
+#include "hierarchy/PoseFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <unordered_set>
+
+#include "figure/Branch.h"
+#include "hierarchy/NodeNames.h"
+#include "view/Matrix.h"
+
+namespace {
+// A figure of a hundred thousand nodes writes about 25 MB.
+constexpr long kMaxPoseFileBytes = 256L * 1024 * 1024;
+// How far a rotation's columns may stray from unit length and from each other. Loose enough
+// for the rounding that thousands of drag steps pile up; a scale or a shear is far beyond it.
+constexpr float kRotationTolerance = 0.01f;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trimmed(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && IsSpace(text[begin])) ++begin;
+  while (end > begin && (IsSpace(text[end - 1]) || text[end - 1] == '\r')) --end;
+  return text.substr(begin, end - begin);
+}
+
+std::string LineError(int line, const std::string& reason) {
+  return "line " + std::to_string(line) + ": " + reason;
+}
+
+// Reads one number at *at (after spaces); false when there is none. Beyond a float's range
+// it reads as infinity (refused as not finite), below it as the nearest float.
+bool ReadNumber(const std::string& text, size_t* at, float* value) {
+  while (*at < text.size() && IsSpace(text[*at])) ++*at;
+  const char* begin = text.data() + *at;
+  const char* end = text.data() + text.size();
+  auto result = std::from_chars(begin, end, *value);
+  if (result.ec == std::errc::result_out_of_range) {
+    double wide = 0.0;
+    result = std::from_chars(begin, end, wide);
+    if (result.ec == std::errc::result_out_of_range) wide = std::strtod(begin, nullptr);
+    *value = std::fabs(wide) > std::numeric_limits<float>::max()
+                 ? std::numeric_limits<float>::infinity()
+                 : static_cast<float>(wide);
+  } else if (result.ec != std::errc() || result.ptr == begin) {
+    return false;
+  }
+  // "1.5x" is not a number followed by a name.
+  if (result.ptr != end && !IsSpace(*result.ptr)) return false;
+  *at = static_cast<size_t>(result.ptr - text.data());
+  return true;
+}
+
+V3D Column(const float* m, int j) { return {m[4 * j], m[4 * j + 1], m[4 * j + 2]}; }
+
+bool IsRigid(const float* m) {
+  if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) return false;
+  const V3D x = Column(m, 0), y = Column(m, 1), z = Column(m, 2);
+  for (V3D c : {x, y, z}) {
+    if (std::fabs(Length(c) - 1.0f) > kRotationTolerance) return false;
+  }
+  if (std::fabs(Dot(x, y)) > kRotationTolerance || std::fabs(Dot(y, z)) > kRotationTolerance ||
+      std::fabs(Dot(z, x)) > kRotationTolerance) {
+    return false;
+  }
+  return Dot(Cross(x, y), z) > 0.0f;  // a mirror image is no pose
+}
+
+bool ParseNodeLine(const std::string& text, int line, PoseEntry* entry, std::string* error) {
+  size_t at = 4;  // after "node"
+  for (int i = 0; i < 16; ++i) {
+    if (!ReadNumber(text, &at, &entry->local[i])) {
+      *error = LineError(line, "16 numbers expected after \"node\", found " + std::to_string(i));
+      return false;
+    }
+    if (!std::isfinite(entry->local[i])) {
+      *error = LineError(line, "number " + std::to_string(i + 1) + " is not finite");
+      return false;
+    }
+  }
+  entry->name = Trimmed(text.substr(at));
+  entry->line = line;
+  if (entry->name.empty()) {
+    *error = LineError(line, "the node's name is missing after its 16 numbers");
+    return false;
+  }
+  if (!IsRigid(entry->local)) {
+    *error = LineError(line, "the matrix of \"" + entry->name +
+                                 "\" is not a rotation with a translation");
+    return false;
+  }
+  return true;
+}
+
+void AppendNumber(std::string* out, float value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0f);  // no "-0"
+  out->append(buffer, result.ptr);
+}
+}  // namespace
+
+std::string FormatPose(const std::vector<Branch*>& nodes) {
+  std::string out = std::string(kPoseHeader) + "\n";
+  for (Branch* node : nodes) {
+    const char* name = NodeName(node);
+    if (!name) continue;
+    out += "node";
+    for (int i = 0; i < 16; ++i) {
+      out += ' ';
+      AppendNumber(&out, node->local[i]);
+    }
+    out += ' ';
+    out += name;
+    out += '\n';
+  }
+  out += "end\n";
+  return out;
+}
+
+bool ParsePose(const std::string& text, std::vector<PoseEntry>* entries, std::string* error) {
+  entries->clear();
+  size_t start = 0;
+  int line = 0;
+  bool headerSeen = false;
+  bool ended = false;
+  while (start < text.size()) {
+    size_t stop = text.find('\n', start);
+    if (stop == std::string::npos) stop = text.size();
+    const std::string raw = text.substr(start, stop - start);
+    start = stop + 1;
+    ++line;
+    const std::string content = Trimmed(raw);
+    if (!headerSeen) {
+      int version = 0;
+      if (content == kPoseHeader) {
+        headerSeen = true;
+        continue;
+      }
+      if (std::sscanf(content.c_str(), "karvel-pose %d", &version) == 1 && version > kPoseVersion) {
+        *error = "pose file version " + std::to_string(version) + " is newer than this program (" +
+                 std::to_string(kPoseVersion) + ")";
+      } else {
+        *error = std::string("not a pose file: the first line is not \"") + kPoseHeader + "\"";
+      }
+      return false;
+    }
+    if (content.empty() || content[0] == '#') continue;
+    if (ended) {
+      *error = LineError(line, "text after the \"end\" line");
+      return false;
+    }
+    if (content == "end") {
+      ended = true;
+    } else if (content.compare(0, 4, "node") == 0 && content.size() > 4 && IsSpace(content[4])) {
+      PoseEntry entry;
+      if (!ParseNodeLine(content, line, &entry, error)) return false;
+      entries->push_back(entry);
+    } else {
+      *error = LineError(line, "a \"node\" or \"end\" line expected");
+      return false;
+    }
+  }
+  if (!headerSeen) {
+    *error = "the file is empty";
+    return false;
+  }
+  if (!ended) {
+    *error = "the file ends before its \"end\" line: it is cut off";
+    return false;
+  }
+  return true;
+}
+
+bool MatchPose(const std::vector<PoseEntry>& entries, const NodeIndex& nodes,
+               std::vector<PoseChange>* changes, std::string* error) {
+  changes->clear();
+  std::unordered_set<Branch*> named;
+  for (const PoseEntry& entry : entries) {
+    Branch* node = nodes.Find(entry.name.c_str());
+    if (!node) {
+      *error = LineError(entry.line, "the figure has no node \"" + entry.name + "\"");
+      return false;
+    }
+    if (!named.insert(node).second) {
+      *error = LineError(entry.line, "node \"" + entry.name + "\" is named twice");
+      return false;
+    }
+    PoseChange change;
+    change.node = node;
+    MatrixCopy(node->local, change.before);
+    MatrixCopy(entry.local, change.after);
+    changes->push_back(change);
+  }
+  return true;
+}
+
+bool ReadTextFile(const std::string& path, std::string* text, std::string* error) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    *error = std::string("can't open: ") + std::strerror(errno);
+    return false;
+  }
+  text->clear();
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    size_t count = std::fread(buffer, 1, sizeof buffer, file);
+    text->append(buffer, count);
+    if (static_cast<long>(text->size()) > kMaxPoseFileBytes) {
+      *error = "too large for a pose file";
+      ok = false;
+      break;
+    }
+    if (count < sizeof buffer) {
+      if (std::ferror(file)) {
+        *error = std::string("can't read: ") + std::strerror(errno);
+        ok = false;
+      }
+      break;
+    }
+  }
+  std::fclose(file);
+  return ok;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error) {
+  std::string temporary = path + ".XXXXXX";
+  int fd = mkstemp(&temporary[0]);
+  if (fd < 0) {
+    *error = std::string("can't create a file beside it: ") + std::strerror(errno);
+    return false;
+  }
+  // mkstemp makes the file private; the pose file gets the usual permissions.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  bool ok = true;
+  for (size_t written = 0; ok && written < text.size();) {
+    ssize_t count = write(fd, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      *error = std::string("can't write: ") + std::strerror(count < 0 ? errno : ENOSPC);
+      ok = false;
+    } else {
+      written += static_cast<size_t>(count);
+    }
+  }
+  // The data must be on disk before the rename makes it the file.
+  if (ok && fsync(fd) != 0) {
+    *error = std::string("can't write: ") + std::strerror(errno);
+    ok = false;
+  }
+  if (close(fd) != 0 && ok) {
+    *error = std::string("can't write: ") + std::strerror(errno);
+    ok = false;
+  }
+  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    *error = std::string("can't replace it: ") + std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) unlink(temporary.c_str());
+  return ok;
+}
+
+std::string PosePathBeside(const std::string& figurePath) {
+  const size_t slash = figurePath.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = figurePath.rfind('.');
+  // A dot that starts the name (".figure") or lies in a folder name is no extension.
+  if (dot == std::string::npos || dot <= nameStart) dot = figurePath.size();
+  return figurePath.substr(0, dot) + ".pose";
+}

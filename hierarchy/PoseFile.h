@@ -1,0 +1,43 @@
+// Pose files: a versioned text holding one line per node, naming the node by its first part
+// and giving its local matrix, closed by an end line so that a cut-off file is recognised.
+// Reading checks everything before anything is applied; writing goes through a temporary file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hierarchy/NodeNames.h"
+#include "hierarchy/PoseHistory.h"
+
+class Branch;
+
+constexpr const char* kPoseHeader = "karvel-pose 1";
+constexpr int kPoseVersion = 1;
+
+struct PoseEntry {
+  std::string name;
+  float local[16];
+  int line;  // in the file, from 1
+};
+
+// The pose text of nodes (those without a name are left out); numbers in the shortest form
+// that reads back to the same float.
+std::string FormatPose(const std::vector<Branch*>& nodes);
+// All or nothing: false with the reason (and its line number) in *error when the text is
+// not a complete pose file of this version, a number is missing or not finite, or a matrix is
+// not a rotation with a translation.
+bool ParsePose(const std::string& text, std::vector<PoseEntry>* entries, std::string* error);
+// The change each entry makes to its node (before = the node's present local); false with
+// *error when an entry names no node of nodes or a node is named twice.
+bool MatchPose(const std::vector<PoseEntry>& entries, const NodeIndex& nodes,
+               std::vector<PoseChange>* changes, std::string* error);
+
+// The whole file; false with *error when it cannot be read (or is larger than a pose file
+// can sensibly be).
+bool ReadTextFile(const std::string& path, std::string* text, std::string* error);
+// Writes text to a temporary file beside path and renames it over path, so that path holds
+// either its old content or all of text. False with *error, and path untouched, on failure.
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error);
+// "<figure name>.pose" in the figure file's folder: the figure file's name without its
+// extension.
+std::string PosePathBeside(const std::string& figurePath);
