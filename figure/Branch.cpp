@@ -2,8 +2,11 @@
 // the per-step update, drawing, the current box and picking.
 #include "figure/Branch.h"
 
+#include <vector>
+
 #include "figure/Leaf.h"
 #include "figure/Model.h"
+#include "platform/WorkerPool.h"
 #include "view/Matrix.h"
 
 Branch::Branch() { MatrixIdentity(local); }
@@ -55,18 +58,30 @@ void Branch::SetWorldMatrix(const float* world) {
 }
 
 void Branch::Update(const V3D& eye, const V3D& viewDirection, float nearPlane) {
+  // Gathers the leaves whose outline must be recomputed; they are independent of each other,
+  // so they are spread over the worker threads when there are several.
   class UpdateLeafClass : public LeafFunc {
    public:
     UpdateLeafClass(V3D eye, V3D viewDirection, float nearPlane)
         : eye(eye), viewDirection(viewDirection), nearPlane(nearPlane) {}
-    void operator()(Leaf& leaf) override { leaf.UpdateOutline(eye, viewDirection, nearPlane); }
+    void operator()(Leaf& leaf) override {
+      if (leaf.NeedsOutlineUpdate(eye)) pending.push_back(&leaf);
+    }
     V3D eye;
     V3D viewDirection;
     float nearPlane;
+    std::vector<Leaf*> pending;
   };
   UpdateMatrices();
   UpdateLeafClass update(eye, viewDirection, nearPlane);
   ForEachLeaf(update);
+  if (update.pending.size() < 2) {
+    for (Leaf* leaf : update.pending) leaf->UpdateOutline(eye, viewDirection, nearPlane);
+    return;
+  }
+  WorkerPool::Shared().ParallelFor(update.pending.size(), [&update](size_t i) {
+    update.pending[i]->UpdateOutline(update.eye, update.viewDirection, update.nearPlane);
+  });
 }
 
 void Branch::DrawModel() {

@@ -1,6 +1,9 @@
 // Part-to-part collision: the moved subtree's collision vertices against the volumes of the
 // other collision parts. Only the answer and one console line come out; the caller decides.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "figure/Branch.h"
 #include "figure/Leaf.h"
@@ -9,6 +12,58 @@
 
 namespace {
 const char* NameOf(const Leaf* leaf) { return leaf && leaf->name ? leaf->name : ""; }
+
+// Gathered vertices are asked in blocks: a block whose every point is sure to land outside a
+// leaf's box is passed over whole, which changes no answer, since each of its points would
+// have failed the box comparison.
+constexpr size_t kBlock = 64;
+
+struct BlockBounds {
+  V3D min, max;  // of the block's world positions
+  bool finite = true;  // no coordinate is infinite or not a number: only then is it bounded
+};
+
+std::vector<BlockBounds> BoundBlocks(const V3D* vertices, size_t count) {
+  std::vector<BlockBounds> blocks((count + kBlock - 1) / kBlock);
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    BlockBounds& bounds = blocks[b];
+    bounds.min = bounds.max = vertices[b * kBlock];
+    bounds.finite = IsFinite(bounds.min);
+    const size_t end = std::min(count, (b + 1) * kBlock);
+    for (size_t i = b * kBlock + 1; i < end; ++i) {
+      const V3D& p = vertices[i];
+      if (!IsFinite(p)) bounds.finite = false;
+      bounds.min = {std::min(bounds.min.x, p.x), std::min(bounds.min.y, p.y), std::min(bounds.min.z, p.z)};
+      bounds.max = {std::max(bounds.max.x, p.x), std::max(bounds.max.y, p.y), std::max(bounds.max.z, p.z)};
+    }
+  }
+  return blocks;
+}
+
+// Whether every point of bounds, taken through m by TransformPoint, is surely outside box on
+// some axis. The image of the block is bounded in double precision and widened by far more
+// than the rounding of TransformPoint's four float operations can move a point.
+bool SurelyOutside(const float* m, const BlockBounds& bounds, const Box3& box) {
+  if (!bounds.finite) return false;
+  const double lo[3] = {bounds.min.x, bounds.min.y, bounds.min.z};
+  const double hi[3] = {bounds.max.x, bounds.max.y, bounds.max.z};
+  const double boxMin[3] = {box.min.x, box.min.y, box.min.z};
+  const double boxMax[3] = {box.max.x, box.max.y, box.max.z};
+  for (int r = 0; r < 3; ++r) {
+    double low = m[12 + r], high = m[12 + r];
+    double magnitude = std::fabs(static_cast<double>(m[12 + r]));
+    for (int k = 0; k < 3; ++k) {
+      const double a = m[4 * k + r];
+      low += std::min(a * lo[k], a * hi[k]);
+      high += std::max(a * lo[k], a * hi[k]);
+      magnitude += std::fabs(a) * std::max(std::fabs(lo[k]), std::fabs(hi[k]));
+    }
+    const double margin = 1e-5 * magnitude + 1e-30;
+    if (!std::isfinite(low) || !std::isfinite(high)) return false;
+    if (high + margin < boxMin[r] || low - margin > boxMax[r]) return true;
+  }
+  return false;
+}
 }  // namespace
 
 bool Branch::TryCollision(Branch* other) {
@@ -46,6 +101,10 @@ bool Branch::TryCollision(Branch* other) {
       // The stored box is in the mesh's own coordinates, where the test point is taken.
       const Box3 box = leaf.GetBox(true);
       for (size_t i = 0; i < count; ++i) {
+        if (i % kBlock == 0 && SurelyOutside(mesh->inverseMatrix, (*blocks)[i / kBlock], box)) {
+          i += kBlock - 1;
+          continue;
+        }
         if (owners[i] == &leaf) continue;
         const V3D p = TransformPoint(mesh->inverseMatrix, vertices[i]);
         if (p.x < box.min.x || p.y < box.min.y || p.z < box.min.z || p.x > box.max.x ||
@@ -64,6 +123,7 @@ bool Branch::TryCollision(Branch* other) {
     size_t count = 0;
     const V3D* vertices = nullptr;  // borrowed from the VerticesList
     Leaf* const* owners = nullptr;  // borrowed
+    const std::vector<BlockBounds>* blocks = nullptr;  // borrowed; bounds of kBlock vertices each
   };
 
   UpdateMatrices();
@@ -78,6 +138,8 @@ bool Branch::TryCollision(Branch* other) {
   check.count = list.count;
   check.vertices = list.vertices;
   check.owners = list.owners;
+  const std::vector<BlockBounds> blocks = BoundBlocks(list.vertices, list.count);
+  check.blocks = &blocks;
   other->ForEachLeaf(check);
   return check.collided;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "figure/OutlineRender.h"
+#include "figure/PrepareBatch.h"
 #include "mesh/DynamicMesh.h"
 #include "platform/GL.h"
 #include "view/Matrix.h"
@@ -27,6 +28,14 @@ void Leaf::Prepare(V3D pivot, ProgressLogDialog* dialog) {
   outline = new OutlineRender();
   float toPivot[16];
   MatrixTranslation(pivot, toPivot);
+  if (PrepareBatch* batch = PrepareBatch::Active()) {
+    // The set-up walk needs only the matrix now; the geometry follows on a worker.
+    float change[16];
+    mesh->MatrixChange(toPivot, change);
+    mesh->SetMatrix(toPivot);
+    batch->Add(this, change, dialog);
+    return;
+  }
   mesh->ChangeMatrix(toPivot);
   outline->CreateLineList(mesh, dialog);
   mesh->CalcBox(box, true);
@@ -34,6 +43,10 @@ void Leaf::Prepare(V3D pivot, ProgressLogDialog* dialog) {
 
 void Leaf::UpdateOutline(const V3D& eye, const V3D& viewDirection, float nearPlane) {
   if (mesh && outline) outline->Update(mesh->matrix, eye, viewDirection, nearPlane);
+}
+
+bool Leaf::NeedsOutlineUpdate(const V3D& eye) const {
+  return mesh && outline && outline->NeedsUpdate(mesh->matrix, eye);
 }
 
 void Leaf::Draw() const {

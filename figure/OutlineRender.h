@@ -33,6 +33,8 @@ class OutlineRender {
   // Builds lines from every triangle of mesh and makes room for two end points per line;
   // dialog (may be null) gets the log line and one position per triangle.
   void CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* dialog);
+  // The log line and range CreateLineList gives dialog (nothing when null) before its work.
+  static void LogStart(const DynamicMesh* mesh, ProgressLogDialog* dialog);
   // Adds one edge of one triangle: new border edge, already hard, third face, coplanar
   // removal, or the second face (hard when the shading breaks). The lookup returns what a
   // walk of lines from the front would, through an index on quantised end points.
@@ -42,6 +44,11 @@ class OutlineRender {
   // arguments are carried along unused. Keeps the previous output when neither matrix nor
   // eye changed since the last call.
   void Update(const float* matrix, const V3D& eye, const V3D& viewDirection, float nearPlane);
+  // Whether Update with these arguments would compute anything (it keeps its output else).
+  bool NeedsUpdate(const float* matrix, const V3D& eye) const;
+  // Update as a plain walk of lines with one edge at a time: the reference the arrays of
+  // Update are checked against.
+  void UpdateByWalk(const float* matrix, const V3D& eye);
   // One GL_LINES draw of the current end points, nothing when there are none. Expects the
   // identity model-view matrix; leaves the vertex array enabled. Needs the GL context current.
   void Draw() const;
@@ -65,6 +72,11 @@ class OutlineRender {
   void Reserve(size_t lines);
   void RebuildIndex();
   void ClearIndex();
+  // CreateLineList on an empty list without a dialog: the same lines, looked up by the
+  // mesh's vertex numbers instead of by position.
+  void BuildFromIndices(const DynamicMesh* mesh);
+  // Room for the end points once the lines are complete.
+  void FinishLines();
 
   int32_t lineCount = 0;  // lines in the list, kept by AddEdge
   int32_t capacity = 0;   // end points vertices has room for
@@ -73,6 +85,23 @@ class OutlineRender {
   std::vector<IndexEntry> entries;
   uint64_t nextSeq = 0;
   bool indexValid = false;  // the index covers every line in lines
+
+  // The lines as arrays for Update: the silhouette candidates (two faces) apart from the
+  // always-drawn lines, each with its place in the list so that the output keeps list order.
+  struct Arrays {
+    std::vector<float> middle[3], face0[3], face1[3];  // candidates, one array per coordinate
+    std::vector<V3D> candidateEnds;  // two per candidate
+    std::vector<uint32_t> candidatePlace;
+    std::vector<V3D> alwaysEnds;     // two per always-drawn line
+    std::vector<uint32_t> alwaysPlace;
+    std::vector<uint8_t> drawn;      // per candidate, written by each Update
+    std::vector<V3D> alwaysWorld;    // alwaysEnds under alwaysMatrix
+    float alwaysMatrix[16] = {};
+    bool alwaysValid = false;
+  };
+  void BuildArrays();
+  Arrays arrays;
+  bool arraysValid = false;
 
   // What the last Update saw; its output stays valid while both are unchanged.
   bool updated = false;

@@ -14,6 +14,7 @@
 #include "figure/Group.h"
 #include "figure/Leaf.h"
 #include "figure/Model.h"
+#include "figure/PrepareBatch.h"
 #include "hierarchy/Mirror.h"
 #include "hierarchy/NodeNames.h"
 #include "hierarchy/PoseFile.h"
@@ -99,7 +100,12 @@ void XMLHierarchy::Load(const char* path) {
   }
   progress.Log("Setup hierarchy...");
   current = nullptr;
-  if (root) root->Setup(&progress);
+  if (root) {
+    // The parts' edge lists are built on the worker threads; the walk sets the matrices.
+    PrepareBatch batch;
+    root->Setup(&progress);
+    batch.Finish();
+  }
   ReleaseUnused();
   progress.WaitForOk();
 }

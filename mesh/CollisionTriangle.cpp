@@ -1,6 +1,10 @@
 // Line test against one triangle: box pre-check, plane crossing, then the three edge planes.
 #include "mesh/CollisionTriangle.h"
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 void CollisionTriangle::Set(V3D a, V3D b, V3D c) {
   box.SetEmpty();
   box.Grow(a);
@@ -28,3 +32,81 @@ bool CollisionTriangle::HitByLine(V3D origin, V3D direction) const {
   }
   return true;
 }
+
+#if defined(__SSE2__)
+namespace {
+struct Four {
+  __m128 x, y, z;
+};
+
+Four Load(const V3D* p) {
+  return {_mm_setr_ps(p[0].x, p[1].x, p[2].x, p[3].x), _mm_setr_ps(p[0].y, p[1].y, p[2].y, p[3].y),
+          _mm_setr_ps(p[0].z, p[1].z, p[2].z, p[3].z)};
+}
+
+Four Sub(Four a, Four b) { return {_mm_sub_ps(a.x, b.x), _mm_sub_ps(a.y, b.y), _mm_sub_ps(a.z, b.z)}; }
+Four Add(Four a, Four b) { return {_mm_add_ps(a.x, b.x), _mm_add_ps(a.y, b.y), _mm_add_ps(a.z, b.z)}; }
+__m128 Dot(Four a, Four b) {
+  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, b.x), _mm_mul_ps(a.y, b.y)), _mm_mul_ps(a.z, b.z));
+}
+Four Cross(Four a, Four b) {
+  return {_mm_sub_ps(_mm_mul_ps(a.y, b.z), _mm_mul_ps(a.z, b.y)),
+          _mm_sub_ps(_mm_mul_ps(a.z, b.x), _mm_mul_ps(a.x, b.z)),
+          _mm_sub_ps(_mm_mul_ps(a.x, b.y), _mm_mul_ps(a.y, b.x))};
+}
+
+// Plane::FromPoints on four point triples: the same operations, and the zero plane where the
+// length is not positive or the unit normal not finite.
+void FromPoints(Four p0, Four p1, Four p2, Four& normal, __m128& distance) {
+  const __m128 zero = _mm_setzero_ps();
+  Four n = Cross(Sub(p1, p0), Sub(p2, p0));
+  __m128 length = _mm_sqrt_ps(Dot(n, n));
+  Four unit = {_mm_div_ps(n.x, length), _mm_div_ps(n.y, length), _mm_div_ps(n.z, length)};
+  // x - x is 0 exactly when x is finite.
+  __m128 keep = _mm_cmpgt_ps(length, zero);
+  keep = _mm_and_ps(keep, _mm_cmpeq_ps(_mm_sub_ps(unit.x, unit.x), zero));
+  keep = _mm_and_ps(keep, _mm_cmpeq_ps(_mm_sub_ps(unit.y, unit.y), zero));
+  keep = _mm_and_ps(keep, _mm_cmpeq_ps(_mm_sub_ps(unit.z, unit.z), zero));
+  normal = {_mm_and_ps(keep, unit.x), _mm_and_ps(keep, unit.y), _mm_and_ps(keep, unit.z)};
+  distance = _mm_and_ps(keep, Dot(unit, p0));
+}
+
+void Store(Four normal, __m128 distance, CollisionTriangle* out, int which) {
+  alignas(16) float x[4], y[4], z[4], d[4];
+  _mm_store_ps(x, normal.x);
+  _mm_store_ps(y, normal.y);
+  _mm_store_ps(z, normal.z);
+  _mm_store_ps(d, distance);
+  for (int k = 0; k < 4; ++k) {
+    Plane& plane = which < 0 ? out[k].plane : out[k].edgePlanes[which];
+    plane.normal = {x[k], y[k], z[k]};
+    plane.distance = d[k];
+  }
+}
+}  // namespace
+
+void CollisionTriangle::SetFour(const V3D* a, const V3D* b, const V3D* c, CollisionTriangle* out) {
+  for (int k = 0; k < 4; ++k) {
+    out[k].box.SetEmpty();
+    out[k].box.Grow(a[k]);
+    out[k].box.Grow(b[k]);
+    out[k].box.Grow(c[k]);
+  }
+  const Four fa = Load(a), fb = Load(b), fc = Load(c);
+  Four n;
+  __m128 d;
+  FromPoints(fa, fb, fc, n, d);
+  Store(n, d, out, -1);
+  Four edge;
+  FromPoints(fb, fa, Add(fa, n), edge, d);
+  Store(edge, d, out, 0);
+  FromPoints(fc, fb, Add(fb, n), edge, d);
+  Store(edge, d, out, 1);
+  FromPoints(fa, fc, Add(fc, n), edge, d);
+  Store(edge, d, out, 2);
+}
+#else
+void CollisionTriangle::SetFour(const V3D* a, const V3D* b, const V3D* c, CollisionTriangle* out) {
+  for (int k = 0; k < 4; ++k) out[k].Set(a[k], b[k], c[k]);
+}
+#endif

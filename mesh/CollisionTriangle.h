@@ -13,6 +13,8 @@ struct CollisionTriangle {
 
   // Fills every field from the three corner positions.
   void Set(V3D a, V3D b, V3D c);
+  // Set on four triangles at once (out[k] from a[k], b[k], c[k]), bit for bit as Set.
+  static void SetFour(const V3D* a, const V3D* b, const V3D* c, CollisionTriangle* out);
   // Whether the infinite line crosses the triangle (an edge counts). The box pre-check only
   // rejects when origin is beyond a box face and direction does not lead back, so a crossing
   // behind origin still counts when origin lies within the box's extent on every axis.

@@ -3,6 +3,7 @@
 #include "mesh/DynamicMesh.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -111,6 +112,8 @@ struct DynamicMesh::CreationIndex {
   std::vector<Entry> nodes;  // by creation number
   Arena<VertexNode> vertexNodes;
   Arena<PendingTriangle> pending;
+  // a, b, c of every triangle added, in pieces in the order added; merged by EndCreate.
+  std::vector<std::vector<Vertex>> corners;
   VertexNode* last = nullptr;  // the previous result: its path is usually close to the next
 };
 
@@ -150,6 +153,8 @@ void DynamicMesh::ReleaseCreation() {
 
 void DynamicMesh::Clear() {
   ReleaseCreation();
+  DropPlaneArrays();
+  ReleaseBuffers();
   delete[] vertices;
   vertices = nullptr;
   delete[] indices;
@@ -244,35 +249,74 @@ VertexNode* DynamicMesh::Descend(const Vertex& v) {
   return created;
 }
 
+bool DynamicMesh::Keeps(const Vertex& a, const Vertex& b, const Vertex& c) {
+  // A non-finite corner would match no vertex and leave an index past the vertex array.
+  if (!CornerFinite(a) || !CornerFinite(b) || !CornerFinite(c)) return false;
+  float la = Length(a.position - b.position);
+  float lb = Length(b.position - c.position);
+  float lc = Length(c.position - a.position);
+  float s = (la + lb + lc) * 0.5f;
+  return !(s * (s - la) * (s - lb) * (s - lc) < 1e-12f);
+}
+
 void DynamicMesh::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
   if (!creating) {
     Refuse("AddTriangle", "outside creating");
     return;
   }
-  // A non-finite corner would match no vertex and leave an index past the vertex array.
-  if (!CornerFinite(a) || !CornerFinite(b) || !CornerFinite(c)) return;
-  float la = Length(a.position - b.position);
-  float lb = Length(b.position - c.position);
-  float lc = Length(c.position - a.position);
-  float s = (la + lb + lc) * 0.5f;
-  if (s * (s - la) * (s - lb) * (s - lc) < 1e-12f) return;
+  if (!Keeps(a, b, c)) return;
   if (triangleCountPending >= kMaxTriangles) {
     Refuse("AddTriangle", "beyond the largest triangle count");
     return;
   }
-  // This order shapes the octree and so the final vertex order.
-  VertexNode* cNode = InsertVertex(c);
-  VertexNode* bNode = InsertVertex(b);
-  VertexNode* aNode = InsertVertex(a);
-  PendingTriangle* pending = creationIndex->pending.New();
-  *pending = PendingTriangle{aNode, bNode, cNode, nullptr};
-  if (lastPending) {
-    lastPending->next = pending;
-  } else {
-    firstPending = pending;
-  }
-  lastPending = pending;
+  // The corners wait for EndCreate, which merges them in this order: that keeps the work of
+  // a part in one call that can run beside other parts' on another thread.
+  std::vector<std::vector<Vertex>>& pieces = creationIndex->corners;
+  if (pieces.empty()) pieces.emplace_back();
+  std::vector<Vertex>& corners = pieces.back();
+  corners.push_back(a);
+  corners.push_back(b);
+  corners.push_back(c);
   ++triangleCountPending;
+}
+
+void DynamicMesh::AddKeptTriangles(std::vector<Vertex>&& corners) {
+  if (!creating) {
+    Refuse("AddTriangle", "outside creating");
+    return;
+  }
+  const size_t count = corners.size() / 3;
+  if (count == 0) return;
+  if (count > kMaxTriangles - triangleCountPending) {
+    // As AddTriangle one at a time: up to the limit, then refused.
+    for (size_t k = 0; k < count; ++k) AddTriangle(corners[3 * k], corners[3 * k + 1], corners[3 * k + 2]);
+    return;
+  }
+  std::vector<std::vector<Vertex>>& pieces = creationIndex->corners;
+  pieces.push_back(std::move(corners));
+  pieces.emplace_back();  // AddTriangle appends after this piece
+  triangleCountPending += static_cast<uint32_t>(count);
+}
+
+void DynamicMesh::MergeCorners() {
+  creationIndex->nodes.reserve(static_cast<size_t>(triangleCountPending) * 3 / 4);
+  for (const std::vector<Vertex>& corners : creationIndex->corners) {
+  for (size_t k = 0; k < corners.size(); k += 3) {
+    // This order shapes the octree and so the final vertex order.
+    VertexNode* cNode = InsertVertex(corners[k + 2]);
+    VertexNode* bNode = InsertVertex(corners[k + 1]);
+    VertexNode* aNode = InsertVertex(corners[k]);
+    PendingTriangle* pending = creationIndex->pending.New();
+    *pending = PendingTriangle{aNode, bNode, cNode, nullptr};
+    if (lastPending) {
+      lastPending->next = pending;
+    } else {
+      firstPending = pending;
+    }
+    lastPending = pending;
+  }
+  }
+  std::vector<std::vector<Vertex>>().swap(creationIndex->corners);
 }
 
 void DynamicMesh::AddQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
@@ -352,6 +396,7 @@ void DynamicMesh::EndCreate() {
   built = true;
   vertexCount = 0;
   triangleCount = 0;
+  MergeCorners();
 
   // Pre-order: a node, then its children in octant order 0 to 7.
   std::vector<VertexNode*> order;
@@ -391,31 +436,84 @@ void DynamicMesh::EndCreate() {
     });
     firstMatch[node.index] = best;
   }
+  // Collision triangles four at a time; a last group of fewer one by one.
+  V3D a[4], b[4], c[4];
+  CollisionTriangle four[4];
+  int filled = 0;
   for (PendingTriangle* t = firstPending; t; t = t->next) {
     uint32_t* corner = indices + 3 * static_cast<size_t>(triangleCount);
     corner[0] = firstMatch[t->a->index];
     corner[1] = firstMatch[t->b->index];
     corner[2] = firstMatch[t->c->index];
-    CollisionTriangle triangle;
-    triangle.Set(t->a->vertex.position, t->b->vertex.position, t->c->vertex.position);
-    collisionTriangles.Add(triangle);
+    a[filled] = t->a->vertex.position;
+    b[filled] = t->b->vertex.position;
+    c[filled] = t->c->vertex.position;
+    if (++filled == 4) {
+      CollisionTriangle::SetFour(a, b, c, four);
+      for (const CollisionTriangle& triangle : four) collisionTriangles.Add(triangle);
+      filled = 0;
+    }
     ++triangleCount;
+  }
+  for (int k = 0; k < filled; ++k) {
+    CollisionTriangle triangle;
+    triangle.Set(a[k], b[k], c[k]);
+    collisionTriangles.Add(triangle);
   }
   triangleCountPending = 0;
   ReleaseCreation();
+  DropPlaneArrays();
+  buffersStale = true;
+}
+
+namespace {
+bool drawFromBuffers = true;
+}  // namespace
+
+void DynamicMesh::SetDrawFromBuffers(bool on) { drawFromBuffers = on; }
+
+void DynamicMesh::ReleaseBuffers() {
+  if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
+  if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
+  vertexBuffer = indexBuffer = 0;
+  buffersStale = true;
 }
 
 void DynamicMesh::Draw() const {
+  const bool drawable = triangleCount > 0 && indices && vertices;
+  if (drawable && drawFromBuffers && (buffersStale || !vertexBuffer || !indexBuffer)) {
+    // Client arrays would be copied, and their indices scanned, by the driver in every draw.
+    if (!vertexBuffer) glGenBuffers(1, &vertexBuffer);
+    if (!indexBuffer) glGenBuffers(1, &indexBuffer);
+    if (vertexBuffer && indexBuffer) {
+      glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Vertex) * vertexCount), vertices,
+                   GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(sizeof(uint32_t) * 3 * static_cast<size_t>(triangleCount)),
+                   indices, GL_STATIC_DRAW);
+      buffersStale = false;
+    }
+  }
+  const bool buffered = drawable && drawFromBuffers && !buffersStale && vertexBuffer && indexBuffer;
+  glBindBuffer(GL_ARRAY_BUFFER, buffered ? vertexBuffer : 0);
   glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, sizeof(Vertex), vertices);
+  glVertexPointer(3, GL_FLOAT, sizeof(Vertex), buffered ? nullptr : vertices);
   glEnableClientState(GL_NORMAL_ARRAY);
-  glNormalPointer(GL_FLOAT, sizeof(Vertex), vertices ? &vertices[0].normal : nullptr);
+  const void* normals = reinterpret_cast<const void*>(offsetof(Vertex, normal));
+  if (!buffered) normals = vertices ? &vertices[0].normal : nullptr;
+  glNormalPointer(GL_FLOAT, sizeof(Vertex), normals);
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(matrix);
-  if (triangleCount > 0 && indices) {
+  if (drawable) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffered ? indexBuffer : 0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * triangleCount), GL_UNSIGNED_INT,
-                   indices);
+                   buffered ? nullptr : indices);
   }
+  // The outline and the floor point their arrays at client memory, which needs no buffer bound.
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void DynamicMesh::GetTriangle(int index, Vertex& a, Vertex& b, Vertex& c) const {

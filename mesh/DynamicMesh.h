@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "figure/MyList.h"
 #include "mesh/CollisionTriangle.h"
@@ -58,6 +59,11 @@ class DynamicMesh {
   // Adds triangle a, b, c (corner order kept). Dropped silently when its squared area (Heron)
   // is below 1e-12 or a component of a corner is not finite. Refused outside creating.
   void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+  // Whether AddTriangle keeps the triangle (finite corners, squared area not below 1e-12).
+  static bool Keeps(const Vertex& a, const Vertex& b, const Vertex& c);
+  // AddTriangle of every triple of corners, which Keeps has passed already (the OBJ reader
+  // checks them on its worker threads). Refused outside creating.
+  void AddKeptTriangles(std::vector<Vertex>&& corners);
   // Strip order: AddTriangle(a, b, c) then AddTriangle(c, b, d). Refused outside creating.
   void AddQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
   // Unit sphere about the origin, poles on z; an odd count is rounded up, below 2 adds
@@ -67,12 +73,17 @@ class DynamicMesh {
   void AddCylinder(float radius, float height, uint16_t segments, bool bottomCap, bool topCap);
   // Leaves creating: vertices in octree pre-order, for each corner the index of the first
   // vertex agreeing within 0.001 on all six components, one collision triangle per triangle.
-  // Refused outside creating.
+  // Refused outside creating. Touches this mesh alone, so different meshes can be built on
+  // different threads at once.
   void EndCreate();
 
-  // Draws 3 * triangleCount indices (GL_UNSIGNED_INT) from client arrays with the model-view
-  // matrix replaced by matrix; leaves both arrays enabled. Needs the GL context current.
+  // Draws 3 * triangleCount indices (GL_UNSIGNED_INT) with the model-view matrix replaced
+  // by matrix; leaves both arrays enabled and no buffer bound. The vertex and index arrays
+  // go to GL buffer objects on the first Draw and again after the geometry changes, and are
+  // drawn from there. Needs the GL context current.
   void Draw() const;
+  // Whether Draw uses buffer objects (on by default) or the client arrays, for tests.
+  static void SetDrawFromBuffers(bool on);
   // Copies the vertices of triangle index in corner order; out of range writes nothing.
   void GetTriangle(int index, Vertex& a, Vertex& b, Vertex& c) const;
   // Not supported in either state: shows a message and changes nothing.
@@ -90,6 +101,9 @@ class DynamicMesh {
   // Gives the mesh model matrix m, re-expressing the geometry so that world positions stay.
   // Refused while creating.
   void ChangeMatrix(const float* m);
+  // What ChangeMatrix(m) hands to TransformAll: ChangeMatrix is SetMatrix(m) plus
+  // TransformAll(change), in either order, which lets the two run at different times.
+  void MatrixChange(const float* m, float* change) const;
   // Moves the origin to the centre of the world box, keeping the world placement. Refused
   // while creating.
   void ChanceCentre();
@@ -98,6 +112,9 @@ class DynamicMesh {
   // Whether point (mesh coordinates if local, else world) is on or behind every triangle's
   // plane; true for a mesh without triangles.
   bool IsInside(V3D point, bool local) const;
+  // IsInside as a walk of the collision triangle list in order: the reference for the plane
+  // arrays IsInside uses.
+  bool IsInsideByWalk(V3D point, bool local) const;
 
   char name[kNameSize];
   uint32_t vertexCount;
@@ -105,7 +122,9 @@ class DynamicMesh {
   uint32_t triangleCount;
   uint32_t* indices;  // owned; 3 * triangleCount entries, triangle i at 3i, 3i+1, 3i+2
   bool creating;
-  VertexNode* vertexTree;  // root of the merging octree; null outside creating
+  // The merging octree and the triangle list exist only inside EndCreate: AddTriangle keeps
+  // the corners, and EndCreate merges them in the order given.
+  VertexNode* vertexTree;  // root of the merging octree; null outside EndCreate
   PendingTriangle* firstPending;  // triangles added while creating, in order
   PendingTriangle* lastPending;
   MyList<CollisionTriangle> collisionTriangles;  // one per triangle, in triangle order
@@ -120,10 +139,26 @@ class DynamicMesh {
   // The node the octree descent from the root returns for v (merging it or adding a node).
   VertexNode* InsertVertex(const Vertex& v);
   VertexNode* Descend(const Vertex& v);
+  // Runs the added corners through the octree in the order AddTriangle received them.
+  void MergeCorners();
   // Frees the octree, the pending list and the search structures.
   void ReleaseCreation();
   // Shows "<operation> <when> not supported" under "ERROR".
   static void Refuse(const char* operation, const char* when);
+
+  // The collision triangles' planes as arrays for IsInside, built on first use, dropped
+  // whenever the triangles change; and the plane that last put a point outside, tried first
+  // since neighbouring points are mostly outside the same plane. Main thread only.
+  // GL buffer objects holding vertices and indices once drawn (0: none), and whether they
+  // lag behind the arrays. Freed by Clear, with the context current.
+  mutable uint32_t vertexBuffer = 0;
+  mutable uint32_t indexBuffer = 0;
+  mutable bool buffersStale = true;
+  void ReleaseBuffers();
+
+  struct PlaneArrays;
+  mutable PlaneArrays* planeArrays = nullptr;
+  void DropPlaneArrays();
 
   uint32_t triangleCountPending = 0;
   struct CreationIndex;

@@ -2,6 +2,11 @@
 // world and ask ray and inside questions.
 #include "mesh/DynamicMesh.h"
 
+#include <vector>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "view/Matrix.h"
 
 void DynamicMesh::CalcBox(Box3& box, bool local) const {
@@ -33,6 +38,8 @@ void DynamicMesh::TransformAll(const float* transform) {
     vertices[i].position = TransformPoint(transform, vertices[i].position);
     vertices[i].normal = TransformDirection(normalMatrix, vertices[i].normal);
   }
+  DropPlaneArrays();
+  buffersStale = true;
   uint32_t k = 0;
   for (auto* node = collisionTriangles.first; node && k < triangleCount; node = node->next, ++k) {
     const uint32_t* corner = indices + 3 * static_cast<size_t>(k);
@@ -53,12 +60,16 @@ void DynamicMesh::ChangeMatrix(const float* m) {
   }
   float target[16];
   MatrixCopy(m, target);  // m may be this mesh's own matrix
-  float toNew[16];
-  if (!MatrixAffineInverse(target, toNew)) MatrixCopy(target, toNew);
   float change[16];
-  MatrixMultiply(toNew, matrix, change);
+  MatrixChange(target, change);
   TransformAll(change);
   SetMatrix(target);
+}
+
+void DynamicMesh::MatrixChange(const float* m, float* change) const {
+  float toNew[16];
+  if (!MatrixAffineInverse(m, toNew)) MatrixCopy(m, toNew);
+  MatrixMultiply(toNew, matrix, change);
 }
 
 void DynamicMesh::ChanceCentre() {
@@ -84,10 +95,71 @@ bool DynamicMesh::IsHitByRay(V3D origin, V3D direction) const {
   return false;
 }
 
-bool DynamicMesh::IsInside(V3D point, bool local) const {
+bool DynamicMesh::IsInsideByWalk(V3D point, bool local) const {
   V3D p = local ? point : TransformPoint(inverseMatrix, point);
   for (auto* node = collisionTriangles.first; node; node = node->next) {
     if (node->value.plane.Distance(p) > 0.0f) return false;
   }
+  return true;
+}
+
+struct DynamicMesh::PlaneArrays {
+  std::vector<float> nx, ny, nz, d;  // padded to whole groups of four with planes no point is outside
+  size_t lastOutside = 0;
+};
+
+void DynamicMesh::DropPlaneArrays() {
+  delete planeArrays;
+  planeArrays = nullptr;
+}
+
+// The answer is whether no plane has the point in front, so the planes may be asked in any
+// order; each distance is computed as Plane::Distance does, so each answer is the same.
+bool DynamicMesh::IsInside(V3D point, bool local) const {
+  V3D p = local ? point : TransformPoint(inverseMatrix, point);
+  if (!planeArrays) {
+    planeArrays = new PlaneArrays;
+    for (auto* node = collisionTriangles.first; node; node = node->next) {
+      const Plane& plane = node->value.plane;
+      planeArrays->nx.push_back(plane.normal.x);
+      planeArrays->ny.push_back(plane.normal.y);
+      planeArrays->nz.push_back(plane.normal.z);
+      planeArrays->d.push_back(plane.distance);
+    }
+    while (planeArrays->d.size() % 4 != 0) {
+      planeArrays->nx.push_back(0.0f);
+      planeArrays->ny.push_back(0.0f);
+      planeArrays->nz.push_back(0.0f);
+      planeArrays->d.push_back(0.0f);  // distance 0 - 0: never in front
+    }
+  }
+  PlaneArrays& arrays = *planeArrays;
+  const size_t count = arrays.d.size();
+  if (count == 0) return true;
+  auto outside = [&](size_t i) {
+    return arrays.nx[i] * p.x + arrays.ny[i] * p.y + arrays.nz[i] * p.z - arrays.d[i] > 0.0f;
+  };
+  if (outside(arrays.lastOutside)) return false;
+#if defined(__SSE2__)
+  const __m128 px = _mm_set1_ps(p.x), py = _mm_set1_ps(p.y), pz = _mm_set1_ps(p.z);
+  const __m128 zero = _mm_setzero_ps();
+  for (size_t i = 0; i < count; i += 4) {
+    __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&arrays.nx[i]), px),
+                                       _mm_mul_ps(_mm_loadu_ps(&arrays.ny[i]), py)),
+                            _mm_mul_ps(_mm_loadu_ps(&arrays.nz[i]), pz));
+    int mask = _mm_movemask_ps(_mm_cmpgt_ps(_mm_sub_ps(dot, _mm_loadu_ps(&arrays.d[i])), zero));
+    if (mask) {
+      arrays.lastOutside = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+      return false;
+    }
+  }
+#else
+  for (size_t i = 0; i < count; ++i) {
+    if (outside(i)) {
+      arrays.lastOutside = i;
+      return false;
+    }
+  }
+#endif
   return true;
 }

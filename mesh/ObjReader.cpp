@@ -1,8 +1,13 @@
 // Parses the file in one pass over pieces of whole lines; numbers are read with
-// std::from_chars (decimal only, locale-free). Meshes merge shared corners themselves.
+// std::from_chars (decimal only, locale-free). Meshes merge shared corners themselves, each
+// finished object on a worker thread of the shared pool while reading goes on.
 #include "mesh/ObjReader.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "mesh/DynamicMesh.h"
+#include "platform/WorkerPool.h"
 #include "ui/ProgressLogDialog.h"
 
 namespace {
@@ -78,6 +84,40 @@ inline bool ReadIndex(const char*& p, const char* end, long long& value) {
   return true;
 }
 
+// The numbers of one face corner ("v", "v/vt", "v//vn" or "v/vt/vn") right at p; normal
+// stays 0 without one. False (p untouched) when the corner is not well formed.
+bool ReadCornerNumbers(const char*& p, const char* end, long long& position, long long& normal) {
+  const char* q = p;
+  if (!ReadIndex(q, end, position)) return false;
+  if (q < end && *q == '/') {
+    ++q;
+    long long texture;
+    if (q < end && *q != '/') ReadIndex(q, end, texture);
+    if (q < end && *q == '/') {
+      ++q;
+      ReadIndex(q, end, normal);
+    }
+  }
+  if (q < end && !IsBlank(*q)) return false;
+  p = q;
+  return true;
+}
+
+// The name of an "o" (or "g") line: the text after its first blank.
+std::string ObjectName(const char* p, const char* end) {
+  const char* name = p;
+  while (name < end && !IsBlank(*name)) ++name;
+  if (name < end) ++name;
+  return std::string(name, end);
+}
+
+V3D LookupIn(const V3D* table, long long count, long long number) {
+  if (number > 0 && number <= count) return table[number - 1];
+  // Negative numbers count back from the last line read so far.
+  if (number < 0 && number >= -count) return table[count + number];
+  return kZero;
+}
+
 class ObjParser {
  public:
   ObjParser(DynamicMesh* first, MyList<DynamicMesh*>* meshes, ProgressLogDialog* log)
@@ -87,20 +127,30 @@ class ObjParser {
   // with a line end or at the end of the file.
   void Parse(const char* text, size_t size, size_t base);
   DynamicMesh* Current() const { return current; }
+  // An "o" line (isO) or a "g" line with the given name, as the line loop handles it.
+  void ObjectLine(bool isO, const std::string& name) {
+    if (isO) seenO = true;
+    if (isO || !seenO) ObjectNamed(name);
+  }
+  // Triangles whose corners are resolved and kept already, for the current mesh.
+  void AddKept(std::vector<Vertex>&& triangles) {
+    if (!triangles.empty()) current->AddKeptTriangles(std::move(triangles));
+  }
+  // Numbers read as 0 elsewhere (by the pieces), counted with the parser's own.
+  void AddBadNumbers(long long count) {
+    badNumbers = static_cast<int>(std::min<long long>(badNumbers + count, INT32_MAX));
+  }
   int BadNumbers() const { return badNumbers; }
 
  private:
+  void ObjectNamed(const std::string& whole);
   void ReadVector(const char* p, const char* end, std::vector<V3D>& table);
   void ReadFace(const char* p, const char* end);
   bool ReadCorner(const char*& p, const char* end, Vertex& corner) const;
   void ReadObject(const char* p, const char* end);
 
   static V3D Lookup(const std::vector<V3D>& table, long long number) {
-    long long count = static_cast<long long>(table.size());
-    if (number > 0 && number <= count) return table[number - 1];
-    // Negative numbers count back from the last line read so far.
-    if (number < 0 && number >= -count) return table[count + number];
-    return kZero;
+    return LookupIn(table.data(), static_cast<long long>(table.size()), number);
   }
 
   DynamicMesh* current;
@@ -131,8 +181,7 @@ void ObjParser::Parse(const char* text, size_t size, size_t base) {
     } else if (c0 == 'f') {
       if (IsBlank(c1)) ReadFace(p + 2, lineEnd);
     } else if (c0 == 'o') {
-      seenO = true;
-      ReadObject(p, lineEnd);
+      ObjectLine(true, ObjectName(p, lineEnd));
     } else if (c0 == 'g' && !seenO && (IsBlank(c1) || c1 == '\0')) {
       // Files that name their parts with groups only.
       ReadObject(p, lineEnd);
@@ -147,33 +196,27 @@ void ObjParser::Parse(const char* text, size_t size, size_t base) {
   }
 }
 
-void ObjParser::ReadVector(const char* p, const char* end, std::vector<V3D>& table) {
-  // Missing numbers are 0; numbers after the third (vertex colours) are ignored.
+// The numbers of a "v" or "vn" line after its keyword, turned from Y up to Z up. Missing
+// numbers are 0; numbers after the third (vertex colours) are ignored. Numbers read as 0
+// for being out of range or not finite are counted in badNumbers.
+V3D ParseVector(const char* p, const char* end, int& badNumbers) {
   float v[3] = {0.0f, 0.0f, 0.0f};
   for (float& value : v) {
     bool bad = false;
     if (!ReadFloat(p, end, value, bad)) break;
     if (bad && badNumbers < INT32_MAX) ++badNumbers;
   }
-  table.push_back({v[0], -v[2], v[1]});
+  return {v[0], -v[2], v[1]};
+}
+
+void ObjParser::ReadVector(const char* p, const char* end, std::vector<V3D>& table) {
+  table.push_back(ParseVector(p, end, badNumbers));
 }
 
 bool ObjParser::ReadCorner(const char*& p, const char* end, Vertex& corner) const {
   long long position = 0;
   long long normal = 0;
-  const char* q = p;
-  if (!ReadIndex(q, end, position)) return false;
-  if (q < end && *q == '/') {
-    ++q;
-    long long texture;
-    if (q < end && *q != '/') ReadIndex(q, end, texture);
-    if (q < end && *q == '/') {
-      ++q;
-      ReadIndex(q, end, normal);
-    }
-  }
-  if (q < end && !IsBlank(*q)) return false;
-  p = q;
+  if (!ReadCornerNumbers(p, end, position, normal)) return false;
   // A corner without a normal number gets the zero normal.
   corner.Set(Lookup(positions, position), Lookup(normals, normal));
   return true;
@@ -193,21 +236,187 @@ void ObjParser::ReadFace(const char* p, const char* end) {
   }
 }
 
-void ObjParser::ReadObject(const char* p, const char* end) {
+void ObjParser::ReadObject(const char* p, const char* end) { ObjectNamed(ObjectName(p, end)); }
+
+void ObjParser::ObjectNamed(const std::string& whole) {
   if (meshes && objectCount > 0) {
-    current->EndCreate();
+    // The finished object is built on a worker while the next one is read.
+    DynamicMesh* finished = current;
+    WorkerPool::Shared().Submit([finished] { finished->EndCreate(); });
     current = new DynamicMesh;
     current->BeginCreate();
     meshes->Add(current);
   }
   ++objectCount;
-  const char* name = p;
-  while (name < end && !IsBlank(*name)) ++name;
-  if (name < end) ++name;
-  std::string whole(name, end);
   current->SetName(whole.c_str());
   log->Log("Parsing obj: \"%s\"...", whole.c_str());
 }
+
+// Parsing in pieces on the worker pool. Each piece of whole lines is read on its own: its
+// "v" and "vn" lines into tables of its own, its faces as corner numbers together with how
+// many "v" and "vn" lines the piece had read before them, its object lines by face count.
+// Once every piece is read, the counts of the pieces before give each face the number of
+// lines read so far in the whole file, so that absolute and negative numbers resolve exactly
+// as in one pass; each piece then resolves its faces into the triangles that the meshes keep.
+// Object lines, meshes and log lines finally go in file order on the calling thread.
+struct ObjPiece {
+  struct Face {
+    uint32_t firstCorner, cornerCount;
+    uint32_t positionsBefore, normalsBefore;  // in this piece
+  };
+  struct Object {
+    size_t facesBefore;  // in this piece
+    bool isO;
+    std::string name;
+  };
+  const char* begin;
+  const char* end;
+  std::vector<V3D> positions, normals;
+  std::vector<long long> cornerNumbers;  // position and normal number per corner
+  std::vector<Face> faces;
+  std::vector<Object> objects;
+  std::vector<std::vector<Vertex>> triangles;  // kept triangles, one list before each object line and one after
+  int badNumbers = 0;  // out of range or not finite, read as 0
+};
+
+void ReadPiece(ObjPiece& piece) {
+  const char* p = piece.begin;
+  const char* end = piece.end;
+  while (p < end) {
+    const char* lineEnd = LineEnd(p, end);
+    const char c0 = *p;
+    const char c1 = p + 1 < lineEnd ? p[1] : '\0';
+    if (c0 == 'v') {
+      if (IsBlank(c1)) {
+        piece.positions.push_back(ParseVector(p + 2, lineEnd, piece.badNumbers));
+      } else if (c1 == 'n') {
+        piece.normals.push_back(ParseVector(p + 2, lineEnd, piece.badNumbers));
+      }
+    } else if (c0 == 'f') {
+      if (IsBlank(c1)) {
+        ObjPiece::Face face{static_cast<uint32_t>(piece.cornerNumbers.size() / 2), 0,
+                            static_cast<uint32_t>(piece.positions.size()),
+                            static_cast<uint32_t>(piece.normals.size())};
+        const char* q = p + 2;
+        for (;;) {
+          q = SkipBlanks(q, lineEnd);
+          long long position = 0, normal = 0;
+          if (q >= lineEnd || !ReadCornerNumbers(q, lineEnd, position, normal)) break;
+          piece.cornerNumbers.push_back(position);
+          piece.cornerNumbers.push_back(normal);
+          ++face.cornerCount;
+        }
+        piece.faces.push_back(face);
+      }
+    } else if (c0 == 'o') {
+      piece.objects.push_back({piece.faces.size(), true, ObjectName(p, lineEnd)});
+    } else if (c0 == 'g' && (IsBlank(c1) || c1 == '\0')) {
+      piece.objects.push_back({piece.faces.size(), false, ObjectName(p, lineEnd)});
+    }
+    p = lineEnd;
+    if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+  }
+}
+
+void ResolvePiece(ObjPiece& piece, const std::vector<V3D>& positions, long long positionsBase,
+                  const std::vector<V3D>& normals, long long normalsBase) {
+  piece.triangles.assign(piece.objects.size() + 1, {});
+  size_t object = 0;
+  std::vector<Vertex> corners;
+  for (size_t f = 0; f < piece.faces.size(); ++f) {
+    while (object < piece.objects.size() && piece.objects[object].facesBefore <= f) ++object;
+    const ObjPiece::Face& face = piece.faces[f];
+    const long long positionCount = positionsBase + face.positionsBefore;
+    const long long normalCount = normalsBase + face.normalsBefore;
+    corners.clear();
+    for (uint32_t k = 0; k < face.cornerCount; ++k) {
+      const long long* numbers = &piece.cornerNumbers[2 * (static_cast<size_t>(face.firstCorner) + k)];
+      corners.emplace_back(LookupIn(positions.data(), positionCount, numbers[0]),
+                           LookupIn(normals.data(), normalCount, numbers[1]));
+    }
+    std::vector<Vertex>& kept = piece.triangles[object];
+    for (size_t k = 2; k < corners.size(); ++k) {
+      if (!DynamicMesh::Keeps(corners[0], corners[k - 1], corners[k])) continue;
+      kept.push_back(corners[0]);
+      kept.push_back(corners[k - 1]);
+      kept.push_back(corners[k]);
+    }
+  }
+  std::vector<long long>().swap(piece.cornerNumbers);
+  std::vector<ObjPiece::Face>().swap(piece.faces);
+}
+
+// Parses [text, text + size) (starting at file offset base) in pieces on pool's workers,
+// reporting progress to log meanwhile.
+void ParseInPieces(const char* text, size_t size, size_t base, ObjParser& parser,
+                   ProgressLogDialog* log, WorkerPool& pool) {
+  const size_t wanted = 4 * static_cast<size_t>(pool.Workers());
+  std::vector<ObjPiece> pieces;
+  const char* end = text + size;
+  const char* start = text;
+  for (size_t i = 1; i <= wanted && start < end; ++i) {
+    const char* cut = i == wanted ? end : text + size * i / wanted;
+    if (cut < start) cut = start;
+    // Pieces end after a '\n', so no line (nor a "\r\n") is cut.
+    if (cut < end) {
+      const char* newline = static_cast<const char*>(std::memchr(cut, '\n', end - cut));
+      cut = newline ? newline + 1 : end;
+    }
+    pieces.push_back(ObjPiece{start, cut, {}, {}, {}, {}, {}, {}, 0});
+    start = cut;
+  }
+  std::atomic<size_t> done{0};
+  const int32_t range = static_cast<int32_t>(std::min<size_t>(base + size, INT32_MAX));
+  auto report = [&] {
+    // Reading counts for the first half of the bar, resolving for the second.
+    size_t position = base + std::min<size_t>(size, done.load() * size / (2 * pieces.size()));
+    log->SetPosition(std::min<int32_t>(static_cast<int32_t>(std::min<size_t>(position, INT32_MAX)), range - 1));
+  };
+  for (ObjPiece& piece : pieces) {
+    pool.Submit([&piece, &done] {
+      ReadPiece(piece);
+      done.fetch_add(1);
+    });
+  }
+  pool.Wait(report);
+  long long badNumbers = 0;
+  for (const ObjPiece& piece : pieces) badNumbers += piece.badNumbers;
+  parser.AddBadNumbers(badNumbers);
+  size_t positionCount = 0, normalCount = 0;
+  std::vector<long long> positionsBase, normalsBase;
+  for (const ObjPiece& piece : pieces) {
+    positionsBase.push_back(static_cast<long long>(positionCount));
+    normalsBase.push_back(static_cast<long long>(normalCount));
+    positionCount += piece.positions.size();
+    normalCount += piece.normals.size();
+  }
+  std::vector<V3D> positions(positionCount), normals(normalCount);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    pool.Submit([&, i] {
+      std::copy(pieces[i].positions.begin(), pieces[i].positions.end(), positions.begin() + positionsBase[i]);
+      std::copy(pieces[i].normals.begin(), pieces[i].normals.end(), normals.begin() + normalsBase[i]);
+    });
+  }
+  pool.Wait(report);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    pool.Submit([&, i] {
+      std::vector<V3D>().swap(pieces[i].positions);
+      std::vector<V3D>().swap(pieces[i].normals);
+      ResolvePiece(pieces[i], positions, positionsBase[i], normals, normalsBase[i]);
+      done.fetch_add(1);
+    });
+  }
+  pool.Wait(report);
+  for (ObjPiece& piece : pieces) {
+    for (size_t k = 0; k < piece.objects.size(); ++k) {
+      parser.AddKept(std::move(piece.triangles[k]));
+      parser.ObjectLine(piece.objects[k].isO, piece.objects[k].name);
+    }
+    parser.AddKept(std::move(piece.triangles.back()));
+  }
+}
+
+size_t parallelParseBytes = 1 << 20;
 
 bool IsUtf16(const char* text, size_t size) {
   if (size < 2) return false;
@@ -267,6 +476,22 @@ void ParseFile(FILE* file, const char* name, ObjParser& parser, ProgressLogDialo
   }
 }
 
+// The whole text at once: in pieces on the workers when it is large enough, else in one pass.
+void ParseText(const char* text, size_t size, const char* name, ObjParser& parser,
+               ProgressLogDialog* log) {
+  if (IsUtf16(text, size)) {
+    log->Log("Error: \"%s\" is UTF-16 text, save it as UTF-8", name);
+    return;
+  }
+  size_t bom = BomLength(text, size);
+  WorkerPool& pool = WorkerPool::Shared();
+  if (pool.Workers() > 0 && size - bom >= parallelParseBytes) {
+    ParseInPieces(text + bom, size - bom, bom, parser, log, pool);
+  } else {
+    parser.Parse(text + bom, size - bom, bom);
+  }
+}
+
 // What LoadObj and LoadObjText share; feed hands the text to the parser once the clock runs.
 template <typename Feed>
 void Load(const char* name, size_t size, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
@@ -286,7 +511,11 @@ void Load(const char* name, size_t size, DynamicMesh* mesh, MyList<DynamicMesh*>
   ObjParser parser(mesh, meshes, log);
   feed(parser, log);
   log->SetPosition(range);
-  parser.Current()->EndCreate();
+  DynamicMesh* last = parser.Current();
+  WorkerPool& pool = WorkerPool::Shared();
+  pool.Submit([last] { last->EndCreate(); });
+  // The window stays responsive while the workers finish the meshes.
+  pool.Wait([log, range] { log->SetPosition(range); });
   if (parser.BadNumbers() > 0) {
     log->Log("Error: %i numbers in \"%s\" are out of range or not finite, read as 0",
              parser.BadNumbers(), name);
@@ -319,14 +548,38 @@ void LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   if (size < 0) size = 0;
   std::fseek(file, 0, SEEK_SET);
-  Load(path, static_cast<size_t>(size), mesh, meshes, log, madeMesh,
-       [&](ObjParser& parser, ProgressLogDialog* log) {
-         ParseFile(file, path, parser, log);
-         // A folder opens but does not read; neither does a file that breaks off.
-         if (std::ferror(file)) log->Log("Error: can't read \"%s\"!", path);
-       });
+  WorkerPool& pool = WorkerPool::Shared();
+  struct stat info;
+  const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+  if (regular && pool.Workers() > 0 && static_cast<size_t>(size) >= parallelParseBytes) {
+    // Pieces need the whole text at hand: mapped, it is not copied first.
+    Load(path, static_cast<size_t>(size), mesh, meshes, log, madeMesh,
+         [&](ObjParser& parser, ProgressLogDialog* log) {
+           const size_t length = static_cast<size_t>(size);
+           void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fileno(file), 0);
+           if (mapped != MAP_FAILED) {
+             ParseText(static_cast<const char*>(mapped), length, path, parser, log);
+             munmap(mapped, length);
+             return;
+           }
+           std::unique_ptr<char[]> text(new char[length]);
+           size_t got = std::fread(text.get(), 1, length, file);
+           ParseText(text.get(), got, path, parser, log);
+           if (std::ferror(file)) log->Log("Error: can't read \"%s\"!", path);
+         });
+  } else {
+    // A folder is no regular file, so it always comes here.
+    Load(path, static_cast<size_t>(size), mesh, meshes, log, madeMesh,
+         [&](ObjParser& parser, ProgressLogDialog* log) {
+           ParseFile(file, path, parser, log);
+           // A folder opens but does not read; neither does a file that breaks off.
+           if (std::ferror(file)) log->Log("Error: can't read \"%s\"!", path);
+         });
+  }
   std::fclose(file);
 }
+
+void SetObjParallelParseBytes(size_t bytes) { parallelParseBytes = bytes; }
 
 void LoadObjText(const char* text, size_t size, const char* name, DynamicMesh* mesh,
                  MyList<DynamicMesh*>* meshes, ProgressLogDialog* log) {
@@ -336,11 +589,6 @@ void LoadObjText(const char* text, size_t size, const char* name, DynamicMesh* m
   if (!name) name = "";
   if (!text) size = 0;
   Load(name, size, mesh, meshes, log, madeMesh, [&](ObjParser& parser, ProgressLogDialog* log) {
-    if (IsUtf16(text, size)) {
-      log->Log("Error: \"%s\" is UTF-16 text, save it as UTF-8", name);
-      return;
-    }
-    size_t bom = BomLength(text, size);
-    parser.Parse(text + bom, size - bom, bom);
+    ParseText(text, size, name, parser, log);
   });
 }

@@ -20,3 +20,7 @@ void LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
 // The same for OBJ text already in memory; name stands in for the path in the log.
 void LoadObjText(const char* text, size_t size, const char* name, DynamicMesh* mesh,
                  MyList<DynamicMesh*>* meshes, ProgressLogDialog* log);
+
+// Texts of at least this many bytes (1 MiB unless set) are parsed in pieces on the worker
+// pool when it has workers; the result is the same as one pass. For tests and benchmarks.
+void SetObjParallelParseBytes(size_t bytes);

@@ -8,7 +8,14 @@ constexpr double kCellsPerUnit = 100.0;
 }  // namespace
 
 int32_t CellCoordinate(double v) {
-  double c = std::floor(v * kCellsPerUnit);
+  double c = v * kCellsPerUnit;
+  if (c > -2e9 && c < 2e9) {
+    // floor without the library call: truncation, one down for negative fractions.
+    int64_t i = static_cast<int64_t>(c);
+    if (static_cast<double>(i) > c) --i;
+    return static_cast<int32_t>(i);
+  }
+  c = std::floor(c);
   // Clamping is monotone, so huge coordinates still land in the same or a neighbouring cell.
   if (c > 2e9) c = 2e9;
   if (c < -2e9) c = -2e9;

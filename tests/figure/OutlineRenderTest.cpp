@@ -422,3 +422,104 @@ TEST(OutlineRender, CreateLineListMatchesTheLinearSearchOnMeshes) {
     delete mesh;
   }
 }
+
+// Built meshes from the same kind of soup: many vertices share a position within the
+// tolerance but not their normals, so the lookup by vertex numbers must search each corner's
+// whole neighbourhood. Without a dialog CreateLineList takes that path; with one it takes the
+// positional index.
+TEST(OutlineRender, VertexNumberLookupMatchesTheLinearSearchOnMergedSoups) {
+  std::mt19937 random(77);
+  const float offsets[] = {0.0f, 0.0004f, -0.0009f, 0.001f, 0.0011f, -0.0012f, 0.005f, 0.0099f};
+  const V3D normals[] = {kAxisZ, {0, 0.0005f, 1}, Normalize({1, 0, 1}), {0, 0.002f, 1}, kAxisX};
+  auto point = [&]() {
+    V3D base = {0.01f * static_cast<float>(random() % 5), 0.01f * static_cast<float>(random() % 4),
+                0.01f * static_cast<float>(random() % 3)};
+    if (random() % 3 == 0) base.x += offsets[random() % 8];
+    if (random() % 3 == 0) base.y += offsets[random() % 8];
+    if (random() % 4 == 0) base.z += offsets[random() % 8];
+    return base;
+  };
+  for (int size : {20, 300, 3000}) {
+    SCOPED_TRACE(size);
+    std::vector<Corners> triangles;
+    for (int t = 0; t < size; ++t) {
+      triangles.push_back({Vertex(point(), normals[random() % 5]), Vertex(point(), normals[random() % 5]),
+                           Vertex(point(), normals[random() % 5])});
+    }
+    DynamicMesh* mesh = MakeMesh(triangles);
+    OutlineRender byNumbers;
+    byNumbers.CreateLineList(mesh, nullptr);
+    ProgressLogDialog dialog;
+    dialog.Open("test");
+    OutlineRender byPositions;
+    byPositions.CreateLineList(mesh, &dialog);
+    ReferenceOutline reference;
+    reference.AddMesh(*mesh);
+    std::vector<Line> expected = reference.Lines();
+    EXPECT_GT(expected.size(), 0u);
+    ExpectSameLines(LinesOf(byNumbers), expected);
+    ExpectSameLines(LinesOf(byPositions), expected);
+    delete mesh;
+  }
+}
+
+// Column-major rotation by angle about the unit axis.
+static void MatrixRotation(V3D u, float angle, float* m) {
+  const float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+  const float r[16] = {t * u.x * u.x + c, t * u.x * u.y + s * u.z, t * u.x * u.z - s * u.y, 0,
+                       t * u.x * u.y - s * u.z, t * u.y * u.y + c, t * u.y * u.z + s * u.x, 0,
+                       t * u.x * u.z + s * u.y, t * u.y * u.z - s * u.x, t * u.z * u.z + c, 0,
+                       0, 0, 0, 1};
+  MatrixCopy(r, m);
+}
+
+// The arrays of Update against the plain walk, on meshes with silhouette candidates and
+// always-drawn lines mixed in list order, under random matrices (rotations, scales,
+// translations, a flattening one) and eyes (near, far, on a line's middle, not finite).
+TEST(OutlineRender, UpdateGivesTheSegmentsOfThePlainWalk) {
+  std::mt19937 random(424242);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::vector<DynamicMesh*> meshes;
+  {
+    DynamicMesh* sphere = new DynamicMesh();
+    sphere->BeginCreate();
+    sphere->AddSphere(40);
+    sphere->AddCylinder(0.5f, 2.0f, 13, true, true);  // hard rims and border-free caps
+    sphere->EndCreate();
+    meshes.push_back(sphere);
+    std::vector<Corners> soup = BoxTriangles({-1, -1, -1}, {1, 2, 3});
+    for (int t = 0; t < 200; ++t) {
+      V3D p = {unit(random), unit(random), unit(random)};
+      V3D n = Normalize({unit(random), unit(random), 1.0f});
+      soup.push_back({Vertex(p, n), Vertex(p + V3D{0.2f, 0, 0}, n), Vertex(p + V3D{0, 0.2f, 0.05f}, n)});
+    }
+    meshes.push_back(MakeMesh(soup));
+  }
+  for (DynamicMesh* mesh : meshes) {
+    OutlineRender fast;
+    fast.CreateLineList(mesh, nullptr);
+    OutlineRender walk;
+    walk.CreateLineList(mesh, nullptr);
+    ASSERT_GT(fast.lines.Count(), 0);
+    for (int trial = 0; trial < 60; ++trial) {
+      SCOPED_TRACE(trial);
+      float matrix[16];
+      V3D axis = Normalize({unit(random), unit(random), unit(random)});
+      MatrixRotation(axis, 3.2f * unit(random), matrix);
+      const float scale = trial % 7 == 0 ? 0.0f : 0.2f + 2.0f * (unit(random) + 1.0f);
+      for (int k = 0; k < 3; ++k) matrix[k] *= scale;  // trial 0, 7, ... flatten x
+      matrix[12] = 10 * unit(random);
+      matrix[13] = 10 * unit(random);
+      matrix[14] = 10 * unit(random);
+      V3D eye = {50 * unit(random), 50 * unit(random), 50 * unit(random)};
+      if (trial % 10 == 3) eye = TransformPoint(matrix, fast.lines.first->value.middle);
+      if (trial % 10 == 5) eye = {std::nanf(""), 0, 0};
+      if (trial % 10 == 6) eye = {0.01f * unit(random), 0.01f * unit(random), 0.0f};
+      fast.Update(matrix, eye, kZero, 0.0f);
+      walk.UpdateByWalk(matrix, eye);
+      ASSERT_EQ(fast.vertexCount, walk.vertexCount);
+      ASSERT_EQ(std::memcmp(fast.vertices, walk.vertices, sizeof(V3D) * fast.vertexCount), 0);
+    }
+    delete mesh;
+  }
+}

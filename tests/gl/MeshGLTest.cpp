@@ -2,6 +2,7 @@
 // arrays it enables, and the pixels it covers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "mesh/DynamicMesh.h"
@@ -88,6 +89,59 @@ TEST_F(MeshGL, EmptyMeshDrawsNothingButLoadsItsMatrix) {
   glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
   ExpectMatrixNear(modelView, m, 0.0f);
   EXPECT_FALSE(IsBlack(kSize / 2, kSize / 2));
+}
+
+// The picture from buffer objects equals the picture from client arrays, pixel for pixel:
+// a lit sphere and cylinder under a turning matrix, before and after TransformAll changes the
+// geometry (which must reach the buffers), and the floor's client arrays drawn after it.
+TEST_F(MeshGL, BuffersDrawThePictureOfTheClientArrays) {
+  DynamicMesh mesh;
+  mesh.BeginCreate();
+  mesh.AddSphere(24);
+  mesh.AddCylinder(0.4f, 1.2f, 11, true, true);
+  mesh.EndCreate();
+  Vertex floorCorner[4] = {Vertex(-1, -1, -0.5f, 0, 0, 1), Vertex(1, -1, -0.5f, 0, 0, 1),
+                           Vertex(-1, 1, -0.5f, 0, 0, 1), Vertex(1, 1, -0.5f, 0, 0, 1)};
+  auto render = [&](bool buffers) {
+    DynamicMesh::SetDrawFromBuffers(buffers);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.5, 1.5, -1.5, 1.5, -3, 3);
+    float m[16];
+    MatrixIdentity(m);
+    m[0] = m[5] = std::cos(0.7f);
+    m[1] = std::sin(0.7f);
+    m[4] = -m[1];
+    mesh.SetMatrix(m);
+    mesh.Draw();
+    // Client memory drawn right after a buffered draw must not be read as buffer offsets.
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), floorCorner);
+    glNormalPointer(GL_FLOAT, sizeof(Vertex), &floorCorner[0].normal);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glFinish();
+    std::vector<unsigned char> pixels(kSize * kSize * 3);
+    glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    return pixels;
+  };
+  std::vector<unsigned char> arrays = render(false);
+  EXPECT_EQ(render(true), arrays);
+  float squash[16];
+  MatrixIdentity(squash);
+  squash[0] = 0.5f;
+  squash[13] = 0.3f;
+  mesh.TransformAll(squash);
+  std::vector<unsigned char> changed = render(false);
+  EXPECT_NE(changed, arrays);
+  EXPECT_EQ(render(true), changed);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  DynamicMesh::SetDrawFromBuffers(true);
 }
 
 }  // namespace

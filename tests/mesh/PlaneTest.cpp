@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "mesh/CollisionTriangle.h"
 #include "mesh/Plane.h"
@@ -125,3 +127,32 @@ TEST(CollisionTriangle, FlattenedTriangleIsNeverHit) {
 }
 
 }  // namespace
+
+// Four triangles at once give the bytes of four Set calls: ordinary triangles, collinear and
+// repeated corners (zero planes), and magnitudes whose products overflow or underflow.
+TEST(CollisionTriangle, SetFourMatchesSetBitForBit) {
+  std::mt19937 random(31);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  const float scales[] = {1.0f, 1e-3f, 1e3f, 1e19f, 1e-19f, 1e-30f, 3e38f};
+  for (int round = 0; round < 2000; ++round) {
+    V3D a[4], b[4], c[4];
+    for (int k = 0; k < 4; ++k) {
+      const float s = scales[random() % 7];
+      a[k] = V3D{unit(random), unit(random), unit(random)} * s;
+      b[k] = V3D{unit(random), unit(random), unit(random)} * s;
+      c[k] = V3D{unit(random), unit(random), unit(random)} * s;
+      switch (random() % 6) {
+        case 0: c[k] = a[k] + (b[k] - a[k]) * 2.0f; break;  // collinear
+        case 1: b[k] = a[k]; break;                          // repeated corner
+        default: break;
+      }
+    }
+    CollisionTriangle four[4];
+    CollisionTriangle::SetFour(a, b, c, four);
+    for (int k = 0; k < 4; ++k) {
+      CollisionTriangle one;
+      one.Set(a[k], b[k], c[k]);
+      ASSERT_EQ(std::memcmp(&one, &four[k], sizeof one), 0) << round << " " << k;
+    }
+  }
+}

@@ -1,0 +1,148 @@
+// One update step of the figure on the benchmark figures M and L, as the scene runs it: at
+// rest; while the left forearm is dragged (collisions off and on); while the camera orbits,
+// so that every outline is recomputed. The step is XMLHierarchy::Update with the camera's
+// eye; a drag step is the MoveEnd the posing state machine calls, towards a mouse position
+// that alternates between two points near the forearm's end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "figure/Branch.h"
+#include "figure/Model.h"
+#include "hierarchy/XMLHierarchy.h"
+#include "platform/ErrorBox.h"
+#include "tools/lib/BenchFigure.h"
+#include "ui/ProgressLogDialog.h"
+#include "view/Camera.h"
+#include "view/Matrix.h"
+
+namespace {
+XMLHierarchy* StepFigure(int size) {
+  static XMLHierarchy* figures[3] = {};
+  if (!figures[size]) {
+    const char* folder = std::getenv("KARVEL_BENCH_DIR");
+    std::string obj = EnsureBenchFigure(folder ? folder : KARVEL_BENCH_DATA, BenchSizes()[size]);
+    std::string xml = obj.substr(0, obj.size() - 4) + ".xml";
+    SetErrorBoxSink([](const char*, const char*) {});
+    ProgressLogDialog::SetAnswerForUser(true);
+    // The log lines would go to standard output.
+    int savedOut = dup(1);
+    int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    figures[size] = new XMLHierarchy(xml.c_str());
+    std::fflush(stdout);
+    dup2(savedOut, 1);
+    close(savedOut);
+    close(devNull);
+  }
+  return figures[size];
+}
+
+Branch* Named(Branch* node, const char* name) {
+  if (!node) return nullptr;
+  if (node->kind == Branch::kModel) {
+    const char* own = static_cast<Model*>(node)->name;
+    if (own && std::strcmp(own, name) == 0) return node;
+  }
+  for (auto* child = node->Children().first; child; child = child->next) {
+    if (Branch* found = Named(child->value, name)) return found;
+  }
+  return nullptr;
+}
+
+V2D Project(const Camera& camera, V3D p) {
+  V3D d = p - camera.eye;
+  float t = Dot(d, camera.forward);
+  return {Dot(d, camera.right) * camera.xScale / t, Dot(d, camera.up) * camera.yScale / t};
+}
+
+// Load-to-ready as --info does it: the figure file, the OBJ file, mesh building and set-up,
+// without a window. Freeing the figure afterwards is not timed.
+void BM_LoadToReady(benchmark::State& state) {
+  const char* folder = std::getenv("KARVEL_BENCH_DIR");
+  std::string obj = EnsureBenchFigure(folder ? folder : KARVEL_BENCH_DATA, BenchSizes()[state.range(0)]);
+  std::string xml = obj.substr(0, obj.size() - 4) + ".xml";
+  SetErrorBoxSink([](const char*, const char*) {});
+  ProgressLogDialog::SetAnswerForUser(true);
+  int savedOut = dup(1);
+  int devNull = open("/dev/null", O_WRONLY);
+  dup2(devNull, 1);
+  for (auto _ : state) {
+    XMLHierarchy* figure = new XMLHierarchy(xml.c_str());
+    state.PauseTiming();
+    delete figure;
+    state.ResumeTiming();
+  }
+  std::fflush(stdout);
+  dup2(savedOut, 1);
+  close(savedOut);
+  close(devNull);
+  state.SetLabel(BenchSizes()[state.range(0)].name);
+}
+BENCHMARK(BM_LoadToReady)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+enum Mode { kRest, kDragOff, kDragOn, kOrbit };
+
+void BM_Step(benchmark::State& state) {
+  XMLHierarchy* figure = StepFigure(static_cast<int>(state.range(0)));
+  const Mode mode = static_cast<Mode>(state.range(1));
+  Branch* arm = Named(figure->root, "forearm_l");
+  if (!arm) {
+    state.SkipWithError("no forearm_l");
+    return;
+  }
+  Box3 box;
+  figure->GetCurrentBox(&box);
+  Camera camera;
+  camera.target = (box.min + box.max) / 2.0f;
+  camera.distance = 1.5f * Length(box.max - box.min);
+  camera.yaw = 0.3f;
+  camera.pitch = 0.2f;
+  camera.fov = 38.0f;
+  camera.aspect = 1024.0f / 768.0f;
+  camera.zNear = 0.01f * camera.distance;
+  camera.zFar = 10.0f * camera.distance;
+  camera.ComputeView();
+  figure->SetView(&camera, 1024, 768);
+  float rest[16];
+  MatrixCopy(arm->local, rest);
+  figure->SetSelection(arm);
+  figure->collisionsEnabled = mode == kDragOn;
+  figure->Update(camera.eye, camera.forward, camera.zNear);
+  const V3D end = TransformPoint(arm->GetMatrix(), arm->direction * -arm->length);
+  const V2D mouse[2] = {Project(camera, end), Project(camera, end + camera.right * (0.2f * arm->length))};
+  // The collision line goes to standard output once per refused step.
+  int savedOut = dup(1);
+  int devNull = open("/dev/null", O_WRONLY);
+  dup2(devNull, 1);
+  long steps = 0;
+  for (auto _ : state) {
+    if (mode == kDragOff || mode == kDragOn) figure->MoveEnd(mouse[steps & 1]);
+    if (mode == kOrbit) {
+      camera.yaw += 0.01f;
+      camera.ComputeView();
+    }
+    figure->Update(camera.eye, camera.forward, camera.zNear);
+    ++steps;
+  }
+  std::fflush(stdout);
+  dup2(savedOut, 1);
+  close(savedOut);
+  close(devNull);
+  figure->SetSelection(nullptr);
+  figure->collisionsEnabled = false;
+  MatrixCopy(rest, arm->local);
+  arm->dirty = true;
+  figure->Update(camera.eye, camera.forward, camera.zNear);
+}
+BENCHMARK(BM_Step)
+    ->ArgNames({"size", "mode"})
+    ->ArgsProduct({{1, 2}, {kRest, kDragOff, kDragOn, kOrbit}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+}  // namespace
