@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "figure/Branch.h"
 #include "figure/Group.h"
 #include "figure/Model.h"
@@ -37,18 +38,6 @@ XMLHierarchy* Figure(int size) {
   return figures[size];
 }
 
-Branch* FindNode(Branch* node, const char* name) {
-  if (!node) return nullptr;
-  if (node->kind == Branch::kModel) {
-    const char* own = static_cast<Model*>(node)->name;
-    if (own && std::strcmp(own, name) == 0) return node;
-  }
-  for (auto* child = node->Children().first; child; child = child->next) {
-    if (Branch* found = FindNode(child->value, name)) return found;
-  }
-  return nullptr;
-}
-
 void CountTriangles(Branch* node, long* triangles, long* vertices) {
   class Count : public Branch::LeafFunc {
    public:
@@ -65,12 +54,12 @@ void CountTriangles(Branch* node, long* triangles, long* vertices) {
 }
 
 void SetCollision(Branch* root, const char* name, bool on) {
-  if (Branch* node = FindNode(root, name)) static_cast<Model*>(node)->collision = on;
+  if (Branch* node = FindModel(root, name)) static_cast<Model*>(node)->collision = on;
 }
 
 void BM_TryCollisionDragStep(benchmark::State& state) {
   XMLHierarchy* figure = Figure(static_cast<int>(state.range(0)));
-  Branch* arm = FindNode(figure->root, "forearm_l");
+  Branch* arm = FindModel(figure->root, "forearm_l");
   if (!arm) {
     state.SkipWithError("no forearm_l in the benchmark figure");
     return;
@@ -78,38 +67,25 @@ void BM_TryCollisionDragStep(benchmark::State& state) {
   const bool clear = state.range(1) != 0;
   SetCollision(figure->root, "upperarm_l", !clear);
   SetCollision(figure->root, "hand_l", !clear);
-  // The collision line would flood the report: standard output goes nowhere meanwhile.
-  std::fflush(stdout);
-  int savedOut = dup(1);
-  int devNull = open("/dev/null", O_WRONLY);
-  dup2(devNull, 1);
   arm->UpdateMatrices();
   float rest[16];
   MatrixCopy(arm->GetMatrix(), rest);
   // A small swing about the horizontal axis through the elbow, as a drag step makes.
   float swing[2][16];
-  for (int side = 0; side < 2; ++side) {
-    float turn[16];
-    float angle = side ? -0.02f : 0.02f;
-    PosingRotation(kAxisX, std::cos(angle), std::sin(angle), turn);
-    MatrixMultiply(turn, rest, swing[side]);
-    swing[side][12] = rest[12];
-    swing[side][13] = rest[13];
-    swing[side][14] = rest[14];
-  }
+  MakeSwings(rest, kAxisX, 0.02f, swing);
   long collided = 0;
   long steps = 0;
-  for (auto _ : state) {
-    arm->SetWorldMatrix(swing[steps & 1]);
-    bool hit = arm->TryCollision(figure->root);
-    benchmark::DoNotOptimize(hit);
-    collided += hit;
-    ++steps;
+  {
+    // The collision line would flood the report.
+    SilencedStdout silenced;
+    for (auto _ : state) {
+      arm->SetWorldMatrix(swing[steps & 1]);
+      bool hit = arm->TryCollision(figure->root);
+      benchmark::DoNotOptimize(hit);
+      collided += hit;
+      ++steps;
+    }
   }
-  std::fflush(stdout);
-  dup2(savedOut, 1);
-  close(savedOut);
-  close(devNull);
   arm->SetWorldMatrix(rest);
   arm->UpdateMatrices();
   SetCollision(figure->root, "upperarm_l", true);
@@ -146,15 +122,7 @@ void BM_TryCollisionMannequinForearm(benchmark::State& state) {
   float rest[16];
   MatrixCopy(arm->GetMatrix(), rest);
   float swing[2][16];
-  for (int side = 0; side < 2; ++side) {
-    float turn[16];
-    float angle = side ? -0.02f : 0.02f;
-    PosingRotation(kAxisY, std::cos(angle), std::sin(angle), turn);
-    MatrixMultiply(turn, rest, swing[side]);
-    swing[side][12] = rest[12];
-    swing[side][13] = rest[13];
-    swing[side][14] = rest[14];
-  }
+  MakeSwings(rest, kAxisY, 0.02f, swing);
   long collided = 0, steps = 0;
   for (auto _ : state) {
     arm->SetWorldMatrix(swing[steps & 1]);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "app/Application.h"
 #include "app/InputState.h"
 #include "app/MainWindow.h"
@@ -69,16 +70,11 @@ class Scene {
     options.figurePath = path;
     options.yes = true;
     SetCurrentOptions(options);
-    // The loading log goes to standard output in this mode; it is not part of the report.
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    Application::Instance()->Init();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(null);
-    close(saved);
+    {
+      // The loading log goes to standard output in this mode; it is not part of the report.
+      SilencedStdout silenced;
+      Application::Instance()->Init();
+    }
     loaded = figure;
     return Application::Instance()->hierarchy->root != nullptr;
   }

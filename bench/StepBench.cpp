@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "figure/Branch.h"
 #include "figure/Model.h"
 #include "hierarchy/XMLHierarchy.h"
@@ -31,28 +32,10 @@ XMLHierarchy* StepFigure(int size) {
     SetErrorBoxSink([](const char*, const char*) {});
     ProgressLogDialog::SetAnswerForUser(true);
     // The log lines would go to standard output.
-    int savedOut = dup(1);
-    int devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, 1);
+    SilencedStdout silenced;
     figures[size] = new XMLHierarchy(xml.c_str());
-    std::fflush(stdout);
-    dup2(savedOut, 1);
-    close(savedOut);
-    close(devNull);
   }
   return figures[size];
-}
-
-Branch* Named(Branch* node, const char* name) {
-  if (!node) return nullptr;
-  if (node->kind == Branch::kModel) {
-    const char* own = static_cast<Model*>(node)->name;
-    if (own && std::strcmp(own, name) == 0) return node;
-  }
-  for (auto* child = node->Children().first; child; child = child->next) {
-    if (Branch* found = Named(child->value, name)) return found;
-  }
-  return nullptr;
 }
 
 V2D Project(const Camera& camera, V3D p) {
@@ -69,19 +52,15 @@ void BM_LoadToReady(benchmark::State& state) {
   std::string xml = obj.substr(0, obj.size() - 4) + ".xml";
   SetErrorBoxSink([](const char*, const char*) {});
   ProgressLogDialog::SetAnswerForUser(true);
-  int savedOut = dup(1);
-  int devNull = open("/dev/null", O_WRONLY);
-  dup2(devNull, 1);
-  for (auto _ : state) {
-    XMLHierarchy* figure = new XMLHierarchy(xml.c_str());
-    state.PauseTiming();
-    delete figure;
-    state.ResumeTiming();
+  {
+    SilencedStdout silenced;
+    for (auto _ : state) {
+      XMLHierarchy* figure = new XMLHierarchy(xml.c_str());
+      state.PauseTiming();
+      delete figure;
+      state.ResumeTiming();
+    }
   }
-  std::fflush(stdout);
-  dup2(savedOut, 1);
-  close(savedOut);
-  close(devNull);
   state.SetLabel(BenchSizes()[state.range(0)].name);
 }
 BENCHMARK(BM_LoadToReady)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -91,7 +70,7 @@ enum Mode { kRest, kDragOff, kDragOn, kOrbit };
 void BM_Step(benchmark::State& state) {
   XMLHierarchy* figure = StepFigure(static_cast<int>(state.range(0)));
   const Mode mode = static_cast<Mode>(state.range(1));
-  Branch* arm = Named(figure->root, "forearm_l");
+  Branch* arm = FindModel(figure->root, "forearm_l");
   if (!arm) {
     state.SkipWithError("no forearm_l");
     return;
@@ -116,24 +95,20 @@ void BM_Step(benchmark::State& state) {
   figure->Update(camera.eye, camera.forward, camera.zNear);
   const V3D end = TransformPoint(arm->GetMatrix(), arm->direction * -arm->length);
   const V2D mouse[2] = {Project(camera, end), Project(camera, end + camera.right * (0.2f * arm->length))};
-  // The collision line goes to standard output once per refused step.
-  int savedOut = dup(1);
-  int devNull = open("/dev/null", O_WRONLY);
-  dup2(devNull, 1);
   long steps = 0;
-  for (auto _ : state) {
-    if (mode == kDragOff || mode == kDragOn) figure->MoveEnd(mouse[steps & 1]);
-    if (mode == kOrbit) {
-      camera.yaw += 0.01f;
-      camera.ComputeView();
+  {
+    // The collision line goes to standard output once per refused step.
+    SilencedStdout silenced;
+    for (auto _ : state) {
+      if (mode == kDragOff || mode == kDragOn) figure->MoveEnd(mouse[steps & 1]);
+      if (mode == kOrbit) {
+        camera.yaw += 0.01f;
+        camera.ComputeView();
+      }
+      figure->Update(camera.eye, camera.forward, camera.zNear);
+      ++steps;
     }
-    figure->Update(camera.eye, camera.forward, camera.zNear);
-    ++steps;
   }
-  std::fflush(stdout);
-  dup2(savedOut, 1);
-  close(savedOut);
-  close(devNull);
   figure->SetSelection(nullptr);
   figure->collisionsEnabled = false;
   MatrixCopy(rest, arm->local);

@@ -1,0 +1,63 @@
+// Pieces the figure benchmarks share: finding a model by name, the two small swings a drag
+// alternates between, and standard output silenced while a loop would flood it.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "figure/Branch.h"
+#include "figure/Model.h"
+#include "hierarchy/Posing.h"
+#include "view/Matrix.h"
+
+// The first model in pre-order whose part is named name, or null.
+inline Branch* FindModel(Branch* node, const char* name) {
+  if (!node) return nullptr;
+  if (node->kind == Branch::kModel) {
+    const char* own = static_cast<Model*>(node)->name;
+    if (own && std::strcmp(own, name) == 0) return node;
+  }
+  for (auto* child = node->Children().first; child; child = child->next) {
+    if (Branch* found = FindModel(child->value, name)) return found;
+  }
+  return nullptr;
+}
+
+// World matrices turned by +angle and -angle about axis through rest's pivot.
+inline void MakeSwings(const float* rest, V3D axis, float angle, float swing[2][16]) {
+  for (int side = 0; side < 2; ++side) {
+    float turn[16];
+    const float a = side ? -angle : angle;
+    PosingRotation(axis, std::cos(a), std::sin(a), turn);
+    MatrixMultiply(turn, rest, swing[side]);
+    swing[side][12] = rest[12];
+    swing[side][13] = rest[13];
+    swing[side][14] = rest[14];
+  }
+}
+
+// Sends standard output to /dev/null while it lives.
+class SilencedStdout {
+ public:
+  SilencedStdout() {
+    std::fflush(stdout);
+    saved = dup(1);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    close(devNull);
+  }
+  ~SilencedStdout() {
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+  }
+  SilencedStdout(const SilencedStdout&) = delete;
+  SilencedStdout& operator=(const SilencedStdout&) = delete;
+
+ private:
+  int saved;
+};
