@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The soak run: replays a session of drags on the bundled mannequin with collisions on (F2),
-# its loop of about 2,000 steps repeated to 100,000 update steps, one per drawn frame, under
+# its loop of about 3,000 steps repeated to 100,000 update steps, one per drawn frame, under
 # its own Xvfb (1280x1024, so the window is 1024x768). VmRSS is read from outside after 1,000
 # steps, every 5,000 after that and after 100,000; the run fails when the last reading is not
 # within 1 % of the first, when the printed pose is not finite or when no drag was refused.

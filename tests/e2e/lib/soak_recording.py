@@ -7,7 +7,9 @@ Usage: soak_recording.py STEPS OUT.rec
 
 Positions are client pixels of the 1024x768 window of the e2e tests (Xvfb 1280x1024). The
 mouse moves in every step, so that a --record written alongside the replay has a line per step
-(the soak run reads its progress there). Each drag ends where the part's end lies at rest,
+(the soak run reads its progress there). The loop runs every drag twice: quickly (3 pixels a
+step), so that the first 1,000 steps, the soak run's first reading, have seen them all, then
+slowly (1.25 pixels a step). Each drag ends where the part's end lies at rest,
 so that the pose comes back near the rest pose after every loop and the clicks of the next
 loop still find their parts.
 """
@@ -17,6 +19,7 @@ import sys
 
 class Session:
     def __init__(self):
+        self.pace = 1.25  # pixels a step of the drags
         self.steps = []  # one dict of fields per step (the state that step sees)
         self.state = {"x": 512, "y": 700, "left": 0, "f2": 0}
 
@@ -24,8 +27,10 @@ class Session:
         self.state.update(fields)
         self.steps.append(dict(self.state))
 
-    def move_to(self, x, y, per_step=1.25):
-        """Moves in a straight line, at most per_step pixels a step, at least one step."""
+    def move_to(self, x, y, per_step=None):
+        """Moves in a straight line, at most per_step pixels a step (the pace when not given),
+        at least one step."""
+        per_step = per_step or self.pace
         x0, y0 = self.state["x"], self.state["y"]
         n = max(1, int(math.ceil(math.hypot(x - x0, y - y0) / per_step)))
         for i in range(1, n + 1):
@@ -86,7 +91,9 @@ def main():
     session.step(f2=1, x=513)
     session.step(f2=0, x=512)
     start = len(session.steps)
-    loop(session)
+    for pace in (3.0, 1.25):
+        session.pace = pace
+        loop(session)
     body = session.steps[start:]
     while len(session.steps) < total:
         session.steps.extend(body)
