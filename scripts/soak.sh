@@ -12,7 +12,10 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$here/build}" && pwd)"
 steps="${2:-100000}"
-[ -x "$build/karvel" ] || { echo "no $build/karvel: build first (./test.sh or cmake)" >&2; exit 1; }
+if [ ! -x "$build/karvel" ]; then
+  echo "no $build/karvel: build first (./test.sh or cmake)" >&2
+  exit 1
+fi
 work="$build/soak"
 mkdir -p "$work"
 # 50 steps past the last reading, so that the program is still running when it is taken.

@@ -100,8 +100,8 @@ def main():
     del session.steps[total:]
     with open(sys.argv[2], "w") as out:
         out.write("karvel-input 1\n")
-        out.write("# soak: F2, then a loop of %d steps of drags on the mannequin, %d steps in all\n"
-                  % (len(body), total))
+        out.write("# soak: F2, then a loop of %d steps of drags on the mannequin, %d steps"
+                  " in all\n" % (len(body), total))
         previous = {"x": 0, "y": 0, "left": 0, "f2": 0}
         for number, state in enumerate(session.steps, start=1):
             changed = "".join(" %s=%d" % (k, v) for k, v in state.items() if previous[k] != v)

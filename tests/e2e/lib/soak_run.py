@@ -3,7 +3,8 @@
 
 Usage: soak_run.py KARVEL FIGURE RECORDING WORK FIRST LAST [EVERY]
 
-Runs KARVEL --yes --print-pose --play RECORDING --record WORK/replayed.rec FIGURE. The
+Runs KARVEL --yes --print-pose --play RECORDING --record WORK/replayed.rec FIGURE (its
+output in WORK/karvel-stdout.txt and karvel-stderr.txt). The
 recorder flushes a line before every update step that changes some input, and the soak
 recording changes the mouse in every step, so the last line of WORK/replayed.rec tells how
 many steps have run: a line for step S means steps 1..S-1 are done. VmRSS is read from
@@ -45,8 +46,8 @@ def main():
     marks.append(last)
 
     started = time.monotonic()
-    with open(os.path.join(work, "run.out"), "w") as out, \
-            open(os.path.join(work, "run.err"), "w") as err:
+    with open(os.path.join(work, "karvel-stdout.txt"), "w") as out, \
+            open(os.path.join(work, "karvel-stderr.txt"), "w") as err:
         process = subprocess.Popen(
             [karvel, "--yes", "--print-pose", "--play", recording, "--record", replayed,
              figure], stdout=out, stderr=err)
@@ -95,7 +96,7 @@ def main():
         if abs(change) > 0.01:
             failures.append("VmRSS changed by %+.2f %%, more than 1 %%" % (100 * change))
 
-    with open(os.path.join(work, "run.out")) as out:
+    with open(os.path.join(work, "karvel-stdout.txt")) as out:
         output = out.read().splitlines()
     poses = [line.split() for line in output if line.startswith("pose ")]
     if not poses or poses == [["pose", "empty", "figure"]]:
@@ -110,6 +111,11 @@ def main():
     if refused == 0:
         failures.append("no drag was refused: collisions were not on, or the drags missed")
 
+    if failures:
+        # The output has a line per refused step: only the end of standard error is shown.
+        with open(os.path.join(work, "karvel-stderr.txt")) as err:
+            tail = err.read().splitlines()[-20:]
+        print("\n".join(["--- karvel's standard error (end):"] + tail))
     for failure in failures:
         print("FAIL: " + failure)
     sys.exit(1 if failures else 0)
