@@ -48,9 +48,15 @@ def main():
     started = time.monotonic()
     with open(os.path.join(work, "karvel-stdout.txt"), "w") as out, \
             open(os.path.join(work, "karvel-stderr.txt"), "w") as err:
+        # glibc grows and trims the top of its heap as it likes, which moves VmRSS by more
+        # than a megabyte between readings with no change in live memory. With trimming off
+        # and a fixed mmap threshold, the reading only grows when what is held grows.
+        environment = dict(os.environ)
+        environment["GLIBC_TUNABLES"] = (
+            "glibc.malloc.trim_threshold=1073741824:glibc.malloc.mmap_threshold=1048576")
         process = subprocess.Popen(
             [karvel, "--yes", "--print-pose", "--play", recording, "--record", replayed,
-             figure], stdout=out, stderr=err)
+             figure], stdout=out, stderr=err, env=environment)
         readings = {}
         done = 0
         pending = b""
