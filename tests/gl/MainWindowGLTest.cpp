@@ -115,6 +115,9 @@ TEST(MainWindowGL, CreatesTheWindowWithAContextAndNoQuitRequest) {
   DestroyGLWindow(mainWindow);
   mainWindow = nullptr;
   ShutdownVideo();
+  // The answer modes are the process's: later tests open real dialogs.
+  SetErrorBoxAutoAnswer(false);
+  ProgressLogDialog::SetAnswerForUser(false);
 }
 
 TEST(Png, WritesRowsBottomUpAndReadsThemTopDown) {

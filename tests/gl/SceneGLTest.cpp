@@ -283,6 +283,8 @@ class SceneInProcess : public testing::Test {
     ShutdownVideo();
     SetCurrentOptions(Options());
     inputState = InputState();
+    SetErrorBoxAutoAnswer(false);
+    ProgressLogDialog::SetAnswerForUser(false);
   }
   void Step() {
     app->Update();
