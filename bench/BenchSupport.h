@@ -1,5 +1,6 @@
-// Pieces the figure benchmarks share: finding a model by name, the two small swings a drag
-// alternates between, and standard output silenced while a loop would flood it.
+// Pieces the figure benchmarks share: the benchmark figures loaded once, finding a model by
+// name, the two small swings a drag alternates between, and standard output silenced while a
+// loop would flood it.
 #pragma once
 
 #include <fcntl.h>
@@ -7,11 +8,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "figure/Branch.h"
 #include "figure/Model.h"
 #include "hierarchy/Posing.h"
+#include "hierarchy/XMLHierarchy.h"
+#include "platform/ErrorBox.h"
+#include "tools/lib/BenchFigure.h"
+#include "ui/ProgressLogDialog.h"
 #include "view/Matrix.h"
 
 // The first model in pre-order whose part is named name, or null.
@@ -61,3 +68,19 @@ class SilencedStdout {
  private:
   int saved;
 };
+
+// Benchmark figure size (S, M, L by index), generated if missing and loaded once for the whole
+// run without a window; its log does not reach the report.
+inline XMLHierarchy* BenchFigureLoaded(int size) {
+  static XMLHierarchy* figures[3] = {};
+  if (!figures[size]) {
+    const char* folder = std::getenv("KARVEL_BENCH_DIR");
+    std::string obj = EnsureBenchFigure(folder ? folder : KARVEL_BENCH_DATA, BenchSizes()[size]);
+    std::string xml = obj.substr(0, obj.size() - 4) + ".xml";
+    SetErrorBoxSink([](const char*, const char*) {});
+    ProgressLogDialog::SetAnswerForUser(true);
+    SilencedStdout silenced;
+    figures[size] = new XMLHierarchy(xml.c_str());
+  }
+  return figures[size];
+}

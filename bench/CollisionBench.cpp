@@ -25,17 +25,18 @@
 #include "view/Matrix.h"
 
 namespace {
-// Loaded once per size and kept for the whole run.
-XMLHierarchy* Figure(int size) {
-  static XMLHierarchy* figures[3] = {};
-  if (!figures[size]) {
-    const char* folder = std::getenv("KARVEL_BENCH_DIR");
-    std::string obj = EnsureBenchFigure(folder ? folder : KARVEL_BENCH_DATA, BenchSizes()[size]);
-    std::string xml = obj.substr(0, obj.size() - 4) + ".xml";
-    SetErrorBoxSink([](const char*, const char*) {});
-    figures[size] = new XMLHierarchy(xml.c_str());
+// Alternates the node between the two swings, one collision check per step, as a drag
+// does; the share of steps that collided.
+double SwingSteps(benchmark::State& state, Branch* node, Branch* root, float swing[2][16]) {
+  long collided = 0, steps = 0;
+  for (auto _ : state) {
+    node->SetWorldMatrix(swing[steps & 1]);
+    bool hit = node->TryCollision(root);
+    benchmark::DoNotOptimize(hit);
+    collided += hit;
+    ++steps;
   }
-  return figures[size];
+  return steps ? static_cast<double>(collided) / steps : 0.0;
 }
 
 void CountTriangles(Branch* node, long* triangles, long* vertices) {
@@ -58,7 +59,7 @@ void SetCollision(Branch* root, const char* name, bool on) {
 }
 
 void BM_TryCollisionDragStep(benchmark::State& state) {
-  XMLHierarchy* figure = Figure(static_cast<int>(state.range(0)));
+  XMLHierarchy* figure = BenchFigureLoaded(static_cast<int>(state.range(0)));
   Branch* arm = FindModel(figure->root, "forearm_l");
   if (!arm) {
     state.SkipWithError("no forearm_l in the benchmark figure");
@@ -73,18 +74,11 @@ void BM_TryCollisionDragStep(benchmark::State& state) {
   // A small swing about the horizontal axis through the elbow, as a drag step makes.
   float swing[2][16];
   MakeSwings(rest, kAxisX, 0.02f, swing);
-  long collided = 0;
-  long steps = 0;
+  double collided = 0.0;
   {
     // The collision line would flood the report.
     SilencedStdout silenced;
-    for (auto _ : state) {
-      arm->SetWorldMatrix(swing[steps & 1]);
-      bool hit = arm->TryCollision(figure->root);
-      benchmark::DoNotOptimize(hit);
-      collided += hit;
-      ++steps;
-    }
+    collided = SwingSteps(state, arm, figure->root, swing);
   }
   arm->SetWorldMatrix(rest);
   arm->UpdateMatrices();
@@ -95,7 +89,7 @@ void BM_TryCollisionDragStep(benchmark::State& state) {
   CountTriangles(arm, &movedTriangles, &movedVertices);
   state.counters["figure_triangles"] = static_cast<double>(triangles);
   state.counters["moved_vertices"] = static_cast<double>(movedVertices);
-  state.counters["collided"] = steps ? static_cast<double>(collided) / steps : 0.0;
+  state.counters["collided"] = collided;
 }
 // The bundled mannequin (34,944 triangles, parts with gaps between them, as artists' figures
 // have): the left forearm group swings at the elbow and nothing collides.
@@ -123,17 +117,10 @@ void BM_TryCollisionMannequinForearm(benchmark::State& state) {
   MatrixCopy(arm->GetMatrix(), rest);
   float swing[2][16];
   MakeSwings(rest, kAxisY, 0.02f, swing);
-  long collided = 0, steps = 0;
-  for (auto _ : state) {
-    arm->SetWorldMatrix(swing[steps & 1]);
-    bool hit = arm->TryCollision(figure->root);
-    benchmark::DoNotOptimize(hit);
-    collided += hit;
-    ++steps;
-  }
+  const double collided = SwingSteps(state, arm, figure->root, swing);
   arm->SetWorldMatrix(rest);
   arm->UpdateMatrices();
-  state.counters["collided"] = steps ? static_cast<double>(collided) / steps : 0.0;
+  state.counters["collided"] = collided;
 }
 BENCHMARK(BM_TryCollisionMannequinForearm)->Unit(benchmark::kMillisecond);
 

@@ -23,20 +23,6 @@
 #include "view/Matrix.h"
 
 namespace {
-XMLHierarchy* StepFigure(int size) {
-  static XMLHierarchy* figures[3] = {};
-  if (!figures[size]) {
-    const char* folder = std::getenv("KARVEL_BENCH_DIR");
-    std::string obj = EnsureBenchFigure(folder ? folder : KARVEL_BENCH_DATA, BenchSizes()[size]);
-    std::string xml = obj.substr(0, obj.size() - 4) + ".xml";
-    SetErrorBoxSink([](const char*, const char*) {});
-    ProgressLogDialog::SetAnswerForUser(true);
-    // The log lines would go to standard output.
-    SilencedStdout silenced;
-    figures[size] = new XMLHierarchy(xml.c_str());
-  }
-  return figures[size];
-}
 
 V2D Project(const Camera& camera, V3D p) {
   V3D d = p - camera.eye;
@@ -68,7 +54,7 @@ BENCHMARK(BM_LoadToReady)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 enum Mode { kRest, kDragOff, kDragOn, kOrbit };
 
 void BM_Step(benchmark::State& state) {
-  XMLHierarchy* figure = StepFigure(static_cast<int>(state.range(0)));
+  XMLHierarchy* figure = BenchFigureLoaded(static_cast<int>(state.range(0)));
   const Mode mode = static_cast<Mode>(state.range(1));
   Branch* arm = FindModel(figure->root, "forearm_l");
   if (!arm) {

@@ -16,18 +16,10 @@
 #include "platform/MainWindowEvents.h"
 #include "platform/Png.h"
 #include "platform/Video.h"
+#include "support/RunCommand.h"
 #include "ui/ProgressLogDialog.h"
 
 namespace {
-// Runs command, returns its exit status and its standard output.
-int RunCommand(const std::string& command, std::string* output) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) *output += buffer;
-  int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 ClientSize ExpectedClientSize() {
   int width = 0;

@@ -27,6 +27,7 @@
 #include "platform/Png.h"
 #include "platform/Video.h"
 #include "support/FigureFiles.h"
+#include "support/RunCommand.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Camera.h"
 #include "view/HelpManager.h"
@@ -209,14 +210,6 @@ const unsigned char* FirstNonWhite(const Image& image, int y, int x, int dx) {
   return nullptr;
 }
 
-int RunCommand(const std::string& command, std::string* output) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) *output += buffer;
-  int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 }  // namespace
 
 // The program's own picture: white background, black silhouettes, the shadow on the floor on

@@ -317,27 +317,7 @@ TEST(XMLHierarchy, EmptyFigureIgnoresPosing) {
   EXPECT_EQ(box.max.x, -1e8f);
 }
 
-// body (below z = 0) ── arm: a group turning about its ball at (0, 0, 1), its arm member
-// reaching along +x. Seen from the front, the mouse below the ball swings the arm down into
-// the body.
-class CollidingFigure : public testing::Test {
- protected:
-  void SetUp() override {
-    inputState = InputState();
-    std::string path = WriteArmFigure(folder);
-    figure = new XMLHierarchy(path.c_str());
-    camera = MakeCamera({0, -20, 1}, kAxisY, kAxisX, kAxisZ);
-    figure->SetView(&camera, 100, 100);
-    ASSERT_NE(figure->root, nullptr);
-    arm = figure->root->FirstChild();
-    figure->SetSelection(arm);
-  }
-  void TearDown() override { delete figure; }
-  TempFolder folder;
-  XMLHierarchy* figure = nullptr;
-  Camera camera;
-  Branch* arm = nullptr;
-};
+using CollidingFigure = ArmFigureTest;
 
 TEST_F(CollidingFigure, WithCollisionsOffTheArmSwingsDown) {
   ExpectNear(EndPoint(arm->GetMatrix(), arm->direction, arm->length), {4, 0, 1});

@@ -55,27 +55,14 @@ V3D EndPoint(Branch* node) {
   return pivot - Normalize(TransformDirection(world, node->direction)) * node->length;
 }
 
-// Turns node about its pivot by angle about the world axis.
-
 // body (below z = 0) ── arm: a group turning about its ball at (0, 0, 1), its arm member
 // reaching along +x. Seen from the front (client 100 x 100), the mouse below the ball swings
 // the arm down into the body, above it up and clear.
-class ArmFigure : public testing::Test {
+class ArmFigure : public ArmFigureTest {
  protected:
   void SetUp() override {
-    inputState = InputState();
-    std::string path = WriteArmFigure(folder);
-    figure = new XMLHierarchy(path.c_str());
-    camera = MakeCamera({0, -20, 1}, kAxisY, kAxisX, kAxisZ);
-    figure->SetView(&camera, 100, 100);
-    ASSERT_NE(figure->root, nullptr);
-    arm = figure->root->FirstChild();
-    figure->SetSelection(arm);
+    ArmFigureTest::SetUp();
     rest = PoseOf(*figure);
-  }
-  void TearDown() override {
-    delete figure;
-    inputState = InputState();
   }
   void Step() { figure->Update(camera.eye, camera.forward, 0.1f); }
   void Mouse(int16_t x, int16_t y, bool left) {
@@ -104,10 +91,6 @@ class ArmFigure : public testing::Test {
     inputState.ctrlDown = inputState.shiftDown = false;
     Step();
   }
-  TempFolder folder;
-  XMLHierarchy* figure = nullptr;
-  Camera camera;
-  Branch* arm = nullptr;
   Pose rest;
 };
 

@@ -5,8 +5,12 @@
 #include <cmath>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "app/InputState.h"
 #include "figure/Branch.h"
 #include "hierarchy/Posing.h"
+#include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"
@@ -52,3 +56,27 @@ inline std::string WriteArmFigure(TempFolder& folder) {
                       "<groupmember name=\"ball\" center=\"1\" collision=\"false\"/>"
                       "<groupmember name=\"arm\"/><direction x=\"-4\"/></group></model></root>");
 }
+
+// The arm figure loaded, seen from the front (client 100 x 100), its arm selected: the mouse
+// below the ball swings the arm down into the body, above it up and clear.
+class ArmFigureTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    inputState = InputState();
+    std::string path = WriteArmFigure(folder);
+    figure = new XMLHierarchy(path.c_str());
+    camera = MakeCamera({0, -20, 1}, kAxisY, kAxisX, kAxisZ);
+    figure->SetView(&camera, 100, 100);
+    ASSERT_NE(figure->root, nullptr);
+    arm = figure->root->FirstChild();
+    figure->SetSelection(arm);
+  }
+  void TearDown() override {
+    delete figure;
+    inputState = InputState();
+  }
+  TempFolder folder;
+  XMLHierarchy* figure = nullptr;
+  Camera camera;
+  Branch* arm = nullptr;
+};
