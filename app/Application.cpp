@@ -8,6 +8,7 @@
 #include "app/ImageExport.h"
 #include "app/InputState.h"
 #include "app/Options.h"
+#include "app/WindowUi.h"
 #include "figure/Model.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "light/LightManager.h"
@@ -15,6 +16,7 @@
 #include "mesh/DynamicMesh.h"
 #include "platform/ErrorBox.h"
 #include "platform/GL.h"
+#include "platform/Notice.h"
 #include "platform/Png.h"
 #include "view/Box3.h"
 #include "view/Camera.h"
@@ -71,6 +73,8 @@ void Application::Init() {
 
   light = new LightManager(inputState);
   help = new HelpManager;
+  // Before the figure: loading errors already show in the window.
+  ui = new WindowUi(this);
 
   hierarchy = new XMLHierarchy(CurrentOptions().figurePath.c_str());
   hierarchy->SetView(camera, clientWidth, clientHeight);
@@ -103,6 +107,7 @@ bool Application::Update() {
   light->Update(inputState);
   shadow->SetLight(light->direction);
   if (exportKey.Pressed(inputState.f12Down)) exportRequested = true;
+  ui->Step();
   return true;
 }
 
@@ -119,11 +124,18 @@ void Application::ExportImage() {
     ReportError("the image \"%s\" was not written", name.c_str());
     return;
   }
-  std::printf("image written to \"%s\"\n", name.c_str());
-  std::fflush(stdout);
+  PrintNotice("image written to \"%s\"", name.c_str());
 }
 
 void Application::Render() {
+  RenderScene();
+  glColor3f(0.0f, 0.0f, 0.0f);
+  help->Draw(camera->fov, hierarchy->collisionsEnabled, inputState.ctrlDown, clientWidth,
+             clientHeight);
+  ui->Draw();
+}
+
+void Application::RenderScene() {
   Box3 box = CurrentBox(hierarchy);
   // Only an empty box changes: it becomes the point at the origin.
   box.Grow(box.Centre());
@@ -161,14 +173,13 @@ void Application::Render() {
     exportRequested = false;
     ExportImage();
   }
-  glColor3f(0.0f, 0.0f, 0.0f);
-  help->Draw(camera->fov, hierarchy->collisionsEnabled, inputState.ctrlDown, clientWidth,
-             clientHeight);
 }
 
 void Application::Shutdown() {
   DestroyEndMarker();
   if (instance) {
+    delete instance->ui;
+    instance->ui = nullptr;
     delete instance->floor;
     instance->floor = nullptr;
     delete instance->shadow;

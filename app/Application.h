@@ -13,6 +13,7 @@ class HelpManager;
 class Shadow;
 class DynamicMesh;
 class LightManager;
+class WindowUi;
 
 class Application {
  public:
@@ -25,7 +26,10 @@ class Application {
   // Points the camera at the figure and sizes the view to it; Init calls it once.
   void FrameFigure();
   bool Update();
+  // The scene, then the help overlay and the in-window interface.
   void Render();
+  // The scene alone (the picture F12 writes); also the backdrop of an in-window message.
+  void RenderScene();
   // Releases the scene and deletes the instance.
   static void Shutdown();
 
@@ -38,6 +42,7 @@ class Application {
   Shadow* shadow = nullptr;           // owned
   DynamicMesh* floor = nullptr;       // owned
   LightManager* light = nullptr;      // owned
+  WindowUi* ui = nullptr;             // owned
   int clientWidth = 0;
   int clientHeight = 0;
   float aspect = 0.0f;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Application.h"
+#include "app/CapturedInput.h"
 #include "app/FrameTimer.h"
 #include "app/InputRecording.h"
 #include "app/InputState.h"
@@ -16,6 +17,7 @@
 #include "platform/EventPump.h"
 #include "platform/GLWindow.h"
 #include "platform/MainWindowEvents.h"
+#include "platform/MainWindowImGui.h"
 #include "platform/Png.h"
 #include "platform/Video.h"
 #include "ui/ProgressLogDialog.h"
@@ -42,8 +44,15 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
   bool written = true;
   bool shotTaken = false;
   bool ok = !QuitRequested();
-  auto update = [app, player, recorder] {
-    if (player) inputState = player->Next();
+  CapturedInput captured;
+  auto update = [app, player, recorder, &captured] {
+    if (player) {
+      inputState = player->Next();
+      // The recording's mouse goes to the panel first, as live events do.
+      FeedMainWindowImGuiInput(inputState);
+      captured.Apply(MainWindowImGuiCovers(inputState.mouseX, inputState.mouseY),
+                     MainWindowImGuiWantsMouse(), &inputState);
+    }
     if (recorder) recorder->Step(inputState);
     return app->Update();
   };
@@ -121,11 +130,15 @@ int main(int argc, char** argv) {
   static InputState ignoredInput;
   InstallMainWindowEvents(options.play.empty() ? &inputState : &ignoredInput);
   if (!CreateMainWindow()) return 255;
+  // Without it the window shows the scene alone and messages use the platform's box.
+  if (!InitMainWindowImGui()) std::fprintf(stderr, "Karvel: no interface in the window\n");
+  SetMainWindowImGuiReplay(!options.play.empty());
   InputRecorder recorder;
   if (!options.record.empty()) {
     Application* app = Application::Instance();
     if (!recorder.Open(options.record.c_str(), app->clientWidth, app->clientHeight, &error)) {
       std::fprintf(stderr, "karvel: %s\n", error.c_str());
+      ShutdownMainWindowImGui();
       ShutdownVideo();
       return 2;
     }
@@ -160,6 +173,7 @@ int main(int argc, char** argv) {
   const bool poseFailed = Application::Instance()->startPoseFailed;
 
   Application::Shutdown();
+  ShutdownMainWindowImGui();
   ShutdownVideo();
   // A run for its picture that wrote none, or that could not take the pose it was given,
   // must not look like success to a script.

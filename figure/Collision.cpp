@@ -8,6 +8,7 @@
 #include "figure/Branch.h"
 #include "figure/Leaf.h"
 #include "mesh/DynamicMesh.h"
+#include "platform/Notice.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -115,6 +116,7 @@ bool Branch::TryCollision(Branch* other) {
           collided = true;
           std::printf("collisione del \"%s\" con il \"%s\"\n", NameOf(owners[i]), NameOf(&leaf));
           std::fflush(stdout);
+          ShowNotice(false, "%s would pass into %s", NameOf(owners[i]), NameOf(&leaf));
           return;
         }
       }

@@ -64,6 +64,21 @@ const char* NodeName(Branch* node) {
   return nullptr;
 }
 
+std::string PartLabel(Branch* node) {
+  if (node && node->kind == Branch::kGroup) {
+    std::string label;
+    const MyList<Leaf>& members = static_cast<Group*>(node)->Members();
+    for (auto* member = members.first; member; member = member->next) {
+      if (member == members.first || !member->value.name) continue;
+      if (!label.empty()) label += '+';
+      label += member->value.name;
+    }
+    if (!label.empty()) return label;
+  }
+  const char* name = NodeName(node);
+  return name ? name : "";
+}
+
 void CollectNodes(Branch* root, std::vector<Branch*>* nodes) {
   if (root) Collect(root, nodes);
 }

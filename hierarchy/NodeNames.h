@@ -12,6 +12,10 @@ class Branch;
 bool EqualIgnoringAsciiCase(const char* a, const char* b);
 // The name of the node's first part; null for a node without parts.
 const char* NodeName(Branch* node);
+// What the user sees of the node: a model's name; for a group the members after its centre
+// (the joint ball), joined by "+", or the centre's name when it has no other. Empty for a
+// node without parts.
+std::string PartLabel(Branch* node);
 // Every node of the tree under root in pre-order (a node, then its children in list order);
 // nothing for a null root. The end marker is not a node of the tree.
 void CollectNodes(Branch* root, std::vector<Branch*>* nodes);

@@ -21,6 +21,7 @@
 #include "mesh/DynamicMesh.h"
 #include "mesh/ObjReader.h"
 #include "platform/ErrorBox.h"
+#include "platform/Notice.h"
 #include "platform/GL.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"
@@ -593,15 +594,13 @@ void XMLHierarchy::ResetAll() {
 
 void XMLHierarchy::Mirror() {
   if (!current) {
-    std::printf("mirror: no part selected\n");
-    std::fflush(stdout);
+    PrintNotice("mirror: no part selected");
     return;
   }
   Branch* other = FindCounterpart(index, current);
   if (!other) {
     const char* name = NodeName(current);
-    std::printf("mirror: \"%s\" has no counterpart on the other side\n", name ? name : "");
-    std::fflush(stdout);
+    PrintNotice("mirror: \"%s\" has no counterpart on the other side", name ? name : "");
     return;
   }
   float before[16], mirrored[16];
@@ -616,8 +615,7 @@ bool XMLHierarchy::SavePose(const std::string& path) {
     ReportError("pose file \"%s\" not written: %s", path.c_str(), error.c_str());
     return false;
   }
-  std::printf("pose written to \"%s\"\n", path.c_str());
-  std::fflush(stdout);
+  PrintNotice("pose written to \"%s\"", path.c_str());
   return true;
 }
 
@@ -631,8 +629,7 @@ bool XMLHierarchy::LoadPose(const std::string& path) {
     return false;
   }
   ApplyStep(changes);
-  std::printf("pose read from \"%s\"\n", path.c_str());
-  std::fflush(stdout);
+  PrintNotice("pose read from \"%s\"", path.c_str());
   return true;
 }
 

@@ -2,6 +2,8 @@
 #include "platform/ErrorBox.h"
 
 #include "platform/EventPump.h"
+#include "platform/MainWindowImGui.h"
+#include "platform/Notice.h"
 
 #include <SDL.h>
 
@@ -11,11 +13,13 @@
 namespace {
 bool autoAnswer = false;
 ErrorBoxSink sink;
+InWindowErrorBox inWindow;
 }  // namespace
 
 void SetErrorBoxAutoAnswer(bool on) { autoAnswer = on; }
 bool ErrorBoxAutoAnswer() { return autoAnswer; }
 void SetErrorBoxSink(ErrorBoxSink newSink) { sink = std::move(newSink); }
+void SetInWindowErrorBox(InWindowErrorBox box) { inWindow = std::move(box); }
 
 int ErrorBox(const char* caption, const char* format, ...) {
   char text[1024];
@@ -30,6 +34,11 @@ int ErrorBox(const char* caption, const char* format, ...) {
   }
   if (autoAnswer) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
+    return 1;
+  }
+  // A box asked for while an ImGui frame is being built cannot draw frames of its own.
+  if (inWindow && MainWindowImGuiActive() && !MainWindowImGuiInFrame()) {
+    inWindow(caption, text);
     return 1;
   }
   SDL_Window* owner = SDL_GL_GetCurrentWindow();
@@ -52,6 +61,7 @@ void ReportError(const char* format, ...) {
   va_end(args);
   std::fprintf(stderr, "Karvel: %s\n", text);
   std::fflush(stderr);
+  ShowNotice(true, "%s", text);
   // With --yes the box would only print the same text a second time.
   if (sink || !autoAnswer) ErrorBox("ERROR", "%s", text);
 }

@@ -16,6 +16,11 @@ void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void SetErrorBoxAutoAnswer(bool on);
 bool ErrorBoxAutoAnswer();
 
+// With a main window the box is drawn inside it (ui/ installs the function that does so);
+// the platform's box remains for errors before that window exists.
+using InWindowErrorBox = std::function<void(const char* caption, const char* text)>;
+void SetInWindowErrorBox(InWindowErrorBox box);
+
 // Tests capture boxes instead of showing them; an empty function restores the normal path.
 using ErrorBoxSink = std::function<void(const char* caption, const char* text)>;
 void SetErrorBoxSink(ErrorBoxSink sink);

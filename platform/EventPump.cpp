@@ -81,6 +81,15 @@ void GiveFocusToMainWindow() {
   if (SDL_Window* window = SDL_GetWindowFromID(mainWindowId)) SDL_SetWindowInputFocus(window);
 }
 
+uint32_t KeyboardFocusWindowId() {
+  SDL_Window* window = SDL_GetKeyboardFocus();
+  return window ? SDL_GetWindowID(window) : 0;
+}
+
+void GiveFocusTo(uint32_t windowId) {
+  if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_SetWindowInputFocus(window);
+}
+
 void SetDefaultEventHandler(EventHandler handler) { DefaultHandler() = std::move(handler); }
 
 bool EventWaiting() {

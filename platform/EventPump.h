@@ -21,6 +21,9 @@ uint32_t MainWindowId();
 void SetMainWindowInputEnabled(bool enabled);
 bool MainWindowInputEnabled();
 void GiveFocusToMainWindow();
+// The window that has the keyboard focus (0: none), and giving it to a window by id.
+uint32_t KeyboardFocusWindowId();
+void GiveFocusTo(uint32_t windowId);
 
 // Pumps the queue and tells whether an event waits, without taking it.
 bool EventWaiting();

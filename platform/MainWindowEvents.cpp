@@ -5,6 +5,7 @@
 
 #include "platform/EventPump.h"
 #include "platform/InputMapping.h"
+#include "platform/MainWindowImGui.h"
 
 namespace {
 InputState* input = nullptr;
@@ -105,8 +106,11 @@ void HandleMainWindowEvent(const SDL_Event& event) {
     if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == MainWindowId()) {
       quitRequested = true;
     }
+    MainWindowImGuiTakesEvent(event);
     return;
   }
+  // ImGui first: the scene sees only what it does not capture.
+  if (MainWindowImGuiTakesEvent(event)) return;
   InputEvent described;
   if (input && Describe(event, &described)) RecordInput(described, input);
 }

@@ -17,6 +17,16 @@ name="$(sed -n 's/^image written to "\(.*\)"$/\1/p' <<<"$line")"
 [[ "$name" =~ ^karvel-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "the image's name \"$name\" is not karvel-YYYYMMDD-HHMMSS.png"
 [ -s "$name" ] || fail "no file $name in the working directory"
 echo "written: $name"
-"$compare" "$name" shot.png 0.0001 diff.png ||
+# The status line along the bottom of the window is not part of the export: the rest of the
+# picture must match, and the export must show the view where the line was.
+read -r width height < <(identify -format '%w %h\n' shot.png)
+status_height=20
+convert "$name" -crop "${width}x$((height - status_height))+0+0" +repage export_top.png
+convert shot.png -crop "${width}x$((height - status_height))+0+0" +repage shot_top.png
+"$compare" export_top.png shot_top.png 0.0001 diff.png ||
   fail "the exported image differs from the screenshot without the overlay (diff.png)"
+convert "$name" -crop "${width}x${status_height}+0+$((height - status_height))" +repage export_bottom.png
+convert shot.png -crop "${width}x${status_height}+0+$((height - status_height))" +repage shot_bottom.png
+! "$compare" export_bottom.png shot_bottom.png 0.05 bottom_diff.png >/dev/null ||
+  fail "the export shows the status line"
 echo "ok: image export"

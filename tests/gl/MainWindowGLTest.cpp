@@ -17,6 +17,7 @@
 #include "platform/Png.h"
 #include "platform/Video.h"
 #include "support/RunCommand.h"
+#include "ui/StatusLine.h"
 #include "ui/ProgressLogDialog.h"
 
 namespace {
@@ -32,7 +33,7 @@ ClientSize ExpectedClientSize() {
 }  // namespace
 
 // No figure in the working folder: an empty scene, white except for the help overlay's three
-// header lines at the top left.
+// header lines at the top left and the status line along the bottom.
 TEST(Karvel, ScreenshotRunWritesAWhiteClientArea) {
   ClientSize expected = ExpectedClientSize();
   std::string path = testing::TempDir() + "karvel_screenshot_white.png";
@@ -50,9 +51,15 @@ TEST(Karvel, ScreenshotRunWritesAWhiteClientArea) {
   EXPECT_EQ(width, expected.width);
   EXPECT_EQ(height, expected.height);
   const int overlayBottom = 60;
+  const int statusTop = height - static_cast<int>(StatusLine::kHeight);
   size_t notWhite = 0;
-  for (size_t i = 3 * overlayBottom * width; i < rgb.size(); ++i) notWhite += rgb[i] != 255;
+  for (size_t i = 3 * overlayBottom * width; i < 3u * statusTop * width; ++i) {
+    notWhite += rgb[i] != 255;
+  }
   EXPECT_EQ(notWhite, 0u);
+  size_t statusDrawn = 0;
+  for (size_t i = 3u * statusTop * width; i < rgb.size(); ++i) statusDrawn += rgb[i] != 255;
+  EXPECT_GT(statusDrawn, 100u) << "the status line is drawn";
 }
 
 TEST(Karvel, UnwritableScreenshotGivesStatus1) {

@@ -28,6 +28,7 @@
 #include "platform/Video.h"
 #include "support/FigureFiles.h"
 #include "support/RunCommand.h"
+#include "ui/StatusLine.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Camera.h"
 #include "view/HelpManager.h"
@@ -99,6 +100,8 @@ Pixel ScreenOf(const Camera& camera, V3D p, int width, int height) {
 // Fixed places on the screen: the help header lines and the top right corner, which lies
 // above the figure and the horizon.
 constexpr Rect kOverlay = {0, 0, 260, 60};
+// The status line along the bottom of the window covers the floor there.
+constexpr int kStatusLineHeight = static_cast<int>(StatusLine::kHeight) + 2;
 Rect BackgroundCorner(int width) { return {width - 60, 0, width, 60}; }
 
 // Slab test of the segment origin + t * direction, t in (tMin, tMax), against box.
@@ -155,7 +158,7 @@ FloorPoints SortFloor(const Camera& camera, int width, int height, std::vector<V
       if (Blocked(camera.eye, p - camera.eye, 0.2f, 1.0f)) continue;
       const Pixel pixel = ScreenOf(camera, p, width, height);
       if (pixel.x < 2 || pixel.x >= width - 2 || pixel.y < kOverlay.bottom ||
-          pixel.y >= height - 2) {
+          pixel.y >= height - kStatusLineHeight) {
         continue;
       }
       bool shadowed = true;

@@ -8,6 +8,7 @@
 
 #include "figure/Branch.h"
 #include "figure/Group.h"
+#include "hierarchy/NodeNames.h"
 #include "hierarchy/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/PosingHelpers.h"
@@ -128,3 +129,11 @@ TEST_F(MannequinFigure, ThighSwungIntoTheOtherThighCollides) {
 }
 
 }  // namespace
+
+// The status line and the panel name a node by what the user sees, not by its joint ball.
+TEST_F(MannequinFigure, PartLabelsNameTheVisiblePart) {
+  EXPECT_EQ(PartLabel(figure->root), "pelvis");
+  EXPECT_EQ(PartLabel(NodeWithPart(nodes, "forearm_l")), "forearm_l");
+  EXPECT_EQ(PartLabel(NodeWithPart(nodes, "head")), "head");
+  EXPECT_EQ(PartLabel(nullptr), "");
+}

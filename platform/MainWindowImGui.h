@@ -1,0 +1,47 @@
+// The main window's one Dear ImGui context with its SDL and OpenGL2 back ends. Events reach
+// ImGui before the scene; what ImGui captures the scene never sees. The widgets of a frame
+// are issued by ui/ between BeginMainWindowImGuiFrame and EndMainWindowImGuiFrame.
+#pragma once
+
+#include <functional>
+
+#include "app/InputState.h"
+
+union SDL_Event;
+
+// Needs the main window's GL context current. False (and no context) when SDL has no main
+// window; the program then runs without the in-window interface.
+bool InitMainWindowImGui();
+void ShutdownMainWindowImGui();
+bool MainWindowImGuiActive();
+
+// Feeds one main-window event to ImGui; true when the scene must not see it: mouse presses,
+// motion and the wheel over an ImGui window (or while ImGui holds the mouse), keys while a
+// text field has the keyboard. Releases always reach the scene, which may hold the button.
+bool MainWindowImGuiTakesEvent(const SDL_Event& event);
+
+// With a replay the mouse comes from the recording, one InputState per update step, and the
+// live mouse and keys reach neither ImGui nor the scene.
+void SetMainWindowImGuiReplay(bool on);
+bool MainWindowImGuiReplay();
+void FeedMainWindowImGuiInput(const InputState& input);
+// Whether ImGui held the mouse (or the keyboard) in its last frame.
+bool MainWindowImGuiWantsMouse();
+bool MainWindowImGuiWantsKeyboard();
+// Whether the client pixel (x, y) lies on a window ImGui drew in its last frame that takes
+// input.
+bool MainWindowImGuiCovers(int x, int y);
+
+// One ImGui frame over what the main window's back buffer holds; Begin makes the main ImGui
+// context current (the loading window keeps its own).
+void BeginMainWindowImGuiFrame();
+void EndMainWindowImGuiFrame();
+// Between Begin and End.
+bool MainWindowImGuiInFrame();
+
+// While ErrorBox shows its modal the scene behind it is drawn by this function (the scene
+// without the interface); it returns false when there is no scene yet (during loading),
+// and the back buffer is then cleared to grey.
+void SetMainWindowBackdrop(std::function<bool()> drawScene);
+void DrawMainWindowBackdrop();
+void SwapMainWindow();

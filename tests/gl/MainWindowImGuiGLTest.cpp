@@ -1,0 +1,187 @@
+// The main window's ImGui on a real (offscreen) context: ErrorBox draws its modal in the
+// window and returns on Return or Escape, and events over ImGui windows never reach the scene.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/InputState.h"
+#include "platform/ErrorBox.h"
+#include "platform/EventPump.h"
+#include "platform/GL.h"
+#include "platform/MainWindowEvents.h"
+#include "platform/MainWindowImGui.h"
+#include "ui/MessageModal.h"
+
+namespace {
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+class MainWindowImGui : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    window = SDL_CreateWindow("main", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    context = SDL_GL_CreateContext(window);
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    SetMainWindowId(SDL_GetWindowID(window));
+    InstallMainWindowEvents(&input);
+    ASSERT_TRUE(InitMainWindowImGui());
+    InstallMessageModal();
+    // A modal that never closes fails the test instead of hanging it.
+    watchdog = SDL_AddTimer(
+        20000,
+        [](Uint32, void*) -> Uint32 {
+          std::fprintf(stderr, "the modal did not close\n");
+          std::_Exit(1);
+        },
+        nullptr);
+  }
+  void TearDown() override {
+    SDL_RemoveTimer(watchdog);
+    SetMessageModalObserver(nullptr);
+    SetInWindowErrorBox(nullptr);
+    ShutdownMainWindowImGui();
+    InstallMainWindowEvents(nullptr);
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+
+  uint32_t Id() const { return SDL_GetWindowID(window); }
+  void PushKey(SDL_Scancode scancode, SDL_Keycode sym, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = Id();
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = sym;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  void PushButton(int x, int y, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = Id();
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  // One frame with a window covering the top-left quarter of the client area.
+  static void DrawFrameWithWindow() {
+    BeginMainWindowImGuiFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(kWidth / 2, kHeight / 2));
+    ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::TextUnformatted("panel");
+    ImGui::End();
+    EndMainWindowImGuiFrame();
+  }
+  static unsigned char GreenAt(int x, int y) {
+    unsigned char rgba[4] = {};
+    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return rgba[1];
+  }
+
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  SDL_TimerID watchdog = 0;
+  InputState input;
+};
+
+// A guard for the process-wide answer mode, which other tests of this binary change.
+class AutoAnswerOff {
+ public:
+  AutoAnswerOff() : was(ErrorBoxAutoAnswer()) { SetErrorBoxAutoAnswer(false); }
+  ~AutoAnswerOff() { SetErrorBoxAutoAnswer(was); }
+
+ private:
+  bool was;
+};
+}  // namespace
+
+TEST_F(MainWindowImGui, ErrorBoxDrawsAModalAndReturnsOnItsKeys) {
+  AutoAnswerOff answerOff;
+  struct Row {
+    const char* name;
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+  };
+  const Row rows[] = {{"Return", SDL_SCANCODE_RETURN, SDLK_RETURN},
+                      {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    int frames = 0;
+    unsigned char centre = 0, corner = 255;
+    SetMessageModalObserver([&](int frame) {
+      frames = frame + 1;
+      if (frame == 1) {
+        centre = GreenAt(kWidth / 2, kHeight / 2);
+        corner = GreenAt(2, 2);
+        PushKey(row.scancode, row.sym, true);
+      }
+    });
+    EXPECT_EQ(ErrorBox("ERROR", "model \"%s\" not found!", "hand"), 1);
+    // Frame 1 showed the box; the key arrived after it and was seen by the next frame.
+    EXPECT_GE(frames, 3);
+    // The modal's light window at the centre, the grey backdrop dimmed behind it.
+    EXPECT_GT(centre, 200);
+    EXPECT_LT(corner, 128);
+    PushKey(row.scancode, row.sym, false);
+    HandlePendingEvents();
+  }
+  // The modal left nothing open that would hold the mouse.
+  DrawFrameWithWindow();
+  DrawFrameWithWindow();
+  EXPECT_FALSE(MainWindowImGuiWantsKeyboard());
+}
+
+TEST_F(MainWindowImGui, PressesOverAnImGuiWindowDoNotReachTheScene) {
+  DrawFrameWithWindow();
+  DrawFrameWithWindow();
+  PushButton(40, 40, true);
+  HandlePendingEvents();
+  EXPECT_FALSE(input.leftDown) << "a press on the window is ImGui's";
+  PushButton(40, 40, false);
+  HandlePendingEvents();
+  DrawFrameWithWindow();
+
+  PushButton(250, 200, true);
+  HandlePendingEvents();
+  EXPECT_TRUE(input.leftDown) << "a press beside the window is the scene's";
+  DrawFrameWithWindow();
+  // Its release over the window still reaches the scene, which holds the button.
+  PushButton(40, 40, false);
+  HandlePendingEvents();
+  EXPECT_FALSE(input.leftDown);
+}
+
+TEST_F(MainWindowImGui, KeysReachTheSceneUnlessATextFieldHasThem) {
+  PushKey(SDL_SCANCODE_F2, SDLK_F2, true);
+  HandlePendingEvents();
+  EXPECT_TRUE(input.f2Down);
+  PushKey(SDL_SCANCODE_F2, SDLK_F2, false);
+  HandlePendingEvents();
+  EXPECT_FALSE(input.f2Down);
+
+  // A field that has the keyboard takes the key presses typed into it.
+  for (int frame = 0; frame < 3; ++frame) {
+    BeginMainWindowImGuiFrame();
+    ImGui::Begin("field");
+    static char text[32] = "";
+    if (frame == 0) ImGui::SetKeyboardFocusHere();
+    ImGui::InputText("name", text, sizeof text);
+    ImGui::End();
+    EndMainWindowImGuiFrame();
+  }
+  ASSERT_TRUE(MainWindowImGuiWantsKeyboard());
+  PushKey(SDL_SCANCODE_F2, SDLK_F2, true);
+  HandlePendingEvents();
+  EXPECT_FALSE(input.f2Down);
+}
