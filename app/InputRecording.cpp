@@ -39,6 +39,7 @@ const Field kFields[] = {
     {"key_3", nullptr, &InputState::key3Down, false},
     {"key_5", nullptr, &InputState::key5Down, false},
     {"key_7", nullptr, &InputState::key7Down, false},
+    {"tab", nullptr, &InputState::tabDown, false},
 };
 
 int ValueOf(const Field& field, const InputState& state) {

@@ -30,6 +30,8 @@ struct InputState {
   bool key3Down = false;
   bool key5Down = false;
   bool key7Down = false;
+  // Shows or hides the tool panel.
+  bool tabDown = false;
 };
 
 extern InputState inputState;

@@ -48,6 +48,7 @@ InputEvent::Key KeyOf(const SDL_Keysym& keysym) {
     case SDLK_r: return InputEvent::kKeyR;
     case SDLK_m: return InputEvent::kKeyM;
     case SDLK_F12: return InputEvent::kKeyF12;
+    case SDLK_TAB: return InputEvent::kKeyTab;
     default: return InputEvent::kKeyOther;
   }
 }

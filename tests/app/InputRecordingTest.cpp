@@ -190,6 +190,7 @@ TEST(InputRecording, PosingKeysAreRecordedAndReadBack) {
       {"key_m", &InputState::mDown},     {"f12", &InputState::f12Down},
       {"key_1", &InputState::key1Down},  {"key_3", &InputState::key3Down},
       {"key_5", &InputState::key5Down},  {"key_7", &InputState::key7Down},
+      {"tab", &InputState::tabDown},
   };
   for (const Key& key : keys) {
     SCOPED_TRACE(key.field);
