@@ -18,6 +18,7 @@
 #include "hierarchy/Mirror.h"
 #include "hierarchy/NodeNames.h"
 #include "hierarchy/PoseFile.h"
+#include "import/GltfFigure.h"
 #include "mesh/DynamicMesh.h"
 #include "mesh/ObjReader.h"
 #include "platform/ErrorBox.h"
@@ -55,6 +56,10 @@ XMLHierarchy::~XMLHierarchy() {
 void XMLHierarchy::Load(const char* path) {
   const char* slash = std::strrchr(path, '/');
   if (slash) folder.assign(path, slash + 1);
+  if (IsGltfPath(path)) {
+    LoadImported(path);
+    return;
+  }
 
   parser = XML_ParserCreate(nullptr);
   XML_SetUserData(parser, this);
@@ -98,6 +103,28 @@ void XMLHierarchy::Load(const char* path) {
     progress.WaitForOk();
     return;
   }
+  SetupTree();
+}
+
+void XMLHierarchy::LoadImported(const char* path) {
+  progress.Open("Reading glTF");
+  root = ReadGltfFigure(path, &progress);
+  // The importer's parts own their meshes already.
+  class Claim : public Branch::LeafFunc {
+   public:
+    explicit Claim(XMLHierarchy* figure) : figure(figure) {}
+    void operator()(Leaf& leaf) override {
+      figure->meshes.Add(leaf.mesh);
+      figure->claimed.insert(leaf.mesh);
+    }
+    XMLHierarchy* figure;
+  };
+  Claim claim(this);
+  if (root) root->ForEachLeaf(claim);
+  SetupTree();
+}
+
+void XMLHierarchy::SetupTree() {
   progress.Log("Setup hierarchy...");
   current = nullptr;
   if (root) {

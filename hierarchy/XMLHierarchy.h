@@ -29,7 +29,7 @@ class XMLHierarchy {
   static constexpr int kMaxDepth = 1000;
   static constexpr int kBlockSize = 1024;
 
-  // Reads the figure file at path, builds and sets up the tree, and waits for OK in the
+  // Reads the figure file (or a .glb/.gltf character) at path, builds and sets up the tree, and waits for OK in the
   // loading window. Returns in every case; problems are lines in the log, and the figure is
   // then partial or empty. Relative "source" paths are taken from path's folder.
   explicit XMLHierarchy(const char* path);
@@ -110,6 +110,10 @@ class XMLHierarchy {
 
  private:
   void Load(const char* path);
+  // A glTF character instead of a figure file: the importer's tree, set up the same way.
+  void LoadImported(const char* path);
+  // Sets up the tree that was read, drops what no part uses and waits for OK.
+  void SetupTree();
   void OnStart(const char* name, const char** attributes);
   void OnEnd(const char* name);
   void StartModel(const char** attributes);
