@@ -166,14 +166,14 @@ void Application::Render() {
              clientHeight);
 }
 
-void Application::Shutdown() {
+void Application::Shutdown(bool freeFigure) {
   DestroyEndMarker();
   if (instance) {
     delete instance->floor;
     instance->floor = nullptr;
     delete instance->shadow;
     instance->shadow = nullptr;
-    delete instance->hierarchy;
+    if (freeFigure) delete instance->hierarchy;
     instance->hierarchy = nullptr;
     delete instance->help;
     instance->help = nullptr;

@@ -8,7 +8,7 @@ build_packages=(build-essential cmake pkg-config libsdl2-dev libgl-dev libglu1-m
   libtinygltf-dev nlohmann-json3-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick clang
   libclang-rt-14-dev
-  python3)
+  python3 libtinyobjloader-dev time)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-}" = "--test" ]; then
