@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "figure/MyList.h"
+#include "view/V3D.h"
 
 class Branch;
 class DynamicMesh;
@@ -51,6 +52,11 @@ class FigureLoader {
   void StartGroupMember(const char** attributes);
   void StartDirection(const char** attributes);
   void EndNode(const char* name);
+  // The up and front attributes of the first root element.
+  void ReadAxes(const char** attributes);
+  // Turns the tree's meshes and axes so that the file's up is up and its front faces the
+  // first view.
+  void TurnToAxes();
   int Line() const;
   std::string SourcePath(const char* source) const;
   // After a failed read: every node built so far and every mesh go.
@@ -66,6 +72,9 @@ class FigureLoader {
   std::string folder;  // of the figure file, with its trailing '/'; empty for the working one
   std::unordered_set<const DynamicMesh*> claimed;  // meshes a part owns
   std::vector<Branch*> discarded;  // dropped or replaced subtrees, freed after loading
+  bool axesRead = false;
+  V3D up = kAxisY;     // file axes
+  V3D front = kAxisX;
   int depth = 0;       // open model and group elements
   int skipLevels = 0;  // open elements inside a refused one
 };
