@@ -191,6 +191,7 @@ struct NodeInfo {
   bool hasBind = false;
   double bind[3] = {0.0, 0.0, 0.0};  // the joint's bind position, in the file's frame
   std::vector<Vertex> corners;      // the node's triangles, figure frame, three per triangle
+  bool split = false;               // some of them are a piece of a skinned mesh
 };
 
 // Extensions that leave the geometry as it is: a file that requires one is read without it.
@@ -448,6 +449,10 @@ class FigureBuilder {
         }
       }
       AddTriangle(&nodes[static_cast<size_t>(target)], placement, sign, positions, normals, corner);
+      if (skin) {
+        nodes[static_cast<size_t>(target)].split = true;
+        splitSkin = true;
+      }
     }
     return true;
   }
@@ -521,6 +526,9 @@ class FigureBuilder {
     if (badIndices > 0) {
       log->Log("Error: %zu glTF triangles name vertices that do not exist, skipped!", badIndices);
     }
+    if (splitSkin) {
+      log->Log("glTF: the parts of a skinned mesh take no part in collision tests");
+    }
     if (morphTargets) log->Log("glTF: morph targets are not read, the meshes keep their base shape");
     if (!model.animations.empty()) {
       log->Log("glTF: %zu animations are not read, the figure rests in its bind pose",
@@ -556,8 +564,10 @@ class FigureBuilder {
     corners.swap(info.corners);
     const bool empty = corners.empty();
     Model* part = MakeModel(PartName(index), mesh, pivot, std::move(corners));
-    // A part without triangles would count as inside everything in the collision test.
-    if (empty) part->collision = false;
+    // A part without triangles would count as inside everything in the collision test, and
+    // a piece of a skinned mesh is open where it meets the next: the test takes each part for
+    // a closed convex body, so such a part would seem to hold its neighbours' corners.
+    if (empty || info.split) part->collision = false;
 
     std::vector<Branch*> children;
     for (int child : info.children) Collect(child, &pivot, &children);
@@ -628,6 +638,7 @@ class FigureBuilder {
   std::unordered_set<Branch*> jointParts;
   std::unordered_set<std::string> usedNames;
   bool meshoptUsed = false;
+  bool splitSkin = false;
   bool morphTargets = false;
   int pointsAndLines = 0;
   size_t badIndices = 0;

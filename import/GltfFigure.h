@@ -15,7 +15,8 @@ bool IsGltfPath(const char* path);
 // Reads the glTF file at path into a tree of Model parts, each with its mesh in figure
 // coordinates (the file's Y up becomes Z up, its front +Z faces +x) and its pivot given:
 // a joint's at its bind position, another node's at its origin. Parts of joints that got no
-// triangles have an empty mesh and take no part in collisions. Problems are lines in log,
+// triangles have an empty mesh; they and the pieces of skinned meshes take no part in
+// collisions. Problems are lines in log,
 // beginning with "Error" when something of the figure is lost; the tree is then partial, or
 // null when nothing could be read. The caller owns the tree and the meshes in it.
 Branch* ReadGltfFigure(const char* path, ProgressLogDialog* log);

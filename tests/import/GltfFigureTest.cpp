@@ -224,11 +224,11 @@ TEST(GltfFigure, InfoPrintsTheArmTree) {
   EXPECT_EQ(run.status, 0) << run.out;
   const std::string tree =
       "model shoulder pivot 0 0 0 direction 0 0 -1 length 0.3 vertices 73 triangles 96 "
-      "collision yes\n"
+      "collision no\n"
       "  model elbow pivot 0 0 0.3 direction 0 0 -1 length 0.25 vertices 84 triangles 120 "
-      "collision yes\n"
+      "collision no\n"
       "    model wrist pivot 0 0 0.55 direction 0 0 -1 length 0.05 vertices 61 triangles 72 "
-      "collision yes\n";
+      "collision no\n";
   EXPECT_NE(run.out.find(tree), std::string::npos) << run.out;
 }
 
