@@ -134,6 +134,8 @@ void Application::ExportImage() {
   std::fflush(stdout);
 }
 
+bool Application::UsesShader() const { return shader && shadow && shadow->texture != 0; }
+
 bool Application::ShadowMapInputs::operator==(const ShadowMapInputs& other) const {
   return lightDirection == other.lightDirection && box.min == other.box.min &&
          box.max == other.box.max && pose == other.pose;
@@ -166,7 +168,7 @@ void Application::Render() {
   glViewport(0, 0, clientWidth, clientHeight);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   camera->Apply();
-  if (shader) {
+  if (UsesShader()) {
     DrawShadedPass();
   } else {
     DrawFixedPasses();

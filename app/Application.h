@@ -56,7 +56,9 @@ class Application {
   int shadowMapsDrawn = 0;
 
   // Whether frames are drawn in one shaded pass (GLSL) rather than the fixed three.
-  bool UsesShader() const { return shader != nullptr; }
+  bool UsesShader() const;
+  // The next frame draws the light's map again whatever changed.
+  void InvalidateShadowMap() { shadowMapValid = false; }
 
  private:
   // The view keys after the camera's own update; F12 asks the next frame for an image.
