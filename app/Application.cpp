@@ -110,7 +110,7 @@ bool Application::Update() {
   HandleViewKeys();
   help->Update(inputState);
   // The eye and forward of the last drawn frame: picking matches the picture.
-  hierarchy->Update(camera->OutlineEye(), camera->forward, camera->zNear);
+  hierarchy->Update(inputState, camera->OutlineEye(), camera->forward, camera->zNear);
   light->Update(inputState);
   shadow->SetLight(light->direction);
   if (exportKey.Pressed(inputState.f12Down)) exportRequested = true;
