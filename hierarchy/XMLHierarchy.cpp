@@ -80,7 +80,7 @@ void XMLHierarchy::DrawModels(float grey) {
 }
 
 void XMLHierarchy::AppendPose(std::vector<float>* matrices) {
-  for (Branch* node : nodes) {
+  for (Branch* node : tool.Nodes()) {
     const float* matrix = node->GetMatrix();
     if (matrix) matrices->insert(matrices->end(), matrix, matrix + 16);
   }
