@@ -215,7 +215,7 @@ void Application::DrawShadedPass() {
   hierarchy->DrawOutlines();
 }
 
-void Application::Shutdown() {
+void Application::Shutdown(bool freeFigure) {
   DestroyEndMarker();
   if (instance) {
     delete instance->floor;
@@ -224,7 +224,7 @@ void Application::Shutdown() {
     instance->shader = nullptr;
     delete instance->shadow;
     instance->shadow = nullptr;
-    delete instance->hierarchy;
+    if (freeFigure) delete instance->hierarchy;
     instance->hierarchy = nullptr;
     delete instance->help;
     instance->help = nullptr;
