@@ -98,6 +98,11 @@ void Application::Init() {
 }
 
 void Application::FrameFigure() {
+  FrameView();
+  CreateEndMarker(0.01f * CurrentBox(hierarchy).Diagonal());
+}
+
+void Application::FrameView() {
   const Box3 box = CurrentBox(hierarchy);
   const float size = box.Diagonal();
   camera->target = box.Centre();
@@ -106,7 +111,6 @@ void Application::FrameFigure() {
   camera->zFar = 10.0f * size;
   // The view fields once, so that an update step before the first frame has its scales.
   camera->ComputeView();
-  CreateEndMarker(0.01f * size);
 }
 
 bool Application::Update() {
@@ -118,7 +122,7 @@ bool Application::Update() {
   light->Update(inputState);
   shadow->SetLight(light->direction);
   if (exportKey.Pressed(inputState.f12Down)) exportRequested = true;
-  ui->Step();
+  ui->Step(inputState);
   return true;
 }
 

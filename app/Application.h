@@ -30,6 +30,9 @@ class Application {
   void Init();
   // Points the camera at the figure and sizes the view to it; Init calls it once.
   void FrameFigure();
+  // Points the camera at the figure as it stands and sizes the view to it; the direction of
+  // view stays.
+  void FrameView();
   bool Update();
   // The scene, then the help overlay and the in-window interface.
   void Render();

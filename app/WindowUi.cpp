@@ -25,9 +25,20 @@ WindowUi::~WindowUi() {
   SetInWindowErrorBox(nullptr);
 }
 
-void WindowUi::Step() { status.Step(); }
+void WindowUi::Step(const InputState& input) {
+  status.Step();
+  if (tabKey.Pressed(input.tabDown)) {
+    panel.visible = !panel.visible;
+    panelChanged = true;
+  }
+}
 
-bool WindowUi::NeedsRedraw() { return status.TakeRedrawRequest(); }
+bool WindowUi::NeedsRedraw() {
+  const bool wanted = status.TakeRedrawRequest() || panelChanged || MainWindowImGuiWantsMouse() ||
+                      MainWindowImGuiWantsKeyboard();
+  panelChanged = false;
+  return wanted;
+}
 
 StatusInfo WindowUi::CurrentStatus() const {
   StatusInfo info;
@@ -45,6 +56,12 @@ StatusInfo WindowUi::CurrentStatus() const {
 void WindowUi::Draw() {
   if (!MainWindowImGuiActive()) return;
   BeginMainWindowImGuiFrame();
+  ToolPanelScene scene;
+  scene.figure = app->hierarchy;
+  scene.camera = app->camera;
+  scene.light = app->light;
+  scene.frame = [this] { app->FrameView(); };
+  panelChanged |= panel.Draw(scene, StatusLine::kHeight);
   status.Draw(CurrentStatus());
   EndMainWindowImGuiFrame();
 }

@@ -3,7 +3,9 @@
 // nothing when the main window has no ImGui context (the program then looks as before).
 #pragma once
 
+#include "app/InputState.h"
 #include "ui/StatusLine.h"
+#include "ui/ToolPanel.h"
 
 class Application;
 
@@ -15,17 +17,22 @@ class WindowUi {
   WindowUi(const WindowUi&) = delete;
   WindowUi& operator=(const WindowUi&) = delete;
 
-  // Once per update step, after the scene's update.
-  void Step();
+  // Once per update step, after the scene's update: ages the message; Tab shows or hides the
+  // panel.
+  void Step(const InputState& input);
   // Once per frame, last: needs the GL context current.
   void Draw();
-  // True when something the interface shows changed since the last frame (a message came
-  // or went): the frame loop must draw even if the scene did not change.
+  // True when the interface wants a frame although the scene may not have changed: a message
+  // came or went, the panel was shown, hidden or used, or ImGui holds the mouse or keyboard
+  // (a widget in use, a text field's cursor).
   bool NeedsRedraw();
 
   StatusInfo CurrentStatus() const;
   StatusLine status;
+  ToolPanel panel;
 
  private:
   Application* app;  // not owned
+  KeyEdge tabKey;
+  bool panelChanged = false;
 };

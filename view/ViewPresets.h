@@ -8,6 +8,7 @@ enum class ViewPreset {
   kFront,  // from +x, where the program's first view stands: the figure file's front
   kRight,  // from +y, the right-hand side of the front view
   kTop,    // from above, the front at the bottom of the screen
+  kBack,   // from -x, behind the figure
 };
 
 // Sets yaw and pitch; target, distance, field of view and clipping stay. The top view stops at
@@ -15,3 +16,11 @@ enum class ViewPreset {
 void ApplyViewPreset(Camera& camera, ViewPreset preset);
 // Perspective <-> orthographic; the target keeps its size on screen, the field of view stays.
 void ToggleProjection(Camera& camera);
+
+// The focal length (mm) that gives the vertical field of view fov (degrees) on a picture 24 mm
+// high, and back.
+float FocalLengthOf(float fov);
+float FieldOfViewOf(float focalLength);
+// Puts a lens of focalLength mm on the camera; the distance follows as the wheel's field of view
+// change does, so the target keeps its size on screen.
+void ApplyLens(Camera& camera, float focalLength);

@@ -134,6 +134,12 @@ karvel_e2e_row(view_right              ${M}  -      view_right.rec              
 karvel_e2e_row(view_top                ${M}  -      view_top.rec                view_top.png              0.0005 - same no)
 karvel_e2e_row(view_front              ${M}  -      view_front.rec              start_up.png              0.001  - same no)
 karvel_e2e_row(orthographic            ${M}  -      orthographic.rec            orthographic.png          0.0001 - same no)
+# Tab opens the tool panel: the tree shows the part a click selected, the status line names it.
+karvel_e2e_row(panel_open              ${M}  -      panel_open.rec              panel_open.png            0.0001 ${CLEAN} same no)
+# A click and a drag on the panel over a part select and move nothing; without the panel the
+# same input moves the forearm (the row that must fail).
+karvel_e2e_row(panel_over_part         ${M}  -      panel_over_part.rec         panel_over_part.png       0.0001 ${CLEAN} same no)
+karvel_e2e_row(panel_closed_over_part  ${M}  -      panel_closed_over_part.rec  -                         -      - same yes)
 # The checks can fail: help page 2 is not the start-up picture, a drag is not the rest pose.
 karvel_e2e_row(fails_on_other_picture  ${M}  -      help_page_2.rec             start_up.png              0.0001 - - yes)
 karvel_e2e_row(fails_on_other_pose     ${M}  -      drag_moves_end.rec          -                         -      - same yes)

@@ -37,6 +37,7 @@ TEST(ViewPresets, PutTheEyeOnTheExpectedAxisAtTheSameDistance) {
       {"front", ViewPreset::kFront, kAxisX, kAxisY, 1e-6f},
       {"right", ViewPreset::kRight, kAxisY, {-1, 0, 0}, 1e-6f},
       {"top", ViewPreset::kTop, kAxisZ, kAxisY, 0.011f},
+      {"back", ViewPreset::kBack, {-1, 0, 0}, {0, -1, 0}, 1e-6f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,4 +85,22 @@ TEST(ViewPresets, OrthographicKeepsTheTargetPlaneWhereThePerspectiveShowsIt) {
   // And back to perspective.
   ToggleProjection(orthographic);
   EXPECT_FALSE(orthographic.orthographic);
+}
+
+// The panel's lenses: the help header's focal length comes back, and the target keeps its size
+// on screen (its half height at the target, distance * tan(fov / 2), stays).
+TEST(ViewPresets, ALensSetsTheFieldOfViewAndKeepsTheTargetsSize) {
+  EXPECT_NEAR(FocalLengthOf(38.0f), 34.85f, 0.01f);
+  for (float mm : {18.0f, 24.0f, 35.0f, 50.0f, 85.0f, 135.0f}) {
+    SCOPED_TRACE(mm);
+    Camera camera = OrbitedCamera();
+    const double before = camera.distance * std::tan(camera.fov * 3.14159265 / 360.0);
+    ApplyLens(camera, mm);
+    EXPECT_NEAR(FocalLengthOf(camera.fov), mm, mm * 1e-5f);
+    EXPECT_NEAR(camera.distance * std::tan(camera.fov * 3.14159265 / 360.0), before, 1e-4);
+    ExpectNear(camera.target, {1, 2, 3}, 0.0f);
+  }
+  Camera camera = OrbitedCamera();
+  ApplyLens(camera, 0.0f);
+  EXPECT_EQ(camera.fov, 38.0f) << "no lens of 0 mm";
 }

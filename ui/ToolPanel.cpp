@@ -1,0 +1,153 @@
+// The tool panel's window and its sections.
+#include "ui/ToolPanel.h"
+
+#include <imgui.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "figure/Branch.h"
+#include "hierarchy/NodeNames.h"
+#include "hierarchy/XMLHierarchy.h"
+#include "light/LightManager.h"
+#include "view/Camera.h"
+#include "view/ViewPresets.h"
+
+namespace {
+// A button of a row: the width left in the row, shared by it and the columns - 1 buttons after it.
+bool RowButton(const char* label, int columns) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float width =
+      (ImGui::GetContentRegionAvail().x - style.ItemSpacing.x * (columns - 1)) / columns;
+  return ImGui::Button(label, ImVec2(width, 0));
+}
+
+bool Contains(Branch* node, Branch* wanted) {
+  for (Branch* at = wanted; at; at = at->parent) {
+    if (at == node) return true;
+  }
+  return false;
+}
+}  // namespace
+
+constexpr float ToolPanel::kLenses[6];
+
+void ToolPanel::DrawTree(XMLHierarchy* figure, Branch* node) {
+  ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_DefaultOpen |
+                             ImGuiTreeNodeFlags_SpanAvailWidth;
+  if (!node->FirstChild()) flags |= ImGuiTreeNodeFlags_Leaf;
+  if (node == figure->current) flags |= ImGuiTreeNodeFlags_Selected;
+  // A selection made in the scene shows in the tree: its branch opens.
+  if (figure->current && node != figure->current && Contains(node, figure->current)) {
+    ImGui::SetNextItemOpen(true);
+  }
+  const std::string label = PartLabel(node);
+  const bool open = ImGui::TreeNodeEx(node, flags, "%s", label.empty() ? "(no part)" : label.c_str());
+  if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
+    figure->SetSelection(node);
+    changed = true;
+  }
+  if (node == figure->current && ImGui::IsWindowAppearing()) ImGui::SetScrollHereY();
+  if (!open) return;
+  for (auto* child = node->Children().first; child; child = child->next) {
+    if (child->value) DrawTree(figure, child->value);
+  }
+  ImGui::TreePop();
+}
+
+bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
+  changed = false;
+  if (!visible) return false;
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kWidth, 0));
+  ImGui::SetNextWindowSize(ImVec2(kWidth, io.DisplaySize.y - bottomMargin));
+  ImGui::Begin("Tools", nullptr,
+               ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
+  XMLHierarchy* figure = scene.figure;
+  if (figure) {
+    if (ImGui::CollapsingHeader("Figure", ImGuiTreeNodeFlags_DefaultOpen)) {
+      ImGui::BeginChild("tree", ImVec2(0, 220), true);
+      if (figure->root) {
+        DrawTree(figure, figure->root);
+      } else {
+        ImGui::TextDisabled("empty figure");
+      }
+      ImGui::EndChild();
+    }
+    if (ImGui::CollapsingHeader("Pose", ImGuiTreeNodeFlags_DefaultOpen)) {
+      if (RowButton("Undo", 2)) changed |= figure->Undo();
+      ImGui::SameLine();
+      if (RowButton("Redo", 1)) changed |= figure->Redo();
+      if (RowButton("Reset part", 3)) {
+        figure->ResetNode(figure->current);
+        changed = true;
+      }
+      ImGui::SameLine();
+      if (RowButton("Reset all", 2)) {
+        figure->ResetAll();
+        changed = true;
+      }
+      ImGui::SameLine();
+      if (RowButton("Mirror", 1)) {
+        figure->Mirror();
+        changed = true;
+      }
+      changed |= ImGui::Checkbox("Collisions (F2)", &figure->collisionsEnabled);
+    }
+  }
+  Camera* camera = scene.camera;
+  if (camera && ImGui::CollapsingHeader("View", ImGuiTreeNodeFlags_DefaultOpen)) {
+    struct View {
+      const char* label;
+      ViewPreset preset;
+    };
+    const View views[] = {{"Front", ViewPreset::kFront},
+                          {"Right", ViewPreset::kRight},
+                          {"Top", ViewPreset::kTop},
+                          {"Back", ViewPreset::kBack}};
+    for (int i = 0; i < 4; ++i) {
+      if (i > 0) ImGui::SameLine();
+      if (RowButton(views[i].label, 4 - i)) {
+        ApplyViewPreset(*camera, views[i].preset);
+        changed = true;
+      }
+    }
+    if (RowButton(camera->orthographic ? "Perspective" : "Orthographic", 2)) {
+      ToggleProjection(*camera);
+      changed = true;
+    }
+    ImGui::SameLine();
+    if (RowButton("Frame", 1) && scene.frame) {
+      scene.frame();
+      changed = true;
+    }
+    const float focal = FocalLengthOf(camera->fov);
+    // As the help header shows it: "Field of View: 37.8 deg (35 mm)".
+    ImGui::Text("Field of View: %3.1f deg (%2.0f mm)", static_cast<double>(camera->fov),
+                static_cast<double>(focal));
+    for (int i = 0; i < 6; ++i) {
+      if (i % 3 != 0) ImGui::SameLine();
+      char label[32];
+      std::snprintf(label, sizeof label, "%.0f mm##lens", static_cast<double>(kLenses[i]));
+      const bool current = std::fabs(focal - kLenses[i]) < 0.5f;
+      if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+      if (RowButton(label, 3 - i % 3)) {
+        ApplyLens(*camera, kLenses[i]);
+        changed = true;
+      }
+      if (current) ImGui::PopStyleColor();
+      if (ImGui::IsItemHovered()) {
+        ImGui::SetTooltip("%3.1f deg", static_cast<double>(FieldOfViewOf(kLenses[i])));
+      }
+    }
+  }
+  LightManager* light = scene.light;
+  if (light && ImGui::CollapsingHeader("Light", ImGuiTreeNodeFlags_DefaultOpen)) {
+    changed |= ImGui::SliderFloat("Intensity", &light->intensity, 0.0f, 1.0f, "%.2f",
+                                  ImGuiSliderFlags_AlwaysClamp);
+  }
+  ImGui::End();
+  return changed;
+}

@@ -1,0 +1,38 @@
+// The tool panel along the right edge of the main window: the figure's tree, the selected
+// part's rotation in numbers, the posing tool's buttons and switches, the view's buttons and
+// lenses, and the light. Drawn with ImGui widgets; whatever it changes it changes at once on
+// the objects it is given.
+#pragma once
+
+#include <functional>
+
+class Branch;
+class Camera;
+class LightManager;
+class XMLHierarchy;
+
+// What the panel works on; null pointers leave their sections out.
+struct ToolPanelScene {
+  XMLHierarchy* figure = nullptr;
+  Camera* camera = nullptr;
+  LightManager* light = nullptr;
+  // Frames the figure again, as at start-up.
+  std::function<void()> frame;
+};
+
+class ToolPanel {
+ public:
+  static constexpr float kWidth = 300.0f;
+  // The panel's lenses, in mm on a picture 24 mm high.
+  static constexpr float kLenses[6] = {18, 24, 35, 50, 85, 135};
+
+  // Issues the panel's window, from the top of the display down to bottomMargin above its
+  // bottom. True when the user changed something this frame.
+  bool Draw(ToolPanelScene& scene, float bottomMargin);
+
+  bool visible = false;
+
+ private:
+  void DrawTree(XMLHierarchy* figure, Branch* node);
+  bool changed = false;
+};
