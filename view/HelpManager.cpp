@@ -1,14 +1,21 @@
 // Help overlay: the page texts, their pixel layout and drawing.
 #include "view/HelpManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 #include "platform/GL.h"
 #include "view/BitmapText.h"
 
 namespace {
-constexpr int kPageCount = 4;
+constexpr int kPageCount = 5;
+// The help font is monospaced: Liberation Mono advances 0.6 em, 7.2 pixels at 12.
+constexpr float kCharWidth = 7.2f;
+constexpr float kLineHeight = 15.0f;
+constexpr float kBackdropMargin = 5.0f;
+constexpr float kBackdropAlpha = 0.7f;
 constexpr float kKeyX = 5.0f;
 constexpr float kActionX = 105.0f;
 constexpr double kPi = 3.1415927;
@@ -32,6 +39,21 @@ constexpr ControlRow kControls[12] = {
     {"[CTRL]+Right", ""},
     {"Right drag", "Rotate the light"},
     {"[CTRL]+drag", "change light intensity"},
+};
+
+// The posing tool's own keys, on the last page.
+constexpr ControlRow kToolKeys[] = {
+    {"Tab", ":Show/hide the tool panel"},
+    {"[CTRL]+Z", ":Undo (with [SHIFT]: redo)"},
+    {"[CTRL]+Y", ":Redo"},
+    {"R", ":Reset selection to its rest pose"},
+    {"[SHIFT]+R", ":Reset all parts"},
+    {"M", ":Mirror selection to the other side"},
+    {"[CTRL]+S", ":Save pose (with [SHIFT]: under a name)"},
+    {"[CTRL]+L", ":Load pose"},
+    {"1 / 3 / 7", ":Front / right / top view"},
+    {"5", ":Perspective or orthographic"},
+    {"F12", ":Write an image of the view"},
 };
 
 constexpr const char* kExplanations[5] = {
@@ -65,6 +87,16 @@ void LayoutHelpPage(int page, float fov, bool collisionsEnabled, bool ctrlDown, 
   if (page == 1) return;
 
   Add(out, kKeyX, 70, "F2");
+  if (page == 4) {
+    Add(out, kActionX, 70, collisionsEnabled ? ":Disable collsions" : ":Enable collsions");
+    float y = 85;
+    for (const ControlRow& row : kToolKeys) {
+      y += 15;
+      Add(out, kKeyX, y, row.key);
+      Add(out, kActionX, y, row.action);
+    }
+    return;
+  }
   Add(out, kActionX, 70, collisionsEnabled ? ":Disable collsions" : ":Enable collsions");
   float y = 70;
   const int step = page == 2 ? 1 : 2;
@@ -87,6 +119,26 @@ void LayoutHelpPage(int page, float fov, bool collisionsEnabled, bool ctrlDown, 
 
   y += 15;
   for (int i = 0; i < 5; ++i) Add(out, kKeyX, y + 15 * i, kExplanations[i]);
+}
+
+HelpBackdrop HelpBackdropOf(const HelpLayout& layout) {
+  HelpBackdrop box;
+  if (layout.count == 0) return box;
+  box.left = box.top = 1e9f;
+  for (int i = 0; i < layout.count; ++i) {
+    const HelpText& t = layout.texts[i];
+    const float right = t.x + kCharWidth * static_cast<float>(std::strlen(t.text));
+    if (t.x < box.left) box.left = t.x;
+    if (right > box.right) box.right = right;
+    if (t.y - kLineHeight + 3.0f < box.top) box.top = t.y - kLineHeight + 3.0f;
+    if (t.y > box.bottom) box.bottom = t.y;
+  }
+  box.left = std::max(0.0f, box.left - kBackdropMargin);
+  box.top = std::max(0.0f, box.top - kBackdropMargin);
+  box.right += kBackdropMargin;
+  // Below the baseline: the descenders and the margin.
+  box.bottom += 3.0f + kBackdropMargin;
+  return box;
 }
 
 int HelpPageAfter(int page, bool f1WasDown, bool f1Down) {
@@ -116,12 +168,21 @@ void HelpManager::Draw(float fov, bool collisionsEnabled, bool ctrlDown, int cli
   glDisable(GL_TEXTURE_GEN_R);
   glDisable(GL_TEXTURE_GEN_Q);
 
-  glColor3f(0.1f, 0.1f, 0.7f);
   glLoadIdentity();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glTranslatef(-1.0f, 1.0f, 0.0f);
   glScalef(2.0f / clientWidth, -2.0f / clientHeight, 1.0f);
+  // A translucent white card keeps the text legible over the figure; it must neither hide
+  // the text behind it in depth nor leave depth for what follows.
+  const HelpBackdrop box = HelpBackdropOf(layout);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_BLEND);
+  glColor4f(1.0f, 1.0f, 1.0f, kBackdropAlpha);
+  glRectf(box.left, box.top, box.right, box.bottom);
+  glEnable(GL_DEPTH_TEST);
+  glColor3f(0.1f, 0.1f, 0.7f);
   for (int i = 0; i < layout.count; ++i) {
     PrintText(layout.texts[i].x, layout.texts[i].y, "%s", layout.texts[i].text);
   }

@@ -1,4 +1,4 @@
-// The help and status overlay: four pages cycled by F1 with the field of view, the collision
+// The help and status overlay: five pages cycled by F1 with the field of view, the collision
 // switch and the controls. The layout is a pure function; Draw prints it with the bitmap font.
 #pragma once
 
@@ -11,7 +11,7 @@ struct HelpText {
   char text[80];
 };
 
-constexpr int kMaxHelpTexts = 32;
+constexpr int kMaxHelpTexts = 48;
 
 struct HelpLayout {
   int count = 0;
@@ -20,7 +20,14 @@ struct HelpLayout {
 
 // What page shows, in drawing order; page 0 shows nothing.
 void LayoutHelpPage(int page, float fov, bool collisionsEnabled, bool ctrlDown, HelpLayout& out);
-// The page after one update step: a press of F1 moves one page on, 1, 2, 3, 0, 1.
+// The rectangle of the translucent card behind a page's texts, client pixels; all 0 for an
+// empty page.
+struct HelpBackdrop {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+HelpBackdrop HelpBackdropOf(const HelpLayout& layout);
+// The page after one update step: a press of F1 moves one page on, 1, 2, 3, 4, 0, 1. Page 4
+// lists the posing tool's own keys.
 int HelpPageAfter(int page, bool f1WasDown, bool f1Down);
 
 class HelpManager {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,7 @@ TEST(HelpLayout, PageThreeShowsCtrlActionsWhileCtrlIsHeld) {
 }
 
 TEST(HelpLayout, NoPageDrawsTheRightClickRows) {
-  for (int page = 0; page < 4; ++page) {
+  for (int page = 0; page < 5; ++page) {
     for (bool ctrl : {false, true}) {
       HelpLayout layout;
       LayoutHelpPage(page, 38, true, ctrl, layout);
@@ -124,9 +125,10 @@ TEST(HelpManager, F1PressMovesOnePage) {
     bool f1;
     int page;
   };
-  // Held over three steps, released, then three more presses: 1, 2, 3, 0, 1.
-  const Step steps[] = {{true, 2},  {true, 2},  {true, 2},  {false, 2}, {true, 3}, {false, 3},
-                        {true, 0},  {false, 0}, {false, 0}, {true, 1},  {true, 1}};
+  // Held over three steps, released, then four more presses: 1, 2, 3, 4, 0, 1.
+  const Step steps[] = {{true, 2},  {true, 2},  {true, 2},  {false, 2}, {true, 3},
+                        {false, 3}, {true, 4},  {false, 4}, {true, 0},  {false, 0},
+                        {false, 0}, {true, 1},  {true, 1}};
   int page = 1;
   bool wasDown = false;
   for (const Step& step : steps) {
@@ -134,4 +136,51 @@ TEST(HelpManager, F1PressMovesOnePage) {
     wasDown = step.f1;
     EXPECT_EQ(page, step.page);
   }
+}
+
+// The last page: the header as on every page, F2 as on pages 2 and 3, then the tool's keys in
+// the same two columns, every line inside the 800-pixel window.
+TEST(HelpLayout, PageFourListsTheToolsKeys) {
+  HelpLayout layout;
+  LayoutHelpPage(4, 38, false, false, layout);
+  ASSERT_GT(layout.count, 6);
+  EXPECT_STREQ(layout.texts[0].text, "Press F1 for cicle help");
+  EXPECT_STREQ(layout.texts[2].text, "Collsions disable");
+  EXPECT_STREQ(layout.texts[3].text, "F2");
+  EXPECT_STREQ(layout.texts[4].text, ":Enable collsions");
+  bool tab = false;
+  for (int i = 5; i + 1 < layout.count; i += 2) {
+    EXPECT_EQ(layout.texts[i].x, 5.0f);
+    EXPECT_EQ(layout.texts[i + 1].x, 105.0f);
+    EXPECT_EQ(layout.texts[i].y, layout.texts[i + 1].y);
+    EXPECT_EQ(layout.texts[i + 1].text[0], ':') << layout.texts[i + 1].text;
+    tab |= std::string(layout.texts[i].text) == "Tab";
+  }
+  EXPECT_TRUE(tab);
+  EXPECT_LT(HelpBackdropOf(layout).right, 800.0f);
+}
+
+// The card covers every text of a page with a margin: from above the first line's capitals
+// to below the last line's descenders, and as wide as the longest line.
+TEST(HelpLayout, TheBackdropCoversEveryText) {
+  EXPECT_EQ(HelpBackdropOf(HelpLayout{}).right, 0.0f);
+  for (int page = 1; page < 5; ++page) {
+    SCOPED_TRACE(page);
+    HelpLayout layout;
+    LayoutHelpPage(page, 38, true, false, layout);
+    const HelpBackdrop box = HelpBackdropOf(layout);
+    for (int i = 0; i < layout.count; ++i) {
+      const HelpText& t = layout.texts[i];
+      EXPECT_LE(box.left, t.x);
+      EXPECT_LE(box.top, t.y - 12.0f);
+      EXPECT_GE(box.bottom, t.y + 3.0f);
+      EXPECT_GE(box.right, t.x + 7.0f * std::strlen(t.text));
+    }
+    EXPECT_GE(box.top, 0.0f);
+  }
+  HelpLayout header;
+  LayoutHelpPage(1, 38, true, false, header);
+  // Three short lines: a small card, not a band across the window.
+  EXPECT_LT(HelpBackdropOf(header).right, 250.0f);
+  EXPECT_LT(HelpBackdropOf(header).bottom, 70.0f);
 }
