@@ -1,4 +1,5 @@
 // Entry point: the command line, the main window, the Application and the fixed-step loop.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/GLWindow.h"
 #include "platform/MainWindowEvents.h"
 #include "platform/Png.h"
+#include "platform/RegularFile.h"
 #include "platform/Video.h"
 #include "ui/ProgressLogDialog.h"
 
@@ -44,7 +46,7 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
   bool ok = !QuitRequested();
   auto update = [app, player, recorder] {
     if (player) inputState = player->Next();
-    if (recorder) recorder->Step(inputState);
+    if (recorder && !recorder->Step(inputState)) ReportError("%s", recorder->Failure().c_str());
     return app->Update();
   };
   while (ok) {
@@ -86,6 +88,23 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
   }
   return written;
 }
+
+// Which input of this run the --record file is (its figure file, an OBJ file the figure
+// named, the --play or the --pose file), or null when it is none of them.
+const char* RecordingOverwrites(const Options& options, const XMLHierarchy* figure) {
+  const char* record = options.record.c_str();
+  if (IsSameFile(record, options.figurePath.c_str())) return "the figure file";
+  if (figure) {
+    for (const std::string& source : figure->sources) {
+      if (IsSameFile(record, source.c_str())) return "the figure's OBJ file";
+    }
+  }
+  if (!options.play.empty() && IsSameFile(record, options.play.c_str())) return "the --play file";
+  if (!options.posePath.empty() && IsSameFile(record, options.posePath.c_str())) {
+    return "the --pose file";
+  }
+  return nullptr;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +119,9 @@ int main(int argc, char** argv) {
     case CommandLineAction::kRun: break;
   }
   SetCurrentOptions(options);
+  // Beyond a file-size limit (ulimit -f) a write then fails with EFBIG and is reported like
+  // any other failed write, instead of the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // A recording that cannot be played is refused before any window opens.
   InputPlayer player;
   if (!options.play.empty() && !player.Load(options.play.c_str(), &error)) {
@@ -121,15 +143,6 @@ int main(int argc, char** argv) {
   static InputState ignoredInput;
   InstallMainWindowEvents(options.play.empty() ? &inputState : &ignoredInput);
   if (!CreateMainWindow()) return 255;
-  InputRecorder recorder;
-  if (!options.record.empty()) {
-    Application* app = Application::Instance();
-    if (!recorder.Open(options.record.c_str(), app->clientWidth, app->clientHeight, &error)) {
-      std::fprintf(stderr, "karvel: %s\n", error.c_str());
-      ShutdownVideo();
-      return 2;
-    }
-  }
   if (options.yes) {
     if (mainWindowSamples > 0) {
       std::printf("multisample: %d samples\n", mainWindowSamples);
@@ -140,6 +153,20 @@ int main(int argc, char** argv) {
   }
 
   Application::Instance()->Init();
+  // Opened once the figure is loaded, when every file it read is known.
+  InputRecorder recorder;
+  if (!options.record.empty()) {
+    Application* app = Application::Instance();
+    const char* overwritten = RecordingOverwrites(options, app->hierarchy);
+    if (overwritten) error = "--record \"" + options.record + "\" is " + overwritten + ": refused";
+    if (overwritten ||
+        !recorder.Open(options.record.c_str(), app->clientWidth, app->clientHeight, &error)) {
+      std::fprintf(stderr, "karvel: %s\n", error.c_str());
+      Application::Shutdown();
+      ShutdownVideo();
+      return 2;
+    }
+  }
   // Whatever the keys did during loading, the first update step sees them released.
   inputState.ctrlDown = false;
   inputState.f1Down = false;
@@ -151,7 +178,8 @@ int main(int argc, char** argv) {
 
   bool screenshotWritten = RunFrameLoop(options, options.play.empty() ? nullptr : &player,
                                         options.record.empty() ? nullptr : &recorder);
-  recorder.Close();
+  if (!recorder.Close()) ReportError("%s", recorder.Failure().c_str());
+  const bool recorded = recorder.Whole();
   if (options.printPose) {
     XMLHierarchy* figure = Application::Instance()->hierarchy;
     std::fputs(DescribePose(figure ? figure->root : nullptr).c_str(), stdout);
@@ -161,7 +189,7 @@ int main(int argc, char** argv) {
 
   Application::Shutdown();
   ShutdownVideo();
-  // A run for its picture that wrote none, or that could not take the pose it was given,
-  // must not look like success to a script.
-  return screenshotWritten && !poseFailed ? 0 : 1;
+  // A run for its picture that wrote none, that could not take the pose it was given or
+  // whose recording is incomplete must not look like success to a script.
+  return screenshotWritten && !poseFailed && recorded ? 0 : 1;
 }

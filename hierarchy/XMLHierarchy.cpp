@@ -21,6 +21,7 @@
 #include "mesh/DynamicMesh.h"
 #include "mesh/ObjReader.h"
 #include "platform/ErrorBox.h"
+#include "platform/RegularFile.h"
 #include "platform/GL.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"
@@ -58,11 +59,14 @@ void XMLHierarchy::Load(const char* path) {
 
   parser = XML_ParserCreate(nullptr);
   XML_SetUserData(parser, this);
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = nullptr;
+  size_t size = 0;
+  const OpenResult opened = OpenRegularFile(path, &file, &size);
   progress.Open("Parsing XML");
   progress.Log("Open file %s", path);
-  if (!file) {
-    progress.Log("Error: can't open \"%s\"!", path);
+  if (opened != OpenResult::kOpened) {
+    progress.Log(opened == OpenResult::kNotRegular ? "Error: \"%s\" is not a regular file!"
+                                                   : "Error: can't open \"%s\"!", path);
     XML_ParserFree(parser);
     parser = nullptr;
     progress.WaitForOk();
@@ -137,7 +141,8 @@ void XMLHierarchy::OnStart(const char* name, const char** attributes) {
   if (Is(name, "root")) {
     for (const char** a = attributes; a[0]; a += 2) {
       if (Is(a[0], "source")) {
-        LoadObj(SourcePath(a[1]).c_str(), nullptr, &meshes, &progress);
+        sources.push_back(SourcePath(a[1]));
+        LoadObj(sources.back().c_str(), nullptr, &meshes, &progress);
         break;
       }
     }
@@ -626,7 +631,8 @@ bool XMLHierarchy::LoadPose(const std::string& path) {
   std::vector<PoseEntry> entries;
   std::vector<PoseChange> changes;
   if (!ReadTextFile(path, &text, &error) || !ParsePose(text, &entries, &error) ||
-      !MatchPose(entries, index, &changes, &error)) {
+      !MatchPose(entries, index, &changes, &error) ||
+      !CheckWorldMatrices(nodes, changes, &error)) {
     ReportError("pose file \"%s\" not read: %s", path.c_str(), error.c_str());
     return false;
   }

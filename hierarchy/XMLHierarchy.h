@@ -96,6 +96,8 @@ class XMLHierarchy {
   bool f2WasDown = false;
   XML_ParserStruct* parser = nullptr;  // freed when reading ends
   ProgressLogDialog progress;
+  // The OBJ files the figure file named, as opened (so that nothing overwrites them).
+  std::vector<std::string> sources;
   // Every mesh read, in reading order; the pointers only, the meshes belong to the parts.
   // After loading it holds the meshes of the tree.
   MyList<DynamicMesh*> meshes;

@@ -4,7 +4,6 @@
 #include "mesh/ObjReader.h"
 
 #include <sys/mman.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "mesh/DynamicMesh.h"
+#include "platform/RegularFile.h"
 #include "platform/WorkerPool.h"
 #include "ui/ProgressLogDialog.h"
 
@@ -539,19 +539,18 @@ void LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
   if (!mesh) mesh = new DynamicMesh;
   if (meshes) meshes->Add(mesh);
   // Binary: line ends of every kind are handled by the parser itself.
-  FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) {
+  FILE* file = nullptr;
+  size_t fileSize = 0;
+  const OpenResult opened = path ? OpenRegularFile(path, &file, &fileSize) : OpenResult::kCannotOpen;
+  if (opened != OpenResult::kOpened) {
+    // A FIFO or a device would never end (or never start): it is named, not read.
+    if (opened == OpenResult::kNotRegular && log) log->Log("Error: \"%s\" is not a regular file!", path);
     if (madeMesh && !meshes) delete mesh;
     return;
   }
-  long size = 0;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size < 0) size = 0;
-  std::fseek(file, 0, SEEK_SET);
+  const long size = static_cast<long>(fileSize);
   WorkerPool& pool = WorkerPool::Shared();
-  struct stat info;
-  const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-  if (regular && pool.Workers() > 0 && static_cast<size_t>(size) >= parallelParseBytes) {
+  if (pool.Workers() > 0 && static_cast<size_t>(size) >= parallelParseBytes) {
     // Pieces need the whole text at hand: mapped, it is not copied first.
     Load(path, static_cast<size_t>(size), mesh, meshes, log, madeMesh,
          [&](ObjParser& parser, ProgressLogDialog* log) {
@@ -568,11 +567,10 @@ void LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
            if (std::ferror(file)) log->Log("Error: can't read \"%s\"!", path);
          });
   } else {
-    // A folder is no regular file, so it always comes here.
     Load(path, static_cast<size_t>(size), mesh, meshes, log, madeMesh,
          [&](ObjParser& parser, ProgressLogDialog* log) {
            ParseFile(file, path, parser, log);
-           // A folder opens but does not read; neither does a file that breaks off.
+           // A file that breaks off (a failing disk).
            if (std::ferror(file)) log->Log("Error: can't read \"%s\"!", path);
          });
   }

@@ -13,7 +13,8 @@ class ProgressLogDialog;
 // with meshes every object becomes its own mesh, appended in file order (the list does not
 // own them), without it all objects go into the one mesh. A mesh the reader made and could
 // hand to no list is deleted again. With log null the reader opens its own "Loading Obj..."
-// window and waits for OK. A file that cannot be opened returns at once, silently.
+// window and waits for OK. A file that cannot be opened returns at once, silently; one that is
+// not a regular file (a FIFO, a device, a folder) is logged as such and not read.
 void LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
              ProgressLogDialog* log);
 

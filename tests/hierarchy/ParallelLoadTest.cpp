@@ -237,8 +237,8 @@ TEST(ParallelLoad, FilesLogBadNumbersAndReadErrorsOnEveryPath) {
     WorkerPool::SetSharedWorkers(workers);
     EXPECT_EQ(lines(obj), expected);
     const std::vector<std::string> folderLines = lines(folder.path);
-    ASSERT_EQ(folderLines.size(), 2u);
-    EXPECT_EQ(folderLines[1], "Error: can't read \"" + folder.path + "\"!");
+    ASSERT_EQ(folderLines.size(), 1u);
+    EXPECT_EQ(folderLines[0], "Error: \"" + folder.path + "\" is not a regular file!");
   }
   SetObjParallelParseBytes(1 << 20);
   WorkerPool::SetSharedWorkers(WorkerPool::CoreCount() > 1 ? WorkerPool::CoreCount() : 0);

@@ -199,15 +199,15 @@ TEST(ObjReader, UnopenableFileLeavesOneEmptyMeshSilently) {
   }
 }
 
-TEST(ObjReader, DirectoryReadsAsEmpty) {
+TEST(ObjReader, DirectoryIsNotReadAndGivesAnEmptyMesh) {
   MeshList meshes;
   ProgressLogDialog log;
   log.Open("test");
   LoadObj(testing::TempDir().c_str(), nullptr, &meshes.list, &log);
   ASSERT_EQ(meshes.Meshes().size(), 1u);
   EXPECT_EQ(meshes.Meshes()[0]->triangleCount, 0u);
-  ASSERT_EQ(log.Lines().size(), 3u);
-  EXPECT_EQ(log.Lines()[1], "Error: can't read \"" + testing::TempDir() + "\"!");
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0], "Error: \"" + testing::TempDir() + "\" is not a regular file!");
 }
 
 TEST(ObjReader, Utf16IsRefusedWithOneLine) {
