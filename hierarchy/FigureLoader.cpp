@@ -102,7 +102,8 @@ bool FigureLoader::Read(const char* path) {
     }
     const bool final = std::feof(file) != 0;
     if (XML_Parse(parser, buffer, static_cast<int>(count), final) == XML_STATUS_ERROR) {
-      progress->Log("Error at line %i:%s", Line(), XML_ErrorString(XML_GetErrorCode(parser)));
+      // An OBJ file that changed while it was read has said why itself.
+      if (!objChanged) progress->Log("Error at line %i:%s", Line(), XML_ErrorString(XML_GetErrorCode(parser)));
       read = false;
       break;
     }
@@ -142,7 +143,11 @@ void FigureLoader::OnStart(const char* name, const char** attributes) {
     for (const char** a = attributes; a[0]; a += 2) {
       if (Is(a[0], "source")) {
         sources.push_back(SourcePath(a[1]));
-        LoadObj(sources.back().c_str(), nullptr, meshes, progress);
+        if (!LoadObj(sources.back().c_str(), nullptr, meshes, progress)) {
+          // Its meshes are no figure: reading ends, and the figure is empty.
+          objChanged = true;
+          XML_StopParser(parser, XML_FALSE);
+        }
         break;
       }
     }

@@ -70,4 +70,5 @@ class FigureLoader {
   std::vector<Branch*> discarded;  // dropped or replaced subtrees, freed after loading
   int depth = 0;       // open model and group elements
   int skipLevels = 0;  // open elements inside a refused one
+  bool objChanged = false;  // an OBJ file changed while it was read
 };

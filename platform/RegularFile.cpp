@@ -32,6 +32,16 @@ OpenResult OpenRegularFile(const char* path, std::FILE** file, size_t* size) {
   return OpenResult::kOpened;
 }
 
+FileStamp StampOf(std::FILE* file) {
+  FileStamp stamp;
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0) return stamp;
+  stamp.size = static_cast<long long>(info.st_size);
+  stamp.seconds = static_cast<long long>(info.st_mtim.tv_sec);
+  stamp.nanoseconds = static_cast<long long>(info.st_mtim.tv_nsec);
+  return stamp;
+}
+
 bool ReadRegularFile(const char* path, size_t maxBytes, std::string* text, std::string* error) {
   text->clear();
   std::FILE* file = nullptr;

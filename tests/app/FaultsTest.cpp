@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,19 @@ std::vector<Fault> Rows() {
       {"the figure names /dev/urandom as its OBJ file",
        [](TempFolder& folder) { return "--info " + ArmFigureWith(folder, "/dev/urandom"); }, 0, 1,
        {"Error: \"/dev/urandom\" is not a regular file!"}},
+      {"the figure's OBJ file is random bytes without a line end",
+       [](TempFolder& folder) {
+         std::mt19937 random(17);
+         std::string bytes(4 << 20, ' ');
+         for (char& c : bytes) {
+           do c = static_cast<char>(random()); while (c == '\n' || c == '\r');
+         }
+         folder.Write("random.obj", bytes);
+         return "--info " + ArmFigureWith(folder, "random.obj");
+       },
+       0, 1,
+       {"Error at line 1 of \"{dir}/random.obj\": longer than 1048576 bytes, skipped",
+        "ERROR: model \"body\" not found!"}},
       {"the figure names a FIFO as its OBJ file",
        [](TempFolder& folder) {
          Fifo(folder, "parts.fifo");
