@@ -52,7 +52,7 @@ struct RecordBytes : Branch::LeafFunc {
     if (leaf.outline) {
       const double lines = leaf.outline->lines.Count();
       edge += lines * sizeof(MyList<OutlineRender::MyLine>::Node);
-      outlinePoints += 2 * lines * sizeof(V3D);
+      if (leaf.outline->vertices) outlinePoints += 2 * lines * sizeof(V3D);  // made by the first update
     }
   }
 };
