@@ -9,6 +9,7 @@
 #include "app/InputState.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
+#include "hierarchy/FigureCheck.h"
 #include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/Clock.h"
@@ -34,7 +35,8 @@ bool WriteScreenshot(const Options& options) {
 // Runs until the quit request (or an update asking to end, or the last of --frames, or the
 // last step of the replay). player is null for live input, recorder null when not recording.
 // False when the screenshot asked for could not be written.
-bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* recorder) {
+bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* recorder,
+                  int* framesDrawnOut) {
   Application* app = Application::Instance();
   uint64_t frequency = PerformanceFrequency();
   uint64_t previous = PerformanceCounter();
@@ -85,6 +87,7 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
     app->Render();
     written = WriteScreenshot(options);
   }
+  *framesDrawnOut = framesDrawn;
   return written;
 }
 }  // namespace
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
   }
   // No window and no display: the figure is loaded and described, nothing more.
   if (options.info) return RunFigureInfo(options.figurePath.c_str());
+  if (options.check) return RunFigureCheck(options.figurePath.c_str());
   if (options.yes) {
     SetErrorBoxAutoAnswer(true);
     ProgressLogDialog::SetAnswerForUser(true);
@@ -121,7 +125,7 @@ int main(int argc, char** argv) {
   // their mouse and keys go where no update step reads them.
   static InputState ignoredInput;
   InstallMainWindowEvents(options.play.empty() ? &inputState : &ignoredInput);
-  if (!CreateMainWindow()) return 255;
+  if (!CreateMainWindow(options.samples)) return 255;
   InputRecorder recorder;
   if (!options.record.empty()) {
     Application* app = Application::Instance();
@@ -141,6 +145,10 @@ int main(int argc, char** argv) {
   }
 
   Application::Instance()->Init();
+  if (options.yes) {
+    std::printf("pipeline: %s\n", Application::Instance()->UsesShader() ? "shader" : "fixed");
+    std::fflush(stdout);
+  }
   // Whatever the keys did during loading, the first update step sees them released.
   inputState.ctrlDown = false;
   inputState.f1Down = false;
@@ -150,9 +158,15 @@ int main(int argc, char** argv) {
   inputState.lDown = inputState.rDown = inputState.mDown = inputState.f12Down = false;
   inputState.key1Down = inputState.key3Down = inputState.key5Down = inputState.key7Down = false;
 
+  int framesDrawn = 0;
   bool screenshotWritten = RunFrameLoop(options, options.play.empty() ? nullptr : &player,
-                                        options.record.empty() ? nullptr : &recorder);
+                                        options.record.empty() ? nullptr : &recorder, &framesDrawn);
   recorder.Close();
+  if (options.yes) {
+    std::printf("frames drawn: %d\nshadow maps drawn: %d\n", framesDrawn,
+                Application::Instance()->shadowMapsDrawn);
+    std::fflush(stdout);
+  }
   if (options.printPose) {
     XMLHierarchy* figure = Application::Instance()->hierarchy;
     std::fputs(DescribePose(figure ? figure->root : nullptr).c_str(), stdout);
