@@ -96,12 +96,14 @@ karvel_e2e_row(ctrl_drag_twists        ${M}  -      ctrl_drag_twists.rec        
 karvel_e2e_row(collision_refused       ${M}  -      collision_refused.rec       collision_refused.png     0.0001 ${COLLISION} same no)
 # The same drag without F2 goes through.
 karvel_e2e_row(collision_off_drag      ${M}  -      collision_off_drag.rec      collision_off_drag.png    0.0001 "!^collisione" ${ARM} no)
-# F1 once, twice, twice with CTRL held, three times: pages 2 and 3, the CTRL actions of page
-# 3, then no help at all.
+# F1 once, twice, twice with CTRL held, four times, three times: pages 2 and 3, the CTRL actions
+# of page 3, no help at all, and page 4 (the tool's keys); each page's text on its translucent
+# card.
 karvel_e2e_row(help_page_2             ${M}  -      help_page_2.rec             help_page_2.png           0.001  - same no)
 karvel_e2e_row(help_page_3             ${M}  -      help_page_3.rec             help_page_3.png           0.001  - same no)
 karvel_e2e_row(help_page_3_ctrl        ${M}  -      help_page_3_ctrl.rec        help_page_3_ctrl.png      0.0005 - same no)
 karvel_e2e_row(help_hidden             ${M}  -      help_hidden.rec             help_hidden.png           0.0005 - same no)
+karvel_e2e_row(help_page_4             ${M}  -      help_page_4.rec             help_page_4.png           0.0005 - same no)
 # The camera: middle drag orbits, CTRL+middle pans, the wheel zooms, CTRL+wheel changes the
 # field of view (the header line shows 40.0 deg); the pose stays.
 karvel_e2e_row(orbit                   ${M}  -      orbit.rec                   orbit.png                 0.005  - same no)

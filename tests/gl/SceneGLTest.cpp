@@ -477,7 +477,7 @@ TEST_F(SceneInProcess, AClickedPartIsOutlinedRed) {
 
 TEST_F(SceneInProcess, F1CyclesTheOverlayAwayOnPage0) {
   const Rect overlay = kOverlay;
-  const int pages[] = {2, 3, 0, 1};
+  const int pages[] = {2, 3, 4, 0, 1};
   Step();
   EXPECT_GT(Count(Picture("karvel_scene_page1.png"), overlay, IsDarkBlue), 100);
   for (int page : pages) {
