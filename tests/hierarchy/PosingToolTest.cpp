@@ -416,6 +416,12 @@ TEST(NodeNames, SideWordsAndTheirCounterparts) {
       {"arm_left", "arm_right"},      {"RIGHT_FOOT", "LEFT_FOOT"}, {"bone_l.001", "bone_r.001"},
       {"eye_l_ball", "eye_r_ball"},   {"lEFTy", "righty"},         {"arm_lower", ""},
       {"pelvis", ""},                 {"_r", "_l"},                {"Right", "Left"},
+      // The names 3D suites give.
+      {"forearm.L", "forearm.R"},     {"hand.r", "hand.l"},        {"thigh.L.001", "thigh.R.001"},
+      {"leg-R", "leg-L"},             {"Arm_L", "Arm_R"},          {"L_Hand", "R_Hand"},
+      {"r_foot", "l_foot"},           {"mixamorig:LeftArm", "mixamorig:RightArm"},
+      {"bone.lower", ""},             {"lid-long", ""},            {"l_", ""},
+      {"Lower_arm", ""},              {"shoulder.l-01", "shoulder.r-01"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -434,11 +440,19 @@ TEST(NodeNames, CounterpartsAreFoundInAnyLetterCase) {
   left.Set("hand_l", nullptr);
   right.Set("Hand_R", nullptr);
   middle.Set("pelvis", nullptr);
-  const std::vector<Branch*> nodes = {&middle, &left, &right};
+  Model forearm, otherForearm, prefixed, otherPrefixed;
+  forearm.Set("forearm.L", nullptr);
+  otherForearm.Set("forearm.r", nullptr);
+  prefixed.Set("L_Leg", nullptr);
+  otherPrefixed.Set("r_leg", nullptr);
+  const std::vector<Branch*> nodes = {&middle, &left, &right, &forearm, &otherForearm,
+                                      &prefixed, &otherPrefixed};
   const NodeIndex index(nodes);
   EXPECT_EQ(FindCounterpart(index, &left), &right);
   EXPECT_EQ(FindCounterpart(index, &right), &left);
   EXPECT_EQ(FindCounterpart(index, &middle), nullptr);
+  EXPECT_EQ(FindCounterpart(index, &forearm), &otherForearm);
+  EXPECT_EQ(FindCounterpart(index, &otherPrefixed), &prefixed);
   EXPECT_EQ(FindNodeByName(nodes, "PELVIS"), &middle);
   EXPECT_EQ(index.Find("PELVIS"), &middle);
 }
