@@ -9,6 +9,7 @@
 #include "figure/Group.h"
 #include "figure/Model.h"
 #include "hierarchy/FigureInfo.h"
+#include "hierarchy/FigureLoader.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
 #include "support/Approx.h"
@@ -274,7 +275,7 @@ TEST(XMLHierarchy, EmptyFileIsMalformed) {
 
 // A crafted file nests models deeper than the tree's recursion can take.
 TEST(XMLHierarchy, RefusesNestingDeeperThanTheLimit) {
-  const int levels = XMLHierarchy::kMaxDepth + 3;
+  const int levels = FigureLoader::kMaxDepth + 3;
   TempFolder folder;
   ObjBuilder obj;
   std::string open, close;
@@ -296,7 +297,7 @@ TEST(XMLHierarchy, RefusesNestingDeeperThanTheLimit) {
                         "its content!"}));
   int depth = 0;
   for (Branch* node = figure.root; node; node = node->FirstChild()) ++depth;
-  EXPECT_EQ(depth, XMLHierarchy::kMaxDepth);
+  EXPECT_EQ(depth, FigureLoader::kMaxDepth);
 }
 
 // Only the meshes of the tree stay listed once loading is over; the others are freed.
