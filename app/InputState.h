@@ -43,6 +43,9 @@ inline constexpr bool InputState::*kInputFlags[] = {
     &InputState::key3Down, &InputState::key5Down,  &InputState::key7Down,
 };
 inline constexpr int kInputFlagCount = sizeof kInputFlags / sizeof kInputFlags[0];
+// A key added to InputState but not to the list above would not be latched.
+static_assert(sizeof(InputState) == 3 * sizeof(int16_t) + kInputFlagCount * sizeof(bool),
+              "every bool of InputState belongs in kInputFlags");
 
 inline bool IsMouseButton(bool InputState::*flag) {
   return flag == &InputState::leftDown || flag == &InputState::rightDown ||
