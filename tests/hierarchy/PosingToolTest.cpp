@@ -154,6 +154,22 @@ TEST_F(ArmFigure, ARefusedStepLeavesNoEntry) {
   EXPECT_TRUE(PoseOf(*figure) == rest);
 }
 
+TEST_F(ArmFigure, ARefusedDragPrintsItsLineOnceAndItsCountAtTheRelease) {
+  figure->collisionsEnabled = true;
+  testing::internal::CaptureStdout();
+  Drag({{50, 61}, {50, 65}, {50, 70}, {50, 72}});  // four steps into the body, all refused
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "collisione del \"arm\" con il \"body\"\ncollision: 4 drag steps refused\n");
+  // The next drag starts its own count; one that is never refused prints nothing.
+  testing::internal::CaptureStdout();
+  Drag({{50, 36}, {50, 30}});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  testing::internal::CaptureStdout();
+  Drag({{50, 36}, {60, 70}, {50, 30}});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "collisione del \"arm\" con il \"body\"\ncollision: 1 drag step refused\n");
+}
+
 TEST_F(ArmFigure, ClicksAndKeysDuringADragAreNoSteps) {
   Mouse(50, 60, true);
   Mouse(50, 60, false);  // a click on the body selects it
