@@ -20,6 +20,7 @@
 #include "mesh/DynamicMesh.h"
 #include "mesh/ObjReader.h"
 #include "platform/ErrorBox.h"
+#include "platform/RegularFile.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Matrix.h"
 
@@ -98,9 +99,12 @@ bool FigureLoader::Read(const char* path) {
 
   parser = XML_ParserCreate(nullptr);
   XML_SetUserData(parser, this);
-  FILE* file = std::fopen(path, "rb");
-  if (!file) {
-    progress->Log("Error: can't open \"%s\"!", path);
+  FILE* file = nullptr;
+  size_t size = 0;
+  const OpenResult opened = OpenRegularFile(path, &file, &size);
+  if (opened != OpenResult::kOpened) {
+    progress->Log(opened == OpenResult::kNotRegular ? "Error: \"%s\" is not a regular file!"
+                                                    : "Error: can't open \"%s\"!", path);
     return false;
   }
   XML_SetElementHandler(parser, StartElement, EndElement);
@@ -110,14 +114,15 @@ bool FigureLoader::Read(const char* path) {
   for (;;) {
     size_t count = std::fread(buffer, 1, sizeof buffer, file);
     if (std::ferror(file)) {
-      // A folder opens but cannot be read; neither can a file that breaks off.
+      // A file that breaks off (a failing disk).
       progress->Log("Error: can't read \"%s\"!", path);
       read = false;
       break;
     }
     const bool final = std::feof(file) != 0;
     if (XML_Parse(parser, buffer, static_cast<int>(count), final) == XML_STATUS_ERROR) {
-      progress->Log("Error at line %i:%s", Line(), XML_ErrorString(XML_GetErrorCode(parser)));
+      // An OBJ file that changed while it was read has said why itself.
+      if (!objChanged) progress->Log("Error at line %i:%s", Line(), XML_ErrorString(XML_GetErrorCode(parser)));
       read = false;
       break;
     }
@@ -204,7 +209,12 @@ void FigureLoader::OnStart(const char* name, const char** attributes) {
     if (!axesRead) ReadAxes(attributes);
     for (const char** a = attributes; a[0]; a += 2) {
       if (Is(a[0], "source")) {
-        LoadObj(SourcePath(a[1]).c_str(), nullptr, meshes, progress);
+        sources.push_back(SourcePath(a[1]));
+        if (!LoadObj(sources.back().c_str(), nullptr, meshes, progress)) {
+          // Its meshes are no figure: reading ends, and the figure is empty.
+          objChanged = true;
+          XML_StopParser(parser, XML_FALSE);
+        }
         break;
       }
     }

@@ -39,6 +39,8 @@ class FigureLoader {
   // unreadable figure) and puts the meshes of the tree into meshes, whose parts own them. Problems are lines in
   // the log. Relative "source" paths are taken from path's folder.
   Branch* Load(const char* path, MyList<DynamicMesh*>* meshes);
+  // The OBJ files the figure file named, as they were opened.
+  const std::vector<std::string>& Sources() const { return sources; }
 
   // Expat's element handlers; loader is the FigureLoader reading.
   static void StartElement(void* loader, const char* name, const char** attributes);
@@ -69,6 +71,7 @@ class FigureLoader {
   Branch* root = nullptr;
   Branch* open = nullptr;  // the innermost open model or group element's node
   XML_ParserStruct* parser = nullptr;  // freed when reading ends
+  std::vector<std::string> sources;
   std::string folder;  // of the figure file, with its trailing '/'; empty for the working one
   std::unordered_set<const DynamicMesh*> claimed;  // meshes a part owns
   std::vector<Branch*> discarded;  // dropped or replaced subtrees, freed after loading
@@ -77,4 +80,5 @@ class FigureLoader {
   V3D front = kAxisX;
   int depth = 0;       // open model and group elements
   int skipLevels = 0;  // open elements inside a refused one
+  bool objChanged = false;  // an OBJ file changed while it was read
 };

@@ -10,6 +10,7 @@
 XMLHierarchy::XMLHierarchy(const char* path) : tool(path ? path : "") {
   FigureLoader loader(&progress);
   root = loader.Load(path ? path : "", &meshes);
+  sources = loader.Sources();
   tool.CaptureRestPose(root);
 }
 

@@ -82,6 +82,8 @@ class XMLHierarchy {
   LeftButtonState leftButton;  // pressX/pressY, lastX/lastY, leftWasDown, dragging, axisMode
   bool f2WasDown = false;
   ProgressLogDialog progress;
+  // The OBJ files the figure file named, as opened (so that nothing overwrites them).
+  std::vector<std::string> sources;
   // The meshes of the tree, in reading order; the pointers only, the meshes belong to the
   // parts.
   MyList<DynamicMesh*> meshes;
