@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "app/CapturedInput.h"
 #include "app/FrameTimer.h"
+#include "app/InputLatch.h"
 #include "app/InputRecording.h"
 #include "app/InputState.h"
 #include "app/MainWindow.h"
@@ -27,6 +28,10 @@
 #include "ui/ProgressLogDialog.h"
 
 namespace {
+// The levels as the main window's events leave them; each update step is given them through
+// the latch, into inputState.
+InputState liveInput;
+
 bool WriteScreenshot(const Options& options) {
   Application* app = Application::Instance();
   if (WriteBackBufferPng(options.screenshot.c_str(), app->clientWidth, app->clientHeight)) {
@@ -50,9 +55,10 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
   bool shotTaken = false;
   bool ok = !QuitRequested();
   CapturedInput captured;
-  auto update = [app, player, recorder, &captured] {
+  InputLatch latch(liveInput);
+  auto update = [app, player, recorder, &latch, &captured] {
+    inputState = player ? player->Next() : latch.Step(liveInput);
     if (player) {
-      inputState = player->Next();
       // The recording's mouse goes to the panel first, as live events do.
       FeedMainWindowImGuiInput(inputState);
       captured.Apply(MainWindowImGuiCovers(inputState.mouseX, inputState.mouseY),
@@ -65,6 +71,7 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
     // One event per turn; no frame while events wait.
     if (EventWaiting()) {
       HandleOneEvent();
+      latch.Observe(liveInput);
       ok = !QuitRequested();
       continue;
     }
@@ -155,7 +162,7 @@ int main(int argc, char** argv) {
   // A replay owns the input: live events still arrive (the close request must work) but
   // their mouse and keys go where no update step reads them.
   static InputState ignoredInput;
-  InstallMainWindowEvents(options.play.empty() ? &inputState : &ignoredInput);
+  InstallMainWindowEvents(options.play.empty() ? &liveInput : &ignoredInput);
   if (!CreateMainWindow(options.samples)) return 255;
   // Without it the window shows the scene alone and messages use the platform's box.
   if (!InitMainWindowImGui()) std::fprintf(stderr, "Karvel: no interface in the window\n");
@@ -189,15 +196,12 @@ int main(int argc, char** argv) {
     std::printf("pipeline: %s\n", Application::Instance()->UsesShader() ? "shader" : "fixed");
     std::fflush(stdout);
   }
-  // Whatever the keys did during loading, the first update step sees them released.
-  inputState.ctrlDown = false;
-  inputState.f1Down = false;
-  inputState.f2Down = false;
-  // The posing tool's keys likewise.
-  inputState.shiftDown = inputState.zDown = inputState.yDown = inputState.sDown = false;
-  inputState.lDown = inputState.rDown = inputState.mDown = inputState.f12Down = false;
-  inputState.key1Down = inputState.key3Down = inputState.key5Down = inputState.key7Down = false;
-  inputState.tabDown = false;
+  // Whatever the keys did during loading, the first update step sees them released; the
+  // mouse buttons keep their levels.
+  for (bool InputState::*flag : kInputFlags) {
+    if (!IsMouseButton(flag)) liveInput.*flag = false;
+  }
+  inputState = liveInput;
 
   int framesDrawn = 0;
   bool screenshotWritten = RunFrameLoop(options, options.play.empty() ? nullptr : &player,
