@@ -22,12 +22,7 @@ XMLHierarchy::~XMLHierarchy() {
 
 DynamicMesh* XMLHierarchy::FindMesh(const char* name) { return ::FindMesh(meshes, name); }
 
-bool XMLHierarchy::ErrorLogged() const {
-  for (const std::string& line : progress.Lines()) {
-    if (line.compare(0, 5, "Error") == 0) return true;
-  }
-  return false;
-}
+bool XMLHierarchy::ErrorLogged() const { return progress.ErrorLogged(); }
 
 void XMLHierarchy::SetView(const Camera* viewCamera, int width, int height) {
   camera = viewCamera;

@@ -15,6 +15,7 @@
 
 namespace {
 bool answerForUser = false;
+bool closeWhenClean = false;
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 200;
@@ -25,6 +26,14 @@ constexpr int kWaitMs = 30;
 
 void ProgressLogDialog::SetAnswerForUser(bool on) { answerForUser = on; }
 bool ProgressLogDialog::AnswerForUser() { return answerForUser; }
+void ProgressLogDialog::SetCloseWhenClean(bool on) { closeWhenClean = on; }
+
+bool ProgressLogDialog::ErrorLogged() const {
+  for (const std::string& line : lines) {
+    if (line.compare(0, 5, "Error") == 0) return true;
+  }
+  return false;
+}
 
 ProgressLogDialog::ProgressLogDialog() = default;
 
@@ -113,7 +122,9 @@ void ProgressLogDialog::WaitForOk() {
     okEnabled = false;
     return;
   }
-  done = false;
+  // Loading has ended: the bar shows it whatever the last stage reported.
+  if (rangeHigh > rangeLow) position = rangeHigh;
+  done = closeWhenClean && !ErrorLogged();
   Repaint();
   while (!done) {
     // A quit request is not ours to take here: it goes to the main window's handler, and the
@@ -180,10 +191,10 @@ void ProgressLogDialog::Draw() {
   ImGui::BeginDisabled(!okEnabled);
   if (ImGui::Button("OK", ImVec2(80, 20))) done = true;
   ImGui::EndDisabled();
-  // OK is the default button: Enter presses it once it is enabled.
-  if (okEnabled && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
-                    ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))) {
-    done = true;
+  // OK is the default button: Enter, Space and Escape press it once it is enabled.
+  const ImGuiKey keys[] = {ImGuiKey_Enter, ImGuiKey_KeyPadEnter, ImGuiKey_Space, ImGuiKey_Escape};
+  for (ImGuiKey key : keys) {
+    if (okEnabled && ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false)) done = true;
   }
 
   ImGui::End();

@@ -26,8 +26,10 @@ class ProgressLogDialog {
   // kPumpIntervalMs and the window repainted at most every kRepaintIntervalMs, both always
   // when the end of the range is reached.
   void SetPosition(int32_t position);
-  // Enables OK and handles events until it is pressed (or Enter, or the window's close box);
-  // the window then closes and the main window gets its input and the focus back.
+  // Fills the bar, enables OK and handles events until it is pressed (or Enter, Space,
+  // Escape, or the window's close box); the window then closes and the main window gets its
+  // input and the focus back. With SetCloseWhenClean on, a log without an "Error" line closes
+  // the window at once.
   void WaitForOk();
 
   bool IsOpen() const;
@@ -48,6 +50,10 @@ class ProgressLogDialog {
   // With --yes no window opens: Log prints each line to standard output.
   static void SetAnswerForUser(bool on);
   static bool AnswerForUser();
+  // The settings' "close the loading window by itself"; off by default.
+  static void SetCloseWhenClean(bool on);
+  // Whether a logged line begins with "Error".
+  bool ErrorLogged() const;
 
  private:
   void Repaint();

@@ -101,6 +101,55 @@ TEST_F(MainWindow, EnterPressesOk) {
   EXPECT_TRUE(MainWindowInputEnabled());
 }
 
+// Space and Escape close the window like OK, once loading has ended; the bar is then full
+// whatever the last stage reported.
+TEST_F(MainWindow, SpaceAndEscapePressOkAndTheBarEndsFull) {
+  const SDL_Keycode keys[][2] = {{SDL_SCANCODE_SPACE, SDLK_SPACE},
+                                 {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE}};
+  for (const auto& code : keys) {
+    SCOPED_TRACE(code[1]);
+    ProgressLogDialog dialog;
+    dialog.Open("Parsing XML");
+    ASSERT_TRUE(dialog.HasWindow());
+    dialog.SetRange(0, 100);
+    dialog.SetPosition(92);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = dialog.WindowId();
+    key.key.keysym.scancode = static_cast<SDL_Scancode>(code[0]);
+    key.key.keysym.sym = code[1];
+    Push(key);
+    dialog.WaitForOk();
+    EXPECT_FALSE(dialog.IsOpen());
+    EXPECT_EQ(dialog.Position(), 100);
+    key.type = SDL_KEYUP;
+    Push(key);
+    HandlePendingEvents();
+  }
+}
+
+// With the setting on, a clean load closes the window by itself (no event is given: a wait
+// would end in the watchdog); an error keeps it until the close box acts as OK.
+TEST_F(MainWindow, ACleanLoadClosesByItselfWhenAskedTo) {
+  ProgressLogDialog::SetCloseWhenClean(true);
+  ProgressLogDialog clean;
+  clean.Open("Parsing XML");
+  ASSERT_TRUE(clean.HasWindow());
+  clean.Log("Setup hierarchy...");
+  clean.WaitForOk();
+  EXPECT_FALSE(clean.IsOpen());
+
+  ProgressLogDialog failed;
+  failed.Open("Parsing XML");
+  failed.Log("Error at line 3: not well-formed (invalid token)");
+  PushClose(failed.WindowId());
+  failed.WaitForOk();
+  EXPECT_FALSE(failed.IsOpen());
+  EXPECT_TRUE(failed.ErrorLogged());
+  EXPECT_FALSE(clean.ErrorLogged());
+  ProgressLogDialog::SetCloseWhenClean(false);
+}
+
 TEST_F(MainWindow, DestroyingAnOpenDialogGivesInputBack) {
   {
     ProgressLogDialog dialog;
