@@ -87,14 +87,28 @@ void Application::Init() {
   // Before the figure: loading errors already show in the window.
   ui = new WindowUi(this);
 
-  hierarchy = new XMLHierarchy(CurrentOptions().figurePath.c_str());
-  hierarchy->SetView(camera, clientWidth, clientHeight);
-  FrameFigure();
+  OpenFigure(CurrentOptions().figurePath);
+  ui->Started();
   // Framed at rest, so that every pose of a figure is seen from the same first view.
   const std::string& pose = CurrentOptions().posePath;
   if (!pose.empty()) startPoseFailed = !hierarchy->LoadPose(pose);
 
   glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void Application::OpenFigure(const std::string& path) {
+  if (hierarchy) {
+    // The end marker may hang below a node of the old tree, and is sized to its figure.
+    hierarchy->SetSelection(nullptr);
+    delete hierarchy;
+    hierarchy = nullptr;
+    DestroyEndMarker();
+  }
+  hierarchy = new XMLHierarchy(path.c_str());
+  hierarchy->SetView(camera, clientWidth, clientHeight);
+  FrameFigure();
+  InvalidateShadowMap();
+  ui->FigureOpened(path);
 }
 
 void Application::FrameFigure() {

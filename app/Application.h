@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <vector>
 
@@ -28,7 +29,10 @@ class Application {
   // Builds the scene and loads the figure of the command line (CurrentOptions). Needs the main
   // window's GL context current.
   void Init();
-  // Points the camera at the figure and sizes the view to it; Init calls it once.
+  // Replaces the figure by the one at path (the loading window as at start-up; an empty figure
+  // when it fails), frames it and starts its undo history.
+  void OpenFigure(const std::string& path);
+  // Points the camera at the figure and sizes the view to it; OpenFigure calls it.
   void FrameFigure();
   // Points the camera at the figure as it stands and sizes the view to it; the direction of
   // view stays.

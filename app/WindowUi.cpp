@@ -1,14 +1,29 @@
 // The in-window interface's per-step and per-frame work.
 #include "app/WindowUi.h"
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/Application.h"
+#include "app/Options.h"
 #include "figure/Branch.h"
 #include "hierarchy/NodeNames.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/ErrorBox.h"
 #include "platform/MainWindowImGui.h"
 #include "ui/MessageModal.h"
+#include "ui/ProgressLogDialog.h"
 #include "view/Camera.h"
+#include "view/ViewPresets.h"
+
+namespace {
+// The absolute form of path, so that a recent figure opens from any working folder.
+std::string AbsolutePath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+}  // namespace
 
 WindowUi::WindowUi(Application* application) : app(application) {
   InstallMessageModal();
@@ -18,15 +33,45 @@ WindowUi::WindowUi(Application* application) : app(application) {
     app->RenderScene();
     return true;
   });
+  settingsPath = SettingsPath();
+  settings = settingsRead = LoadSettings(settingsPath);
+  panel.visible = settings.panelShown;
+  ProgressLogDialog::SetCloseWhenClean(settings.closeLoadingWindow);
 }
 
 WindowUi::~WindowUi() {
   SetMainWindowBackdrop(nullptr);
   SetInWindowErrorBox(nullptr);
+  ProgressLogDialog::SetCloseWhenClean(false);
+  settings.panelShown = panel.visible;
+  if (panel.chosenLens > 0.0f) settings.lens = panel.chosenLens;
+  // Scripted runs leave the user's settings alone.
+  const Options& options = CurrentOptions();
+  if (options.yes || !options.play.empty() || settings == settingsRead) return;
+  std::string error;
+  if (!SaveSettings(settingsPath, settings, &error)) {
+    std::fprintf(stderr, "Karvel: settings not written to \"%s\": %s\n", settingsPath.c_str(),
+                 error.c_str());
+  }
+}
+
+void WindowUi::Started() {
+  if (settings.lens > 0.0f && app->camera) ApplyLens(*app->camera, settings.lens);
+}
+
+void WindowUi::FigureOpened(const std::string& path) {
+  // A figure that is not there is not worth offering again.
+  if (app->hierarchy && app->hierarchy->root) settings.AddRecentFigure(AbsolutePath(path));
 }
 
 void WindowUi::Step(const InputState& input) {
   status.Step();
+  if (!pendingOpen.empty()) {
+    const std::string path = pendingOpen;
+    pendingOpen.clear();
+    app->OpenFigure(path);
+    panelChanged = true;
+  }
   if (tabKey.Pressed(input.tabDown)) {
     panel.visible = !panel.visible;
     panelChanged = true;
@@ -61,6 +106,8 @@ void WindowUi::Draw() {
   scene.camera = app->camera;
   scene.light = app->light;
   scene.frame = [this] { app->FrameView(); };
+  scene.recentFigures = &settings.recentFigures;
+  scene.openFigure = [this](const std::string& path) { RequestOpen(path); };
   panelChanged |= panel.Draw(scene, StatusLine::kHeight);
   status.Draw(CurrentStatus());
   EndMainWindowImGuiFrame();

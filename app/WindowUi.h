@@ -3,7 +3,10 @@
 // nothing when the main window has no ImGui context (the program then looks as before).
 #pragma once
 
+#include <string>
+
 #include "app/InputState.h"
+#include "app/Settings.h"
 #include "ui/StatusLine.h"
 #include "ui/ToolPanel.h"
 
@@ -11,15 +14,24 @@ class Application;
 
 class WindowUi {
  public:
-  // Installs the in-window ErrorBox and the scene as the modal's backdrop.
+  // Installs the in-window ErrorBox and the scene as the modal's backdrop, and reads the
+  // settings (before the figure loads: one of them is for the loading window).
   explicit WindowUi(Application* app);
+  // Writes the settings when they changed, unless the run answers for the user or replays.
   ~WindowUi();
   WindowUi(const WindowUi&) = delete;
   WindowUi& operator=(const WindowUi&) = delete;
 
+  // The start-up figure is loaded and framed: the remembered lens goes on.
+  void Started();
+  // A figure was opened from path: it heads the recent figures.
+  void FigureOpened(const std::string& path);
   // Once per update step, after the scene's update: ages the message; Tab shows or hides the
-  // panel.
+  // panel; a figure asked for by the panel or a dropped file opens.
   void Step(const InputState& input);
+  // Asks the next step to open the figure at path (files arrive while events are handled and
+  // the panel is drawn, where a loading window cannot run).
+  void RequestOpen(const std::string& path) { pendingOpen = path; }
   // Once per frame, last: needs the GL context current.
   void Draw();
   // True when the interface wants a frame although the scene may not have changed: a message
@@ -35,4 +47,8 @@ class WindowUi {
   Application* app;  // not owned
   KeyEdge tabKey;
   bool panelChanged = false;
+  std::string settingsPath;
+  Settings settings;
+  Settings settingsRead;  // as the file gave them
+  std::string pendingOpen;
 };

@@ -135,12 +135,28 @@ bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
       if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
       if (RowButton(label, 3 - i % 3)) {
         ApplyLens(*camera, kLenses[i]);
+        chosenLens = kLenses[i];
         changed = true;
       }
       if (current) ImGui::PopStyleColor();
       if (ImGui::IsItemHovered()) {
         ImGui::SetTooltip("%3.1f deg", static_cast<double>(FieldOfViewOf(kLenses[i])));
       }
+    }
+  }
+  if (scene.recentFigures && !scene.recentFigures->empty() && scene.openFigure &&
+      ImGui::CollapsingHeader("Recent figures")) {
+    for (const std::string& path : *scene.recentFigures) {
+      // The file's name, the whole path as its tooltip.
+      const size_t slash = path.rfind('/');
+      const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+      ImGui::PushID(path.c_str());
+      if (ImGui::Selectable(name.c_str())) {
+        scene.openFigure(path);
+        changed = true;
+      }
+      if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", path.c_str());
+      ImGui::PopID();
     }
   }
   LightManager* light = scene.light;

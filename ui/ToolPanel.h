@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class Branch;
 class Camera;
@@ -18,6 +20,9 @@ struct ToolPanelScene {
   LightManager* light = nullptr;
   // Frames the figure again, as at start-up.
   std::function<void()> frame;
+  // The figures opened lately, newest first, and how to open one.
+  const std::vector<std::string>* recentFigures = nullptr;
+  std::function<void(const std::string& path)> openFigure;
 };
 
 class ToolPanel {
@@ -31,6 +36,8 @@ class ToolPanel {
   bool Draw(ToolPanelScene& scene, float bottomMargin);
 
   bool visible = false;
+  // The lens last chosen with the panel's buttons; 0 until one is.
+  float chosenLens = 0.0f;
 
  private:
   void DrawTree(XMLHierarchy* figure, Branch* node);

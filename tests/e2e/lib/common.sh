@@ -2,6 +2,8 @@
 # stopping only the program this script started.
 set -u
 work="${KARVEL_WORK_DIR:-$(mktemp -d)}"
+# The program reads and writes its settings here, never in the user's own folder.
+export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$work"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 karvel_pid=""

@@ -1,0 +1,172 @@
+// Reading and writing the settings file.
+#include "app/Settings.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "hierarchy/PoseFile.h"
+#include "platform/RegularFile.h"
+
+namespace {
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
+
+bool ParseFlag(const std::string& value, bool* flag) {
+  if (value != "0" && value != "1") return false;
+  *flag = value == "1";
+  return true;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) return "";
+  const size_t end = text.find_last_not_of(" \t\r");
+  return text.substr(begin, end - begin + 1);
+}
+
+// Makes every folder above path; false with *error.
+bool MakeFoldersAbove(const std::string& path, std::string* error) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+      *error = "can't make folder \"" + folder + "\": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+void Settings::AddRecentFigure(const std::string& path) {
+  if (path.empty()) return;
+  recentFigures.erase(std::remove(recentFigures.begin(), recentFigures.end(), path),
+                      recentFigures.end());
+  recentFigures.insert(recentFigures.begin(), path);
+  if (recentFigures.size() > static_cast<size_t>(kRecentCount)) recentFigures.resize(kRecentCount);
+}
+
+bool Settings::operator==(const Settings& other) const {
+  return panelShown == other.panelShown && lens == other.lens &&
+         closeLoadingWindow == other.closeLoadingWindow && recentFigures == other.recentFigures;
+}
+
+std::string SettingsPath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  // An XDG path must be absolute; a relative one is to be ignored.
+  if (config && config[0] == '/') return std::string(config) + "/karvel/settings.ini";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] != '\0') return std::string(home) + "/.config/karvel/settings.ini";
+  return "";
+}
+
+bool ParseSettings(const std::string& text, Settings* settings, std::string* error) {
+  Settings read;
+  bool section = false;
+  bool version = false;
+  int number = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = Trimmed(text.substr(start, end - start));
+    start = end + 1;
+    ++number;
+    auto fail = [&](const std::string& why) {
+      *error = "line " + std::to_string(number) + ": " + why;
+      return false;
+    };
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    if (line.find('\0') != std::string::npos) return fail("not a text file");
+    if (line[0] == '[') {
+      if (line != "[karvel]") return fail("unknown section " + line);
+      section = true;
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) return fail("not KEY=VALUE");
+    if (!section) return fail("a key before the [karvel] section");
+    const std::string key = Trimmed(line.substr(0, equals));
+    const std::string value = Trimmed(line.substr(equals + 1));
+    if (key == "version") {
+      if (value != "1") return fail("version " + value + " is not 1");
+      version = true;
+    } else if (key == "panel") {
+      if (!ParseFlag(value, &read.panelShown)) return fail("panel must be 0 or 1");
+    } else if (key == "close_loading_window") {
+      if (!ParseFlag(value, &read.closeLoadingWindow)) {
+        return fail("close_loading_window must be 0 or 1");
+      }
+    } else if (key == "lens") {
+      char* after = nullptr;
+      const float lens = std::strtof(value.c_str(), &after);
+      if (value.empty() || *after != '\0' || !std::isfinite(lens) || lens < 1.0f ||
+          lens > 2000.0f) {
+        return fail("lens must be a focal length in mm");
+      }
+      read.lens = lens;
+    } else if (key == "recent") {
+      if (value.empty()) return fail("recent without a path");
+      if (read.recentFigures.size() < static_cast<size_t>(Settings::kRecentCount)) {
+        read.recentFigures.push_back(value);
+      }
+    }
+    // Other keys belong to a newer program.
+  }
+  if (!version) {
+    *error = "no version line";
+    return false;
+  }
+  *settings = read;
+  return true;
+}
+
+std::string FormatSettings(const Settings& settings) {
+  std::string text = "# Karvel settings; written by the program, read at start-up.\n[karvel]\nversion=1\n";
+  text += std::string("panel=") + (settings.panelShown ? "1" : "0") + "\n";
+  if (settings.lens > 0.0f) {
+    char lens[32];
+    std::snprintf(lens, sizeof lens, "lens=%g\n", static_cast<double>(settings.lens));
+    text += lens;
+  }
+  text += std::string("close_loading_window=") + (settings.closeLoadingWindow ? "1" : "0") + "\n";
+  for (const std::string& path : settings.recentFigures) {
+    // A path with a line break cannot be written as one line; it is left out.
+    if (path.find_first_of("\r\n") == std::string::npos) text += "recent=" + path + "\n";
+  }
+  return text;
+}
+
+Settings LoadSettings(const std::string& path) {
+  Settings settings;
+  if (path.empty()) {
+    std::fprintf(stderr, "Karvel: no settings file (neither XDG_CONFIG_HOME nor HOME is set)\n");
+    return settings;
+  }
+  std::string text, error;
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 && errno == ENOENT) {
+    std::fprintf(stderr, "Karvel: no settings file \"%s\" yet: defaults used\n", path.c_str());
+    return settings;
+  }
+  if (!ReadRegularFile(path.c_str(), kMaxSettingsBytes, &text, &error) ||
+      !ParseSettings(text, &settings, &error)) {
+    std::fprintf(stderr, "Karvel: settings file \"%s\" ignored: %s\n", path.c_str(),
+                 error.c_str());
+    return Settings();
+  }
+  return settings;
+}
+
+bool SaveSettings(const std::string& path, const Settings& settings, std::string* error) {
+  if (path.empty()) {
+    *error = "neither XDG_CONFIG_HOME nor HOME is set";
+    return false;
+  }
+  return MakeFoldersAbove(path, error) && WriteFileAtomically(path, FormatSettings(settings), error);
+}

@@ -1,0 +1,41 @@
+// The user's settings, kept between runs in $XDG_CONFIG_HOME/karvel/settings.ini (else
+// ~/.config/karvel/settings.ini). Never required: a missing or broken file gives the defaults.
+// The format, version 1 (see the README):
+//   [karvel]
+//   version=1
+//   panel=0|1              the tool panel is shown at start
+//   lens=MM                the last lens chosen in the panel (absent: the start-up view's)
+//   close_loading_window=0|1   close the loading window by itself after a load without errors
+//   recent=PATH            a figure opened lately, newest first, at most five lines
+// Lines starting with '#' or ';' and blank lines are skipped; an unknown key is skipped too, so
+// that an older program reads a newer file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Settings {
+  static constexpr int kRecentCount = 5;
+
+  bool panelShown = false;
+  float lens = 0.0f;  // mm; 0: none remembered
+  bool closeLoadingWindow = false;
+  std::vector<std::string> recentFigures;  // newest first
+
+  // Puts path first, without a repeat, keeping at most kRecentCount.
+  void AddRecentFigure(const std::string& path);
+  bool operator==(const Settings& other) const;
+  bool operator!=(const Settings& other) const { return !(*this == other); }
+};
+
+// The file's path from the environment; empty when neither XDG_CONFIG_HOME nor HOME is set.
+std::string SettingsPath();
+// False with *error ("line N: ...") for a file that is not of this form; *settings is then
+// left as it was.
+bool ParseSettings(const std::string& text, Settings* settings, std::string* error);
+std::string FormatSettings(const Settings& settings);
+// The settings at path; a missing, unreadable or broken file gives the defaults and one line
+// on standard error saying why.
+Settings LoadSettings(const std::string& path);
+// Writes the file (atomically), creating its folders; false with *error.
+bool SaveSettings(const std::string& path, const Settings& settings, std::string* error);
