@@ -23,6 +23,7 @@
 #include "view/Camera.h"
 #include "view/HelpManager.h"
 #include "view/Matrix.h"
+#include "view/ReferenceImage.h"
 #include "view/ViewPresets.h"
 
 namespace {
@@ -82,6 +83,7 @@ void Application::Init() {
                  Vertex({kFloorHalf, kFloorHalf, 0.0f}, up));
   floor->EndCreate();
 
+  reference = new ReferenceImage;
   light = new LightManager(inputState);
   help = new HelpManager;
   // Before the figure: loading errors already show in the window.
@@ -197,18 +199,28 @@ void Application::RenderScene() {
   UpdateShadowMap(box);
   glViewport(0, 0, clientWidth, clientHeight);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // An export leaves the reference picture out unless the user asked for it.
+  const bool withReference = reference->Loaded() && (!exportRequested || reference->inExports);
+  const bool behind = withReference && !reference->inFront;
+  // Behind the figure the picture takes the place of the background and the floor.
+  floorHidden = behind;
+  if (behind) reference->Draw(clientWidth, clientHeight);
   camera->Apply();
   if (UsesShader()) {
     DrawShadedPass();
   } else {
     DrawFixedPasses();
   }
+  floorHidden = false;
+  if (withReference && reference->inFront) reference->Draw(clientWidth, clientHeight);
 
   glPixelTransferi(GL_MAP_COLOR, 0);
   // The image is the view alone: taken before the overlay is drawn over it.
   if (exportRequested) {
     exportRequested = false;
     ExportImage();
+    // The screen shows the picture the export left out.
+    if (reference->Loaded() && !withReference) RenderScene();
   }
 }
 
@@ -219,14 +231,14 @@ void Application::DrawFixedPasses() {
   glDisable(GL_TEXTURE_2D);
   hierarchy->Draw(grey);
   glColor3f(grey, grey, grey);
-  floor->Draw();
+  if (!floorHidden) floor->Draw();
 
   // ... then white again with the comparison's alpha, so lit fragments cover the grey ones.
   // Without a depth texture texturing stays off and everything is lit.
   if (shadow->texture != 0) glEnable(GL_TEXTURE_2D);
   hierarchy->Draw(1.0f);
   glColor3f(1.0f, 1.0f, 1.0f);
-  floor->Draw();
+  if (!floorHidden) floor->Draw();
 }
 
 void Application::DrawShadedPass() {
@@ -237,7 +249,7 @@ void Application::DrawShadedPass() {
   shader->Begin(shadow->texture, planes, light->intensity);
   hierarchy->DrawModels(1.0f);
   glColor3f(1.0f, 1.0f, 1.0f);
-  floor->Draw();
+  if (!floorHidden) floor->Draw();
   shader->End();
   hierarchy->DrawOutlines();
 }
@@ -247,6 +259,8 @@ void Application::Shutdown(bool freeFigure) {
   if (instance) {
     delete instance->ui;
     instance->ui = nullptr;
+    delete instance->reference;
+    instance->reference = nullptr;
     delete instance->floor;
     instance->floor = nullptr;
     delete instance->shader;

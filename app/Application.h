@@ -19,6 +19,7 @@ class Shadow;
 class DynamicMesh;
 class LightManager;
 class ShadowShader;
+class ReferenceImage;
 class WindowUi;
 
 class Application {
@@ -57,6 +58,7 @@ class Application {
   LightManager* light = nullptr;      // owned
   ShadowShader* shader = nullptr;     // owned; null when the fixed passes draw
   WindowUi* ui = nullptr;             // owned
+  ReferenceImage* reference = nullptr;  // owned; the picture the user poses against
   int clientWidth = 0;
   int clientHeight = 0;
   float aspect = 0.0f;
@@ -93,6 +95,8 @@ class Application {
     bool operator==(const ShadowMapInputs& other) const;
   };
   ShadowMapInputs shadowMapInputs;
+  // The reference picture stands behind the figure this frame: no floor is drawn.
+  bool floorHidden = false;
   bool shadowMapValid = false;
 
   KeyEdge frontKey, rightKey, topKey, projectionKey, exportKey;

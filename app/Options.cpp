@@ -53,6 +53,8 @@ const char* UsageText() {
          "                      ends that cannot be dragged); exit 1 when there is any.\n"
          "  --pose FILE         apply the pose file FILE once the figure is loaded (exit\n"
          "                      status 1 at the end when it could not be applied).\n"
+         "  --reference FILE    show the PNG or JPEG picture FILE behind the figure (the\n"
+         "                      panel's reference image).\n"
          "  --samples N         at most N samples per pixel (0, 2, 4, 8 or 16; 0 is none);\n"
          "                      default: the most of 16, 8, 4, 2 the display offers.\n"
          "  --fixed-pipeline    draw with the fixed-function passes even where the driver\n"
@@ -69,7 +71,10 @@ const char* UsageText() {
          "  M                   mirror the selected part's turn onto its left/right counterpart\n"
          "  1, 3, 7             front, right and top view (main row or keypad)\n"
          "  5                   switch between perspective and orthographic projection\n"
-         "  F12                 write the view as karvel-YYYYMMDD-HHMMSS.png\n";
+         "  F12                 write the view as karvel-YYYYMMDD-HHMMSS.png\n"
+         "  Tab                 show or hide the tool panel\n"
+         "  SHIFT+CTRL+S        save the pose under a name in the figure's pose library\n"
+         "Dropping a figure, a .pose file or a picture onto the window opens or applies it.\n";
 }
 
 CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* options,
@@ -102,6 +107,13 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* o
         return CommandLineAction::kError;
       }
       options->posePath = next;
+      ++i;
+    } else if (std::strcmp(arg, "--reference") == 0) {
+      if (!next || !*next) {
+        *error = "--reference needs a file name";
+        return CommandLineAction::kError;
+      }
+      options->referencePath = next;
       ++i;
     } else if (std::strcmp(arg, "--samples") == 0) {
       if (!ParseSampleCount(next, &options->samples)) {

@@ -11,6 +11,7 @@ struct Options {
   bool info = false;        // print the figure's tree without a window
   bool check = false;       // warn about what the loader passes over, without a window
   std::string posePath;     // pose file applied at start-up; empty for none
+  std::string referencePath;  // reference picture shown at start-up; empty for none
   std::string record;       // input recording written while running; empty for none
   std::string play;         // input recording the update steps read; empty for live input
   bool printPose = false;   // print every node's world matrix at exit

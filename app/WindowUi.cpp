@@ -6,15 +6,19 @@
 #include <cstdlib>
 
 #include "app/Application.h"
+#include "app/DroppedFile.h"
 #include "app/Options.h"
 #include "figure/Branch.h"
 #include "hierarchy/NodeNames.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/ErrorBox.h"
+#include "platform/MainWindowEvents.h"
 #include "platform/MainWindowImGui.h"
+#include "platform/Notice.h"
 #include "ui/MessageModal.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Camera.h"
+#include "view/ReferenceImage.h"
 #include "view/ViewPresets.h"
 
 namespace {
@@ -33,6 +37,7 @@ WindowUi::WindowUi(Application* application) : app(application) {
     app->RenderScene();
     return true;
   });
+  SetFileDropHandler([this](const std::string& path) { Dropped(path); });
   settingsPath = SettingsPath();
   settings = settingsRead = LoadSettings(settingsPath);
   panel.visible = settings.panelShown;
@@ -42,6 +47,7 @@ WindowUi::WindowUi(Application* application) : app(application) {
 WindowUi::~WindowUi() {
   SetMainWindowBackdrop(nullptr);
   SetInWindowErrorBox(nullptr);
+  SetFileDropHandler(nullptr);
   ProgressLogDialog::SetCloseWhenClean(false);
   settings.panelShown = panel.visible;
   if (panel.chosenLens > 0.0f) settings.lens = panel.chosenLens;
@@ -57,11 +63,27 @@ WindowUi::~WindowUi() {
 
 void WindowUi::Started() {
   if (settings.lens > 0.0f && app->camera) ApplyLens(*app->camera, settings.lens);
+  // Shown at the first step, as a dropped picture would be.
+  pendingImage = CurrentOptions().referencePath;
 }
 
 void WindowUi::FigureOpened(const std::string& path) {
   // A figure that is not there is not worth offering again.
   if (app->hierarchy && app->hierarchy->root) settings.AddRecentFigure(AbsolutePath(path));
+}
+
+void WindowUi::Dropped(const std::string& path) {
+  switch (KindOfDroppedFile(path)) {
+    case DroppedFile::kFigure: RequestOpen(path); break;
+    case DroppedFile::kPose: pendingPose = path; break;
+    case DroppedFile::kImage: pendingImage = path; break;
+    case DroppedFile::kOther:
+      std::fprintf(stderr, "Karvel: dropped file \"%s\" is not a figure, a pose or an image\n",
+                   path.c_str());
+      ShowNotice(true, "\"%s\" is not a figure (.xml), a pose (.pose) or an image (.png, .jpg)",
+                 path.c_str());
+      break;
+  }
 }
 
 void WindowUi::Step(const InputState& input) {
@@ -70,6 +92,23 @@ void WindowUi::Step(const InputState& input) {
     const std::string path = pendingOpen;
     pendingOpen.clear();
     app->OpenFigure(path);
+    panelChanged = true;
+  }
+  if (!pendingPose.empty()) {
+    const std::string path = pendingPose;
+    pendingPose.clear();
+    if (app->hierarchy) app->hierarchy->LoadPose(path);
+    panelChanged = true;
+  }
+  if (!pendingImage.empty()) {
+    const std::string path = pendingImage;
+    pendingImage.clear();
+    std::string error;
+    if (app->reference->Load(path, &error)) {
+      PrintNotice("reference image \"%s\" shown", path.c_str());
+    } else {
+      ReportError("reference image \"%s\" not shown: %s", path.c_str(), error.c_str());
+    }
     panelChanged = true;
   }
   if (tabKey.Pressed(input.tabDown)) {
@@ -107,6 +146,8 @@ void WindowUi::Draw() {
   scene.light = app->light;
   scene.frame = [this] { app->FrameView(); };
   scene.recentFigures = &settings.recentFigures;
+  scene.reference = app->reference;
+  scene.loadReference = [this](const std::string& path) { pendingImage = path; };
   scene.openFigure = [this](const std::string& path) { RequestOpen(path); };
   panelChanged |= panel.Draw(scene, StatusLine::kHeight);
   status.Draw(CurrentStatus());

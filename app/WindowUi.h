@@ -32,6 +32,9 @@ class WindowUi {
   // Asks the next step to open the figure at path (files arrive while events are handled and
   // the panel is drawn, where a loading window cannot run).
   void RequestOpen(const std::string& path) { pendingOpen = path; }
+  // A file dropped onto the window: a figure opens, a pose applies, an image becomes the
+  // reference image, all at the next step; anything else is refused with a message.
+  void Dropped(const std::string& path);
   // Once per frame, last: needs the GL context current.
   void Draw();
   // True when the interface wants a frame although the scene may not have changed: a message
@@ -51,4 +54,6 @@ class WindowUi {
   Settings settings;
   Settings settingsRead;  // as the file gave them
   std::string pendingOpen;
+  std::string pendingPose;
+  std::string pendingImage;
 };

@@ -9,6 +9,7 @@
 
 namespace {
 InputState* input = nullptr;
+FileDropHandler dropHandler;
 bool quitRequested = false;
 // SDL's button events name one button; the others' state is carried along from earlier
 // events so that each event reports every button as it was at that moment.
@@ -102,6 +103,15 @@ void HandleMainWindowEvent(const SDL_Event& event) {
     quitRequested = true;
     return;
   }
+  if (event.type == SDL_DROPFILE) {
+    // SDL hands the name over to us; whoever handles it gets a copy.
+    if (event.drop.file) {
+      const std::string path = event.drop.file;
+      SDL_free(event.drop.file);
+      if (dropHandler) dropHandler(path);
+    }
+    return;
+  }
   if (event.type == SDL_WINDOWEVENT) {
     // A replaced window's late events carry its old id and are ignored.
     if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == MainWindowId()) {
@@ -123,3 +133,5 @@ void InstallMainWindowEvents(InputState* target) {
 }
 
 bool QuitRequested() { return quitRequested; }
+
+void SetFileDropHandler(FileDropHandler handler) { dropHandler = std::move(handler); }

@@ -2,6 +2,9 @@
 // close request (or the system's quit) becomes the quit request that ends the frame loop.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "app/InputState.h"
 
 // Installs the default event handler of the event pump; input is written to *target, which
@@ -9,3 +12,7 @@
 void InstallMainWindowEvents(InputState* target);
 // Whether the main window was asked to close (or the system asked the program to quit).
 bool QuitRequested();
+
+// A file dropped onto the main window: its path goes to the handler (none: it is ignored).
+using FileDropHandler = std::function<void(const std::string& path)>;
+void SetFileDropHandler(FileDropHandler handler);

@@ -12,6 +12,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "light/LightManager.h"
 #include "view/Camera.h"
+#include "view/ReferenceImage.h"
 #include "view/ViewPresets.h"
 
 namespace {
@@ -54,6 +55,39 @@ void ToolPanel::DrawTree(XMLHierarchy* figure, Branch* node) {
     if (child->value) DrawTree(figure, child->value);
   }
   ImGui::TreePop();
+}
+
+void ToolPanel::DrawReference(ToolPanelScene& scene) {
+  ReferenceImage* reference = scene.reference;
+  if (!reference || !ImGui::CollapsingHeader("Reference image")) return;
+  ImGui::TextWrapped("A PNG or JPEG file (or drop one onto the window):");
+  ImGui::SetNextItemWidth(-60.0f);
+  const bool entered = ImGui::InputText("##referencePath", referencePath, sizeof referencePath,
+                                        ImGuiInputTextFlags_EnterReturnsTrue);
+  ImGui::SameLine();
+  if ((ImGui::Button("Load") || entered) && referencePath[0] != '\0' && scene.loadReference) {
+    scene.loadReference(referencePath);
+    changed = true;
+  }
+  if (!reference->Loaded()) return;
+  ImGui::TextDisabled("%d x %d", reference->width, reference->height);
+  changed |= ImGui::SliderFloat("Opacity", &reference->opacity, 0.05f, 1.0f, "%.2f",
+                                ImGuiSliderFlags_AlwaysClamp);
+  changed |= ImGui::Checkbox("In front of the figure", &reference->inFront);
+  int fit = reference->fit == ReferenceFit::kWhole ? 0 : 1;
+  ImGui::RadioButton("Whole picture", &fit, 0);
+  ImGui::SameLine();
+  ImGui::RadioButton("Fill the window", &fit, 1);
+  const ReferenceFit chosen = fit == 0 ? ReferenceFit::kWhole : ReferenceFit::kFill;
+  if (chosen != reference->fit) {
+    reference->fit = chosen;
+    changed = true;
+  }
+  changed |= ImGui::Checkbox("In exported images (F12)", &reference->inExports);
+  if (ImGui::Button("Remove")) {
+    reference->Clear();
+    changed = true;
+  }
 }
 
 bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
@@ -159,6 +193,7 @@ bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
       ImGui::PopID();
     }
   }
+  DrawReference(scene);
   LightManager* light = scene.light;
   if (light && ImGui::CollapsingHeader("Light", ImGuiTreeNodeFlags_DefaultOpen)) {
     changed |= ImGui::SliderFloat("Intensity", &light->intensity, 0.0f, 1.0f, "%.2f",

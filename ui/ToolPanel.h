@@ -11,6 +11,7 @@
 class Branch;
 class Camera;
 class LightManager;
+class ReferenceImage;
 class XMLHierarchy;
 
 // What the panel works on; null pointers leave their sections out.
@@ -23,6 +24,9 @@ struct ToolPanelScene {
   // The figures opened lately, newest first, and how to open one.
   const std::vector<std::string>* recentFigures = nullptr;
   std::function<void(const std::string& path)> openFigure;
+  // The picture behind or in front of the figure, and how to load one.
+  ReferenceImage* reference = nullptr;
+  std::function<void(const std::string& path)> loadReference;
 };
 
 class ToolPanel {
@@ -41,5 +45,7 @@ class ToolPanel {
 
  private:
   void DrawTree(XMLHierarchy* figure, Branch* node);
+  void DrawReference(ToolPanelScene& scene);
+  char referencePath[1024] = "";
   bool changed = false;
 };

@@ -92,10 +92,22 @@ TEST(Options, ParsesPose) {
   EXPECT_TRUE(Options().posePath.empty());
 }
 
+TEST(Options, ParsesReference) {
+  const char* argv[] = {"karvel", "--reference", "photo.jpg", "fig.xml"};
+  Options options;
+  std::string error;
+  ASSERT_EQ(ParseCommandLine(4, argv, &options, &error), CommandLineAction::kRun) << error;
+  EXPECT_EQ(options.referencePath, "photo.jpg");
+  EXPECT_EQ(options.figurePath, "fig.xml");
+  const char* bare[] = {"karvel", "--reference"};
+  EXPECT_EQ(ParseCommandLine(2, bare, &options, &error), CommandLineAction::kError);
+  EXPECT_EQ(error, "--reference needs a file name");
+}
+
 TEST(Options, HelpListsThePosingKeys) {
   std::string usage = UsageText();
   for (const char* key : {"CTRL+Z", "CTRL+Y", "CTRL+SHIFT+Z", "CTRL+S", "CTRL+L", "SHIFT+R",
-                          "  M ", "1, 3, 7", "  5 ", "F12", "--pose FILE"}) {
+                          "  M ", "1, 3, 7", "  5 ", "F12", "--pose FILE", "Tab", "--reference FILE"}) {
     EXPECT_NE(usage.find(key), std::string::npos) << key;
   }
 }

@@ -147,6 +147,9 @@ karvel_e2e_row(panel_open              ${M}  -      panel_open.rec              
 # same input moves the forearm (the row that must fail).
 karvel_e2e_row(panel_over_part         ${M}  -      panel_over_part.rec         panel_over_part.png       0.0001 ${CLEAN} same no)
 karvel_e2e_row(panel_closed_over_part  ${M}  -      panel_closed_over_part.rec  -                         -      - same yes)
+# A reference picture behind the figure, in place of the background and the floor; the status
+# line says it is shown.
+karvel_e2e_row(reference_backdrop      ${M}  "--reference ${CMAKE_SOURCE_DIR}/tests/e2e/pictures/landscape.png" start_up.rec reference_backdrop.png 0.0001 "^reference image \".*/landscape.png\" shown$;${CLEAN}" same no)
 # The checks can fail: help page 2 is not the start-up picture, a drag is not the rest pose.
 karvel_e2e_row(fails_on_other_picture  ${M}  -      help_page_2.rec             start_up.png              0.0001 - - yes)
 karvel_e2e_row(fails_on_other_pose     ${M}  -      drag_moves_end.rec          -                         -      - same yes)

@@ -1,0 +1,247 @@
+// The interface in the main window with the whole scene (headless driver): the status line
+// after a click, and files dropped onto the window (SDL drop events as the window system sends
+// them): a figure, a pose, a picture, and files that are none of these.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/InputState.h"
+#include "app/MainWindow.h"
+#include "app/Options.h"
+#include "app/WindowUi.h"
+#include "figure/Branch.h"
+#include "figure/Group.h"
+#include "hierarchy/NodeNames.h"
+#include "hierarchy/XMLHierarchy.h"
+#include "mesh/DynamicMesh.h"
+#include "figure/Leaf.h"
+#include "platform/ErrorBox.h"
+#include "platform/EventPump.h"
+#include "platform/GL.h"
+#include "platform/GLWindow.h"
+#include "platform/MainWindowEvents.h"
+#include "platform/MainWindowImGui.h"
+#include "platform/Png.h"
+#include "platform/Video.h"
+#include "support/FigureFiles.h"
+#include "support/PosingHelpers.h"
+#include "ui/ProgressLogDialog.h"
+#include "ui/StatusLine.h"
+#include "view/Camera.h"
+#include "view/Matrix.h"
+#include "view/ReferenceImage.h"
+
+namespace {
+const std::string kMannequin = std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml";
+
+Branch* NodeNamed(XMLHierarchy* figure, const char* label) {
+  std::vector<Branch*> nodes;
+  CollectNodes(figure->root, &nodes);
+  for (Branch* node : nodes) {
+    if (PartLabel(node) == label) return node;
+  }
+  return nullptr;
+}
+
+class WindowUiInProcess : public testing::Test {
+ protected:
+  void SetUp() override {
+    inputState = InputState();
+    ASSERT_TRUE(InitVideo());
+    InstallMainWindowEvents(&inputState);
+    ASSERT_TRUE(CreateMainWindow());
+    ASSERT_TRUE(InitMainWindowImGui());
+    Options options;
+    options.figurePath = kMannequin;
+    options.yes = true;
+    SetCurrentOptions(options);
+    SetErrorBoxAutoAnswer(true);
+    ProgressLogDialog::SetAnswerForUser(true);
+    app = Application::Instance();
+    testing::internal::CaptureStdout();
+    app->Init();
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(app->hierarchy->root, nullptr);
+  }
+  void TearDown() override {
+    Application::Shutdown();
+    ShutdownMainWindowImGui();
+    InstallMainWindowEvents(nullptr);
+    DestroyGLWindow(mainWindow);
+    mainWindow = nullptr;
+    ShutdownVideo();
+    SetCurrentOptions(Options());
+    inputState = InputState();
+    SetErrorBoxAutoAnswer(false);
+    ProgressLogDialog::SetAnswerForUser(false);
+  }
+  void Step() {
+    app->Update();
+    inputState.wheel = 0;
+    app->Render();
+  }
+  // Where the world point p shows in client pixels (from the top left), as the last frame
+  // drew it.
+  static void ScreenOf(V3D p, int* x, int* y) {
+    double model[16], projection[16];
+    GLint viewport[4];
+    Application::Instance()->camera->Apply();
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double wx, wy, wz;
+    gluProject(p.x, p.y, p.z, model, projection, viewport, &wx, &wy, &wz);
+    *x = static_cast<int>(wx);
+    *y = viewport[3] - 1 - static_cast<int>(wy);
+  }
+  void Drop(const std::string& path) {
+    SDL_Event event{};
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(path.c_str());
+    event.drop.windowID = MainWindowId();
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    HandlePendingEvents();
+  }
+
+  Application* app = nullptr;
+  TempFolder folder;
+};
+}  // namespace
+
+// A click on the left forearm: the status line names it and its parent, and is drawn along
+// the bottom of the window.
+TEST_F(WindowUiInProcess, TheStatusLineShowsThePartAClickSelected) {
+  Step();
+  EXPECT_EQ(StatusLine::Describe(app->ui->CurrentStatus()),
+            "nothing selected | collisions off | perspective");
+  Branch* forearm = NodeNamed(app->hierarchy, "forearm_l");
+  ASSERT_NE(forearm, nullptr);
+  const Leaf& part = static_cast<Group*>(forearm)->Members().last->value;
+  const V3D centre = TransformPoint(part.mesh->matrix, part.GetBox(true).Centre());
+  int x = 0, y = 0;
+  ScreenOf(centre, &x, &y);
+  inputState.mouseX = static_cast<int16_t>(x);
+  inputState.mouseY = static_cast<int16_t>(y);
+  Step();
+  inputState.leftDown = true;
+  Step();
+  inputState.leftDown = false;
+  Step();
+  ASSERT_EQ(app->hierarchy->current, forearm);
+  EXPECT_EQ(StatusLine::Describe(app->ui->CurrentStatus()),
+            "forearm_l in upper_arm_l | collisions off | perspective");
+  // The line's band: dark text on grey, not the white floor.
+  std::vector<unsigned char> row(3 * app->clientWidth);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 8, app->clientWidth, 1, GL_RGB, GL_UNSIGNED_BYTE, row.data());
+  int dark = 0, white = 0;
+  for (size_t i = 0; i < row.size(); i += 3) {
+    dark += row[i] < 80 && row[i + 1] < 80 && row[i + 2] < 80;
+    white += row[i] == 255 && row[i + 1] == 255 && row[i + 2] == 255;
+  }
+  EXPECT_GT(dark, 20) << "text on the line";
+  EXPECT_EQ(white, 0) << "the band covers the whole width";
+}
+
+// A pose file dropped onto the window applies, as one undo step.
+TEST_F(WindowUiInProcess, ADroppedPoseApplies) {
+  XMLHierarchy* figure = app->hierarchy;
+  Branch* forearm = NodeNamed(figure, "forearm_l");
+  ASSERT_NE(forearm, nullptr);
+  float rest[16];
+  MatrixCopy(forearm->local, rest);
+  TurnAboutPivot(forearm, kAxisX, 0.5f);
+  float turned[16];
+  MatrixCopy(forearm->local, turned);
+  const std::string pose = folder.Track("bent.pose");
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(figure->SavePose(pose));
+  figure->ResetAll();
+  ASSERT_EQ(std::memcmp(forearm->local, rest, sizeof rest), 0);
+  Drop(pose);
+  Step();
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("pose read from"), std::string::npos) << said;
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(forearm->local[i], turned[i], 1e-6f) << i;
+  EXPECT_TRUE(figure->Undo());
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(forearm->local[i], rest[i], 1e-6f) << i;
+}
+
+// A dropped figure replaces the present one, framed, with a history of its own; one that
+// fails to load leaves an empty figure and says why in its log, as at start-up.
+TEST_F(WindowUiInProcess, ADroppedFigureOpensInPlaceOfTheOld) {
+  TurnAboutPivot(NodeNamed(app->hierarchy, "forearm_l"), kAxisX, 0.5f);
+  app->hierarchy->ResetAll();
+  ASSERT_TRUE(app->hierarchy->Undo()) << "the old figure has a step to undo";
+  ASSERT_TRUE(app->hierarchy->Redo());
+  const std::string arm = WriteArmFigure(folder);
+  testing::internal::CaptureStdout();
+  Drop(arm);
+  Step();
+  testing::internal::GetCapturedStdout();
+  XMLHierarchy* figure = app->hierarchy;
+  ASSERT_NE(figure->root, nullptr);
+  EXPECT_EQ(PartLabel(figure->root), "body");
+  EXPECT_FALSE(figure->Undo()) << "the history starts again";
+  EXPECT_NEAR(app->camera->target.x, 1.1f, 0.2f) << "framed on the arm figure";
+
+  testing::internal::CaptureStdout();
+  Drop(std::string(KARVEL_SOURCE_DIR) + "/tests/e2e/figures/malformed.xml");
+  Step();
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(app->hierarchy->ErrorLogged());
+  Step();
+}
+
+// A dropped picture becomes the reference image behind the figure; an unreadable one and a
+// file of another kind change nothing and say so.
+TEST_F(WindowUiInProcess, ADroppedPictureBecomesTheReferenceImage) {
+  const int w = 64, h = 32;
+  std::vector<unsigned char> red(3 * w * h);
+  for (size_t i = 0; i < red.size(); i += 3) red[i] = 255;
+  const std::string png = folder.Track("red.png");
+  ASSERT_TRUE(WritePng(png.c_str(), w, h, red.data(), false));
+  testing::internal::CaptureStdout();
+  Drop(png);
+  Step();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("reference image"), std::string::npos);
+  ASSERT_TRUE(app->reference->Loaded());
+  EXPECT_EQ(app->reference->width, w);
+  EXPECT_EQ(app->reference->height, h);
+  // The whole picture spans the window's width (2:1 is wider than the window), centred: red
+  // beside the figure at mid height, the white background above and below the picture.
+  auto pixelAt = [this](int x, int yFromTop) {
+    std::vector<unsigned char> pixel(3);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, app->clientHeight - 1 - yFromTop, 1, 1, GL_RGB, GL_UNSIGNED_BYTE,
+                 pixel.data());
+    return pixel;
+  };
+  const std::vector<unsigned char> beside = pixelAt(20, app->clientHeight / 2);
+  EXPECT_GT(beside[0], 200);
+  EXPECT_LT(beside[1], 60);
+  const std::vector<unsigned char> above = pixelAt(app->clientWidth - 20, 5);
+  EXPECT_EQ(above[1], 255) << "the background beyond the picture";
+
+  const std::string broken = folder.Write("broken.png", "not a picture");
+  testing::internal::CaptureStderr();
+  Drop(broken);
+  Step();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("not a PNG or JPEG picture"), std::string::npos) << said;
+  EXPECT_EQ(app->reference->width, w) << "the picture shown stays";
+
+  testing::internal::CaptureStderr();
+  Drop(folder.Write("notes.txt", "text"));
+  Step();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("is not a figure, a pose or an image"),
+            std::string::npos);
+  EXPECT_EQ(app->ui->status.Message(),
+            "\"" + folder.path + "/notes.txt\" is not a figure (.xml), a pose (.pose) or an "
+            "image (.png, .jpg)");
+}

@@ -1,0 +1,127 @@
+// Reading the reference picture with stb_image and drawing it as one textured rectangle.
+#include "view/ReferenceImage.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+
+#include "platform/GL.h"
+#include "platform/RegularFile.h"
+
+namespace {
+// A JPEG of the largest side is far below this; the limit keeps a stray huge file out.
+constexpr size_t kMaxFileBytes = 256u * 1024u * 1024u;
+}  // namespace
+
+ReferenceRect PlaceReference(int imageWidth, int imageHeight, int clientWidth, int clientHeight,
+                             ReferenceFit fit) {
+  ReferenceRect rect;
+  if (imageWidth <= 0 || imageHeight <= 0 || clientWidth <= 0 || clientHeight <= 0) return rect;
+  const float sx = static_cast<float>(clientWidth) / imageWidth;
+  const float sy = static_cast<float>(clientHeight) / imageHeight;
+  const float scale = fit == ReferenceFit::kWhole ? std::min(sx, sy) : std::max(sx, sy);
+  const float w = imageWidth * scale;
+  const float h = imageHeight * scale;
+  rect.left = (clientWidth - w) * 0.5f;
+  rect.top = (clientHeight - h) * 0.5f;
+  rect.right = rect.left + w;
+  rect.bottom = rect.top + h;
+  return rect;
+}
+
+ReferenceImage::~ReferenceImage() { Clear(); }
+
+void ReferenceImage::Clear() {
+  if (texture != 0) glDeleteTextures(1, &texture);
+  texture = 0;
+  width = height = 0;
+  path.clear();
+}
+
+bool ReferenceImage::Load(const std::string& file, std::string* error) {
+  std::string bytes;
+  if (!ReadRegularFile(file.c_str(), kMaxFileBytes, &bytes, error)) return false;
+  int w = 0, h = 0, channels = 0;
+  // The header first: a picture too large is refused before any pixel is decoded.
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(bytes.size());
+  if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
+    *error = std::string("not a PNG or JPEG picture (") + stbi_failure_reason() + ")";
+    return false;
+  }
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  const int side = std::min<int>(kMaxSide, largest > 0 ? largest : kMaxSide);
+  if (w <= 0 || h <= 0 || w > side || h > side) {
+    *error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+             " pixels; at most " + std::to_string(side) + " on a side";
+    return false;
+  }
+  stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
+  if (!pixels) {
+    *error = std::string("the picture cannot be decoded (") + stbi_failure_reason() + ")";
+    return false;
+  }
+  GLuint made = 0;
+  glGenTextures(1, &made);
+  glBindTexture(GL_TEXTURE_2D, made);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  stbi_image_free(pixels);
+  Clear();
+  texture = made;
+  width = w;
+  height = h;
+  path = file;
+  return true;
+}
+
+void ReferenceImage::Draw(int clientWidth, int clientHeight) const {
+  if (texture == 0) return;
+  const ReferenceRect rect = PlaceReference(width, height, clientWidth, clientHeight, fit);
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT | GL_DEPTH_BUFFER_BIT |
+               GL_TRANSFORM_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glDisable(GL_TEXTURE_GEN_R);
+  glDisable(GL_TEXTURE_GEN_Q);
+  glEnable(GL_BLEND);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glMatrixMode(GL_TEXTURE);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, clientWidth, clientHeight, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glColor4f(1.0f, 1.0f, 1.0f, std::clamp(opacity, 0.0f, 1.0f));
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(rect.left, rect.top);
+  glTexCoord2f(1, 0);
+  glVertex2f(rect.right, rect.top);
+  glTexCoord2f(1, 1);
+  glVertex2f(rect.right, rect.bottom);
+  glTexCoord2f(0, 1);
+  glVertex2f(rect.left, rect.bottom);
+  glEnd();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_TEXTURE);
+  glPopMatrix();
+  glPopAttrib();
+}

@@ -1,0 +1,49 @@
+// A picture the user poses against: a PNG or JPEG drawn over the whole view, behind the figure
+// (in place of the white background and the floor) or in front of it, see-through.
+#pragma once
+
+#include <string>
+
+enum class ReferenceFit {
+  kWhole,  // the whole picture inside the window, bands beside or above it
+  kFill,   // the window full, the picture's overflow cut off
+};
+
+// Where the picture goes in a client area of clientWidth x clientHeight pixels, centred.
+struct ReferenceRect {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+ReferenceRect PlaceReference(int imageWidth, int imageHeight, int clientWidth, int clientHeight,
+                             ReferenceFit fit);
+
+class ReferenceImage {
+ public:
+  // Pictures beyond this size in either direction are refused (and beyond the GL's largest
+  // texture).
+  static constexpr int kMaxSide = 16384;
+
+  ReferenceImage() = default;
+  // Deletes the texture: needs the GL context current.
+  ~ReferenceImage();
+  ReferenceImage(const ReferenceImage&) = delete;
+  ReferenceImage& operator=(const ReferenceImage&) = delete;
+
+  // Reads the file and makes its texture (GL context current); false with *error, the
+  // present picture kept.
+  bool Load(const std::string& path, std::string* error);
+  void Clear();
+  bool Loaded() const { return texture != 0; }
+  // Draws the picture over the viewport with opacity, depth untouched; state kept.
+  void Draw(int clientWidth, int clientHeight) const;
+
+  bool inFront = false;
+  float opacity = 1.0f;
+  ReferenceFit fit = ReferenceFit::kWhole;
+  bool inExports = false;  // F12 images show it too
+  std::string path;
+  int width = 0;
+  int height = 0;
+
+ private:
+  unsigned int texture = 0;
+};
