@@ -277,7 +277,7 @@ TEST(GltfFigure, BrokenFilesGiveTheirLineAndExit1) {
        "Error: the glTF file requires the extension EXT_from_the_future, which is not read!"},
       {"nothing to show", "nothing.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"scenes\": [{\"nodes\": []}], \"scene\": 0}",
        "Error: the glTF file has no mesh to show, the figure is empty!"},
-      {"no such file", "absent.glb", "", "Error: can't open"},
+      {"no such file", "absent.glb", "", "absent.glb\" not read: can't open: No such file or directory!"},
       {"signed joint numbers", "signed.glb", signedJoints.Glb(),
        "Error: primitive 0 of glTF mesh \"arm\" has a JOINTS_0 that has a signed component "
        "type, skipped!", false},
