@@ -61,6 +61,7 @@ class FigureBuilder {
     LogSkipped();
     std::vector<Branch*> top;
     for (int index : roots) Collect(index, nullptr, &top);
+    if (dropped > 0) log->Log("glTF: %zu triangles without area or with corners not finite are left out", dropped);
     if (top.empty()) {
       log->Log("Error: the glTF file has no mesh to show, the figure is empty!");
       return nullptr;
@@ -403,8 +404,11 @@ class FigureBuilder {
     DynamicMesh* mesh = new DynamicMesh();
     std::vector<Vertex> corners;
     corners.swap(info.corners);
-    const bool empty = corners.empty();
+    const size_t given = corners.size() / 3;
     Model* part = MakeModel(PartName(index), mesh, pivot, std::move(corners));
+    // The mesh leaves out triangles without area or with corners that are not finite.
+    dropped += given - mesh->triangleCount;
+    const bool empty = mesh->triangleCount == 0;
     // A part without triangles would count as inside everything in the collision test, and
     // a piece of a skinned mesh is open where it meets the next: the test takes each part for
     // a closed convex body, so such a part would seem to hold its neighbours' corners.
@@ -483,6 +487,7 @@ class FigureBuilder {
   bool morphTargets = false;
   int pointsAndLines = 0;
   size_t badIndices = 0;
+  size_t dropped = 0;  // triangles the meshes left out
 };
 }  // namespace
 
