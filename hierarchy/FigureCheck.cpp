@@ -15,12 +15,10 @@
 #include "figure/Group.h"
 #include "figure/Leaf.h"
 #include "figure/Model.h"
-#include "hierarchy/FigureAxes.h"
+#include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "import/GltfFigure.h"
 #include "mesh/DynamicMesh.h"
-#include "platform/ErrorBox.h"
-#include "ui/ProgressLogDialog.h"
 #include "view/Box3.h"
 #include "view/Matrix.h"
 
@@ -276,22 +274,12 @@ std::vector<std::string> CheckFigureTree(Branch* root) {
 }
 
 int RunFigureCheck(const char* path) {
-  ProgressLogDialog::SetAnswerForUser(true);
-  SetErrorBoxAutoAnswer(true);
-  bool boxShown = false;
-  SetErrorBoxSink([&boxShown](const char* caption, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    boxShown = true;
+  return RunWithoutWindow(path, [path](XMLHierarchy& figure) {
+    std::vector<std::string> warnings = CheckFigureFile(path);
+    const std::vector<std::string> tree = CheckFigureTree(figure.root);
+    warnings.insert(warnings.end(), tree.begin(), tree.end());
+    for (const std::string& line : warnings) std::printf("%s\n", line.c_str());
+    std::printf("%zu warning%s\n", warnings.size(), warnings.size() == 1 ? "" : "s");
+    return !warnings.empty();
   });
-  XMLHierarchy* figure = new XMLHierarchy(path);
-  std::vector<std::string> warnings = CheckFigureFile(path);
-  const std::vector<std::string> tree = CheckFigureTree(figure->root);
-  warnings.insert(warnings.end(), tree.begin(), tree.end());
-  for (const std::string& line : warnings) std::printf("%s\n", line.c_str());
-  std::printf("%zu warning%s\n", warnings.size(), warnings.size() == 1 ? "" : "s");
-  std::fflush(stdout);
-  const int status = figure->ErrorLogged() || boxShown || !warnings.empty() ? 1 : 0;
-  delete figure;
-  SetErrorBoxSink(nullptr);
-  return status;
 }
