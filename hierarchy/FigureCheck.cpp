@@ -264,8 +264,9 @@ std::vector<std::string> CheckFigureTree(Branch* root) {
       if (!b.collision || !Overlaps(boxes[i], boxes[j])) continue;
       if (CornerInside(a, b) || CornerInside(b, a)) {
         warnings.push_back(std::string("Warning: parts \"") + a.name + "\" and \"" + b.name +
-                           "\" overlap at rest: with collisions on (F2) neither can be moved "
-                           "(set collision=\"false\" on one of them)");
+                           "\" overlap at rest: with collisions on (F2), once moved apart they "
+                           "cannot come back to the rest pose (set collision=\"false\" on one "
+                           "of them)");
       }
     }
   }

@@ -14,7 +14,7 @@ class Branch;
 std::vector<std::string> CheckFigureFile(const char* path);
 
 // Warnings about a loaded tree: collision parts whose meshes overlap at rest (with collisions
-// on, neither could then be moved), and parts without children and without a direction (their
+// on, once apart they could not come back to the rest pose), and parts without children and without a direction (their
 // end cannot be dragged). root may be null.
 std::vector<std::string> CheckFigureTree(Branch* root);
 
