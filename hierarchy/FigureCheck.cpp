@@ -226,17 +226,18 @@ bool CornerInside(const Leaf& a, const Leaf& b) {
   return false;
 }
 
-void CollectEnds(Branch* node, std::vector<std::string>* warnings) {
+// hint ends each warning: what the user can do about it.
+void CollectEnds(Branch* node, const char* hint, std::vector<std::string>* warnings) {
   if (!node) return;
   if (!node->FirstChild() && !(node->length > 0.0f)) {
-    const Leaf* leaf = node->kind == Branch::kModel ? static_cast<const Leaf*>(static_cast<Model*>(node))
-                                                    : static_cast<Group*>(node)->FirstMember();
+    const Leaf* leaf = node->kind == Branch::kModel
+                           ? static_cast<const Leaf*>(static_cast<Model*>(node))
+                           : static_cast<Group*>(node)->FirstMember();
     warnings->push_back(std::string("Warning: part \"") + (leaf && leaf->name ? leaf->name : "-") +
-                        "\" has no children and no direction: its end cannot be dragged (give it "
-                        "a direction element)");
+                        "\" has no children and no direction: its end cannot be dragged" + hint);
   }
   for (MyList<Branch*>::Node* child = node->Children().first; child; child = child->next) {
-    CollectEnds(child->value, warnings);
+    CollectEnds(child->value, hint, warnings);
   }
 }
 }  // namespace
@@ -249,7 +250,7 @@ std::vector<std::string> CheckFigureFile(const char* path) {
   return warnings;
 }
 
-std::vector<std::string> CheckFigureTree(Branch* root) {
+std::vector<std::string> CheckFigureTree(Branch* root, bool fromFigureFile) {
   std::vector<std::string> warnings;
   if (!root) return warnings;
   LeavesOf all;
@@ -270,14 +271,14 @@ std::vector<std::string> CheckFigureTree(Branch* root) {
       }
     }
   }
-  CollectEnds(root, &warnings);
+  CollectEnds(root, fromFigureFile ? " (give it a direction element)" : "", &warnings);
   return warnings;
 }
 
 int RunFigureCheck(const char* path) {
   return RunWithoutWindow(path, [path](XMLHierarchy& figure) {
     std::vector<std::string> warnings = CheckFigureFile(path);
-    const std::vector<std::string> tree = CheckFigureTree(figure.root);
+    const std::vector<std::string> tree = CheckFigureTree(figure.root, !IsGltfPath(path));
     warnings.insert(warnings.end(), tree.begin(), tree.end());
     for (const std::string& line : warnings) std::printf("%s\n", line.c_str());
     std::printf("%zu warning%s\n", warnings.size(), warnings.size() == 1 ? "" : "s");

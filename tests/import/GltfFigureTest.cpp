@@ -10,6 +10,7 @@
 
 #include "figure/Branch.h"
 #include "figure/Model.h"
+#include "hierarchy/FigureCheck.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
 #include "support/Approx.h"
@@ -314,6 +315,11 @@ TEST(GltfFigure, OpensDebiansRiggedSample) {
   EXPECT_EQ(first->mesh->triangleCount, 4u);
   EXPECT_EQ(second->mesh->triangleCount, 4u);
   EXPECT_LT(LowestZ(first->mesh), LowestZ(second->mesh));
+  // Both joints at one place: the second has no way to point, and --check says so (without
+  // the figure file's remedy).
+  EXPECT_EQ(CheckFigureTree(figure.root, false),
+            std::vector<std::string>{"Warning: part \"node 2\" has no children and no direction: "
+                                     "its end cannot be dragged"});
 }
 
 TEST(GltfFigure, DebiansBrokenSamplesGiveTheirLine) {
