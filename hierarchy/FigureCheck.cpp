@@ -5,7 +5,7 @@
 #include <expat.h>
 
 #include <algorithm>
-#include <climits>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +19,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "import/GltfFigure.h"
 #include "mesh/DynamicMesh.h"
+#include "platform/RegularFile.h"
 #include "view/Box3.h"
 #include "view/Matrix.h"
 
@@ -81,11 +82,13 @@ class FileChecker {
   explicit FileChecker(std::vector<std::string>* warnings) : warnings(warnings) {}
 
   void Read(const char* path) {
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return;
+    // Only a regular file: a FIFO named as the figure would never end.
+    std::FILE* file = nullptr;
+    size_t size = 0;
+    if (OpenRegularFile(path, &file, &size) != OpenResult::kOpened) return;
     parser = XML_ParserCreate(nullptr);
     XML_SetUserData(parser, this);
-    XML_SetElementHandler(parser, Start, End);
+    XML_SetElementHandler(parser, Start, nullptr);
     char buffer[1024];
     for (;;) {
       const size_t count = std::fread(buffer, 1, sizeof buffer, file);
@@ -101,7 +104,6 @@ class FileChecker {
   static void Start(void* self, const char* name, const char** attributes) {
     static_cast<FileChecker*>(self)->OnStart(name, attributes);
   }
-  static void End(void* self, const char*) { --static_cast<FileChecker*>(self)->depth; }
 
   void Warn(const char* format, ...) {
     char text[512];
@@ -129,7 +131,6 @@ class FileChecker {
         Warn("element \"%s\" is not known and is skipped; the known spelling is \"%s\"", name,
              close);
       }
-      ++depth;
       return;
     }
     if (Is(name, "root") && rootSeen) {
@@ -145,7 +146,6 @@ class FileChecker {
       CheckAttribute(*element, a[0], a[1], afterName);
       if (Is(name, "model") && Is(a[0], "name")) afterName = true;
     }
-    ++depth;
   }
 
   void CheckAttribute(const KnownElement& element, const char* name, const char* value,
@@ -187,7 +187,6 @@ class FileChecker {
   std::vector<std::string>* warnings;
   XML_Parser parser = nullptr;
   bool rootSeen = false;
-  int depth = 0;
 };
 
 // Every named leaf with a mesh, with the node it belongs to.
