@@ -5,6 +5,8 @@
 #                  (XMLHierarchy's construction, in-process), beside the std::from_chars
 #                  floor parse of the same OBJ file; and the whole karvel --info process
 #                  (start, load, printed tree, freeing, exit) for scale;
+#   many parts     loading figures of 10,000, 40,000 and 100,000 small parts (target: the
+#                  100,000 load within 12 times the 10,000 one);
 #   update step    XMLHierarchy::Update at rest, dragging the left forearm (collisions off
 #                  and on) and orbiting the camera (every outline recomputed), M and L;
 #   frames         karvel --yes --frames N at 1024 x 768 (a virtual Xvfb screen, no window
@@ -82,6 +84,16 @@ for size in S M L; do
     "$(calc "$bytes / 1000000")" "$ready_ms" "$(calc "$bytes / 1000 / $ready_ms")" \
     "$floor_ms" "$(calc "$ready_ms / $floor_ms")" "$info_ms"
   index=$((index + 1))
+done
+
+echo
+# Figures of many small parts: what grows with the number of parts, not of triangles.
+printf '%-8s %10s %12s %12s\n' parts "load ms" "us per part" "x 10k"
+many=$(bench_ms 'BM_ManyParts/')
+many_10k=$(echo "$many" | awk 'index($1, "BM_ManyParts/10000/") == 1 {print $2}')
+for parts in 10000 40000 100000; do
+  ms=$(echo "$many" | awk -v p="$parts" 'index($1, "BM_ManyParts/"p"/") == 1 {print $2}')
+  printf '%-8s %10.0f %12.1f %11.2fx\n' "$parts" "$ms" "$(calc "$ms * 1000 / $parts")" "$(calc "$ms / $many_10k")"
 done
 
 echo

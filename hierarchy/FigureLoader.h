@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "figure/MyList.h"
+#include "hierarchy/MeshIndex.h"
 
 class Branch;
 class DynamicMesh;
@@ -61,6 +62,7 @@ class FigureLoader {
 
   ProgressLogDialog* progress;      // not owned
   MyList<DynamicMesh*>* meshes = nullptr;  // the caller's; every mesh read, in reading order
+  MeshIndex meshIndex;                     // of meshes, while the file is read
   Branch* root = nullptr;
   Branch* open = nullptr;  // the innermost open model or group element's node
   XML_ParserStruct* parser = nullptr;  // freed when reading ends
