@@ -10,6 +10,7 @@
 #include "app/InputState.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
+#include "hierarchy/FigureCheck.h"
 #include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/Clock.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   }
   // No window and no display: the figure is loaded and described, nothing more.
   if (options.info) return RunFigureInfo(options.figurePath.c_str());
+  if (options.check) return RunFigureCheck(options.figurePath.c_str());
   if (options.yes) {
     SetErrorBoxAutoAnswer(true);
     ProgressLogDialog::SetAnswerForUser(true);
