@@ -1,5 +1,5 @@
-// The many-parts benchmark figure, loaded as the benchmark loads it: every part a closed
-// tetrahedron of its own mesh, part i a child of part (i - 1) / 8, and no error logged.
+// The many-parts benchmark figure, loaded as the benchmark loads it: every part a tetrahedron
+// (4 corners, 4 faces) of its own mesh, part i a child of part (i - 1) / 8, and no error logged.
 #include <gtest/gtest.h>
 
 #include <string>
