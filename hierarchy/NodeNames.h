@@ -10,6 +10,8 @@
 class Branch;
 
 bool EqualIgnoringAsciiCase(const char* a, const char* b);
+// name with ASCII capitals made small: the key under which names are hashed.
+std::string LowerAscii(const char* name);
 // The name of the node's first part; null for a node without parts.
 const char* NodeName(Branch* node);
 // What the user sees of the node: a model's name; for a group the members after its centre
