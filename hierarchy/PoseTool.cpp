@@ -7,6 +7,7 @@
 #include "figure/ContactSet.h"
 #include "hierarchy/Mirror.h"
 #include "hierarchy/PoseFile.h"
+#include "hierarchy/RestTurn.h"
 #include "platform/ErrorBox.h"
 #include "platform/Notice.h"
 #include "view/Matrix.h"
@@ -66,7 +67,8 @@ void PoseTool::HandleKeys(const InputState& input, Branch* selection, bool colli
     }
   }
   if (ctrl && y) Redo();
-  if (ctrl && s) SavePose(PosePath());
+  // With SHIFT the window asks for a name: the library saves, not this key.
+  if (ctrl && s && !shift) SavePose(PosePath());
   if (ctrl && l) LoadPose(PosePath());
   if (!ctrl && r) {
     if (shift) {
@@ -88,6 +90,15 @@ void PoseTool::EndDrag() {
   if (!dragNode) return;
   history.Push({ChangeOf(dragNode, dragBefore)});
   dragNode = nullptr;
+}
+
+bool PoseTool::TurnStep(Branch* node, const float degrees[3], bool collisions) {
+  const float* restLocal = RestLocal(node);
+  if (!restLocal) return false;
+  DragStep(node);
+  float turned[16];
+  LocalWithRestTurn(restLocal, degrees, node->local, turned);
+  return TryLocal(node, turned, collisions);
 }
 
 bool PoseTool::TryLocal(Branch* node, const float* local, bool collisions) {

@@ -34,6 +34,10 @@ class PoseTool {
   // The left button is up: whatever the drag changed is one step (none when every step was
   // refused or degenerate).
   void EndDrag();
+  // One step of a numeric edit of node's turn from its rest pose (see RestTurn): like a drag
+  // step, so that an edit, from its first step to EndDrag, is one undo step. False when the
+  // turn was refused (collisions) or node has no rest pose.
+  bool TurnStep(Branch* node, const float degrees[3], bool collisions);
 
   // Each operation that changes the pose is one undo step; with collisions on, a reset or a
   // mirror that would push parts into each other is taken back.

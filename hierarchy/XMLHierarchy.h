@@ -75,6 +75,12 @@ class XMLHierarchy {
   bool SavePose(const std::string& path) { return tool.SavePose(path); }
   bool LoadPose(const std::string& path) { return tool.LoadPose(path); }
   std::string PosePath() const { return tool.PosePath(); }
+  // A numeric edit of node's turn from its rest pose, one undo step from its first TurnStep to
+  // EndTurn (see PoseTool::TurnStep).
+  bool TurnStep(Branch* node, const float degrees[3]) {
+    return tool.TurnStep(node, degrees, collisionsEnabled);
+  }
+  void EndTurn() { tool.EndDrag(); }
 
   Branch* root = nullptr;     // owned
   Branch* current = nullptr;  // the selection

@@ -9,6 +9,7 @@
 
 #include "figure/Branch.h"
 #include "hierarchy/NodeNames.h"
+#include "hierarchy/RestTurn.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "light/LightManager.h"
 #include "view/Camera.h"
@@ -109,6 +110,28 @@ bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
         ImGui::TextDisabled("empty figure");
       }
       ImGui::EndChild();
+    }
+    Branch* selected = figure->current;
+    const float* rest = selected ? figure->tool.RestLocal(selected) : nullptr;
+    if (rest && ImGui::CollapsingHeader("Selected part", ImGuiTreeNodeFlags_DefaultOpen)) {
+      ImGui::TextUnformatted(PartLabel(selected).c_str());
+      float degrees[3];
+      RestTurnOf(selected->local, rest, degrees);
+      // Float noise of a part at rest would read "-0.0".
+      for (float& d : degrees) {
+        if (std::fabs(d) < 0.005f) d = 0.0f;
+      }
+      // Degrees from the rest pose about the parent's X, Y and Z; CTRL+click types a number.
+      if (ImGui::DragFloat3("X Y Z", degrees, 0.5f, -180.0f, 180.0f, "%.1f",
+                            ImGuiSliderFlags_AlwaysClamp)) {
+        figure->TurnStep(selected, degrees);
+        changed = true;
+      }
+      if (ImGui::IsItemDeactivated()) figure->EndTurn();
+      if (ImGui::IsItemHovered()) {
+        ImGui::SetTooltip("Turn from the rest pose, degrees about the parent's X, Y, Z axes.\n"
+                          "Drag a number, or CTRL+click (or double-click) it to type one.");
+      }
     }
     if (ImGui::CollapsingHeader("Pose", ImGuiTreeNodeFlags_DefaultOpen)) {
       if (RowButton("Undo", 2)) changed |= figure->Undo();
