@@ -8,6 +8,7 @@
 #include "app/ImageExport.h"
 #include "app/InputState.h"
 #include "app/Options.h"
+#include "figure/Branch.h"
 #include "figure/Model.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "light/LightManager.h"
@@ -132,6 +133,27 @@ void Application::ExportImage() {
   }
   std::printf("image written to \"%s\"\n", name.c_str());
   std::fflush(stdout);
+}
+
+void Application::AppendPictureState(std::vector<float>* numbers) const {
+  const Camera& c = *camera;
+  const V3D& l = light->direction;
+  float selected = -1.0f;
+  if (hierarchy && hierarchy->current) {
+    const std::vector<Branch*>& nodes = hierarchy->tool.Nodes();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      if (nodes[i] == hierarchy->current) selected = static_cast<float>(i);
+    }
+  }
+  numbers->insert(numbers->end(),
+                  {c.target.x, c.target.y, c.target.z, c.distance, c.yaw, c.pitch, c.fov,
+                   c.aspect, c.zNear, c.zFar, c.orthographic ? 1.0f : 0.0f, l.x, l.y, l.z,
+                   light->intensity, static_cast<float>(help->page),
+                   inputState.ctrlDown ? 1.0f : 0.0f,
+                   hierarchy && hierarchy->collisionsEnabled ? 1.0f : 0.0f, selected,
+                   exportRequested ? 1.0f : 0.0f, static_cast<float>(clientWidth),
+                   static_cast<float>(clientHeight)});
+  if (hierarchy) hierarchy->AppendPose(numbers);
 }
 
 bool Application::UsesShader() const { return shader && shadow && shadow->texture != 0; }
