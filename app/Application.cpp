@@ -111,7 +111,9 @@ bool Application::Update() {
   HandleViewKeys();
   help->Update(inputState);
   // The eye and forward of the last drawn frame: picking matches the picture.
-  hierarchy->Update(inputState, camera->OutlineEye(), camera->forward, camera->zNear);
+  outlineEye = camera->OutlineEye();
+  outlineForward = camera->forward;
+  hierarchy->Update(inputState, outlineEye, outlineForward, camera->zNear);
   light->Update(inputState);
   shadow->SetLight(light->direction);
   if (exportKey.Pressed(inputState.f12Down)) exportRequested = true;
@@ -152,7 +154,8 @@ void Application::AppendPictureState(std::vector<float>* numbers) const {
                    inputState.ctrlDown ? 1.0f : 0.0f,
                    hierarchy && hierarchy->collisionsEnabled ? 1.0f : 0.0f, selected,
                    exportRequested ? 1.0f : 0.0f, static_cast<float>(clientWidth),
-                   static_cast<float>(clientHeight)});
+                   static_cast<float>(clientHeight), outlineEye.x, outlineEye.y,
+                   outlineEye.z, outlineForward.x, outlineForward.y, outlineForward.z});
   if (hierarchy) hierarchy->AppendPose(numbers);
 }
 

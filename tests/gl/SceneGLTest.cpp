@@ -401,15 +401,17 @@ TEST_F(SceneInProcess, ThePictureStateChangesWithWhatShowsOnly) {
     inputState.*key = false;
     Step();
   };
-  inputState.mouseX = 300;
-  inputState.mouseY = 300;
-  Step();
   std::vector<float> last = state();
   auto changed = [&](const char* what) {
     const std::vector<float> now = state();
     EXPECT_NE(now, last) << what << " left the picture state as it was";
     last = now;
   };
+  // A frame before any update step has no outlines yet.
+  inputState.mouseX = 300;
+  inputState.mouseY = 300;
+  Step();
+  changed("the first update step (the outlines)");
 
   for (int x = 310; x <= 700; x += 30) {
     inputState.mouseX = static_cast<int16_t>(x);
