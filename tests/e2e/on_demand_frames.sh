@@ -1,6 +1,6 @@
 # The interactive window draws only when its picture changes: started with --yes and no
-# --frames it prints "frame N drawn" for each frame. At rest for two seconds it draws nothing
-# after the first frame; the pointer moving over the window without a button draws nothing;
+# --frames it prints "frame N drawn" for each frame. Once the figure is shown, two seconds at
+# rest draw nothing; the pointer moving over the window without a button draws nothing;
 # F1 (help page 2) draws one frame; an orbit with the middle button draws.
 source "$(dirname "$0")/lib/common.sh"
 : "${KARVEL_BINARY:?}" "${KARVEL_SOURCE_DIR:?}"
@@ -18,9 +18,19 @@ eval "$(xdotool getwindowgeometry --shell "$(main_window_ids)")"
 left=$X top=$Y
 at() { echo $((left + $1)) $((top + $2)); }
 
+# A frame drawn before the first update step has no outlines, and the step's frame follows:
+# at most two frames, then the outlined figure is on the screen.
+outlined() {
+  import -window root -crop 1024x708+"$left"+$((top + 60)) +repage screen.png &&
+    [ "$(convert screen.png txt:- | awk -F'[(),]' 'NR > 1 && $3 < 60 && $4 < 60 && $5 < 60 {n++}
+         END {print n + 0}')" -gt 2000 ]
+}
+wait_for 30 "the outlined figure on the screen" outlined
+start=$(frames)
+[ "$start" -le 2 ] || fail "$start frames drawn to show the figure at rest, not 1 or 2"
 # The rest is the test: whatever the time, no frame may follow.
 sleep 2
-[ "$(frames)" -eq 1 ] || fail "$(frames) frames drawn at rest, not 1"
+[ "$(frames)" -eq "$start" ] || fail "$(($(frames) - start)) frames drawn in 2 s at rest, not 0"
 
 # The pointer crosses the figure with no button down, then F1 shows help page 2. Once that
 # page is on the screen every frame before it has been drawn: F1's must be the only one.
@@ -35,7 +45,8 @@ help_on_screen() {
     "$(dirname "$KARVEL_BINARY")/image_compare" screen.png help.png 0.001
 }
 wait_for 20 "help page 2 on the screen (compared with reference/help_page_2.png)" help_on_screen
-[ "$(frames)" -eq 2 ] || fail "$(frames) frames drawn after the pointer moves and F1, not 2"
+[ "$(frames)" -eq $((start + 1)) ] ||
+  fail "$(($(frames) - start)) frames drawn for the pointer moves and F1, not 1"
 
 # An orbit, a drag with the middle button, changes the view: frames again. The drag is paced
 # like a hand's; under a heavy load its events may all fall into one update step, which sees no
@@ -46,9 +57,9 @@ orbit() {
     xdotool sleep 0.03 mousemove $(at $x 380) || return 1
   done
   xdotool mouseup 2
-  drawn 3
+  drawn $((start + 2))
 }
-wait_for 30 "a frame of the orbit (\"frame 3 drawn\" in run.out)" orbit
+wait_for 30 "a frame of the orbit (\"frame $((start + 2)) drawn\" in run.out)" orbit
 
 status=0
 close_and_wait || status=$?
