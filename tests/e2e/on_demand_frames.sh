@@ -37,7 +37,11 @@ sleep 2
 for point in "300 300" "450 330" "590 360" "700 400"; do
   xdotool mousemove $(at $point) || fail "xdotool mousemove failed"
 done
-xdotool keydown F1 keyup F1 || fail "xdotool F1 failed"
+# F1 is held until a step has seen it (its frame comes), as a press and release within one
+# step would go unseen.
+xdotool keydown F1 || fail "xdotool keydown F1 failed"
+wait_for 20 "the frame of F1 (\"frame $((start + 1)) drawn\" in run.out)" drawn $((start + 1))
+xdotool keyup F1 || fail "xdotool keyup F1 failed"
 help_on_screen() {
   import -window root -crop 400x360+"$left"+"$top" +repage screen.png &&
     convert "$KARVEL_SOURCE_DIR/tests/e2e/reference/help_page_2.png" -crop 400x360+0+0 +repage \
