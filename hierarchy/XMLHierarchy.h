@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/InputState.h"
+#include "figure/ContactSet.h"
 #include "figure/MyList.h"
+#include "hierarchy/DragRefusals.h"
 #include "hierarchy/PoseTool.h"
 #include "hierarchy/Posing.h"
 #include "ui/ProgressLogDialog.h"
@@ -21,9 +23,10 @@ class DynamicMesh;
 
 class XMLHierarchy {
  public:
-  // Reads the figure file at path, builds and sets up the tree, and waits for OK in the
-  // loading window. Returns in every case; problems are lines in the log, and the figure is
-  // then partial or empty. Relative "source" paths are taken from path's folder.
+  // Reads the figure file (or a .glb/.gltf character) at path, builds and sets up the tree,
+  // and waits for OK in the loading window. Returns in every case; problems are lines in the
+  // log, and the figure is then partial or empty. Relative "source" paths are taken from
+  // path's folder.
   explicit XMLHierarchy(const char* path);
   // Deletes the tree (its parts' meshes with it) and closes the loading window.
   virtual ~XMLHierarchy();
@@ -79,6 +82,8 @@ class XMLHierarchy {
   LeftButtonState leftButton;  // pressX/pressY, lastX/lastY, leftWasDown, dragging, axisMode
   bool f2WasDown = false;
   ProgressLogDialog progress;
+  // The OBJ files the figure file named, as opened (so that nothing overwrites them).
+  std::vector<std::string> sources;
   // The meshes of the tree, in reading order; the pointers only, the meshes belong to the
   // parts.
   MyList<DynamicMesh*> meshes;
@@ -86,9 +91,13 @@ class XMLHierarchy {
   int clientWidth = 0;
   int clientHeight = 0;
   PoseTool tool;
+  // With collisions on, a drag step is refused only when it brings parts into collision that
+  // were not before it; the pairs in contact during the drag, and its refused steps.
+  ContactSet contacts;
+  DragRefusals refusals;
 
  private:
-  // Tries the trial world matrix on node; takes it back when it collides. False when it was
-  // taken back.
+  // Tries the trial world matrix on node; takes it back when it makes parts collide that did
+  // not before. False when it was taken back.
   bool TryPose(Branch* node, const float* world);
 };
