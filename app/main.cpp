@@ -99,6 +99,8 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
       app->AppendPictureState(&picture);
       if (TakeMainWindowExposed()) demand.Expose();
       const bool draw = demand.TakeFrame(turn.updates, picture);
+      // A quick click shows its release to the step after its press: that step is due too.
+      if (latch.Pending(liveInput)) demand.EventArrived();
       if (!draw) {
         if (ok) waitForWork();
         continue;
