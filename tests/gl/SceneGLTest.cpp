@@ -319,6 +319,18 @@ class ScenePipelines : public SceneInProcess, public testing::WithParamInterface
   }
 };
 
+// The node a quarter turn about z at its pivot, as a drag or a pose file would turn it.
+void TurnQuarterAboutZ(Branch* node) {
+  float turned[16];
+  MatrixCopy(node->GetMatrix(), turned);
+  for (int i = 0; i < 3; ++i) {
+    const float x = turned[i];
+    turned[i] = turned[4 + i];
+    turned[4 + i] = -x;
+  }
+  node->SetWorldMatrix(turned);
+}
+
 bool SamePixels(const Image& a, const Image& b) {
   return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
 }
@@ -363,15 +375,7 @@ TEST_P(ScenePipelines, TheLightsMapIsDrawnOnlyWhenLightOrPoseChanged) {
   EXPECT_EQ(app->shadowMapsDrawn, 2);
 
   // A pose change (the arm a quarter turn about z at its pivot) and a light change each draw it.
-  Branch* armNode = app->hierarchy->current;
-  float turned[16];
-  MatrixCopy(armNode->GetMatrix(), turned);
-  for (int i = 0; i < 3; ++i) {
-    const float x = turned[i];
-    turned[i] = turned[4 + i];
-    turned[4 + i] = -x;
-  }
-  armNode->SetWorldMatrix(turned);
+  TurnQuarterAboutZ(app->hierarchy->current);
   Step();
   EXPECT_EQ(app->shadowMapsDrawn, 3);
   app->light->yaw += 0.5f;
@@ -450,16 +454,7 @@ TEST_F(SceneInProcess, ThePictureStateChangesWithWhatShowsOnly) {
   press(&InputState::leftDown);
   ASSERT_NE(app->hierarchy->current, nullptr);
   changed("a click selecting the arm");
-  // The arm a quarter turn about z at its pivot, as a drag or a pose file would turn it.
-  Branch* armNode = app->hierarchy->current;
-  float turned[16];
-  MatrixCopy(armNode->GetMatrix(), turned);
-  for (int i = 0; i < 3; ++i) {
-    const float x = turned[i];
-    turned[i] = turned[4 + i];
-    turned[4 + i] = -x;
-  }
-  armNode->SetWorldMatrix(turned);
+  TurnQuarterAboutZ(app->hierarchy->current);
   Step();
   changed("a pose change");
   press(&InputState::f2Down);
