@@ -117,9 +117,9 @@ void WindowUi::Step(const InputState& input) {
   }
 }
 
-bool WindowUi::NeedsRedraw() {
-  const bool wanted = status.TakeRedrawRequest() || panelChanged || MainWindowImGuiWantsMouse() ||
-                      MainWindowImGuiWantsKeyboard();
+bool WindowUi::NeedsRedraw(bool eventArrived) {
+  const bool imguiBusy = MainWindowImGuiWantsMouse() || MainWindowImGuiWantsKeyboard();
+  const bool wanted = status.TakeRedrawRequest() || panelChanged || (eventArrived && imguiBusy);
   panelChanged = false;
   return wanted;
 }

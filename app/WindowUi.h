@@ -37,10 +37,11 @@ class WindowUi {
   void Dropped(const std::string& path);
   // Once per frame, last: needs the GL context current.
   void Draw();
-  // True when the interface wants a frame although the scene may not have changed: a message
-  // came or went, the panel was shown, hidden or used, or ImGui holds the mouse or keyboard
-  // (a widget in use, a text field's cursor).
-  bool NeedsRedraw();
+  // The "UI wants a frame" query of the frame loop: true when the interface's picture may
+  // have changed although the scene's did not: a message came or went, the panel was shown,
+  // hidden or used, or (eventArrived: an event was handled since the last ask) ImGui had the
+  // mouse or the keyboard, so that hovering and typing show.
+  bool NeedsRedraw(bool eventArrived);
 
   StatusInfo CurrentStatus() const;
   StatusLine status;

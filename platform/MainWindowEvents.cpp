@@ -11,6 +11,7 @@ namespace {
 InputState* input = nullptr;
 FileDropHandler dropHandler;
 bool quitRequested = false;
+bool exposed = false;
 // SDL's button events name one button; the others' state is carried along from earlier
 // events so that each event reports every button as it was at that moment.
 uint32_t buttons = 0;
@@ -118,6 +119,15 @@ void HandleMainWindowEvent(const SDL_Event& event) {
       quitRequested = true;
     }
     MainWindowImGuiTakesEvent(event);
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESTORED:
+        if (event.window.windowID == MainWindowId()) exposed = true;
+        break;
+      default: break;
+    }
     return;
   }
   // ImGui first: the scene sees only what it does not capture.
@@ -135,3 +145,8 @@ void InstallMainWindowEvents(InputState* target) {
 bool QuitRequested() { return quitRequested; }
 
 void SetFileDropHandler(FileDropHandler handler) { dropHandler = std::move(handler); }
+bool TakeMainWindowExposed() {
+  const bool was = exposed;
+  exposed = false;
+  return was;
+}

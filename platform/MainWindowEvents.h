@@ -12,6 +12,9 @@
 void InstallMainWindowEvents(InputState* target);
 // Whether the main window was asked to close (or the system asked the program to quit).
 bool QuitRequested();
+// Whether the main window was shown, exposed or resized since the last call (its picture must
+// be drawn again); clears the request.
+bool TakeMainWindowExposed();
 
 // A file dropped onto the main window: its path goes to the handler (none: it is ignored).
 using FileDropHandler = std::function<void(const std::string& path)>;
