@@ -180,6 +180,7 @@ void Application::Render() {
     exportRequested = false;
     ExportImage();
   }
+  hierarchy->DrawSelectionOnTop();
   glColor3f(0.0f, 0.0f, 0.0f);
   help->Draw(camera->fov, hierarchy->collisionsEnabled, inputState.ctrlDown, clientWidth,
              clientHeight);
