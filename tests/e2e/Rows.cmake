@@ -139,6 +139,9 @@ karvel_e2e_row(view_right              ${M}  -      view_right.rec              
 karvel_e2e_row(view_top                ${M}  -      view_top.rec                view_top.png              0.0005 - same no)
 karvel_e2e_row(view_front              ${M}  -      view_front.rec              start_up.png              0.001  - same no)
 karvel_e2e_row(orthographic            ${M}  -      orthographic.rec            orthographic.png          0.0001 - same no)
+# The right forearm selected, then seen from the figure's left (3): it is behind the left
+# forearm, and its outline shows through, thin and red (without it 0.00025 of the pixels differ).
+karvel_e2e_row(hidden_selection        ${M}  -      hidden_selection.rec        hidden_selection.png      0.00005 "^selection: \"elbow_ball_r\"$" same no)
 # The checks can fail: help page 2 is not the start-up picture, a drag is not the rest pose.
 karvel_e2e_row(fails_on_other_picture  ${M}  -      help_page_2.rec             start_up.png              0.0001 - - yes)
 karvel_e2e_row(fails_on_other_pose     ${M}  -      drag_moves_end.rec          -                         -      - same yes)
