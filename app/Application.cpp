@@ -2,6 +2,7 @@
 // the order of each update step, the passes of each frame and what Shutdown releases.
 #include "app/Application.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -94,15 +95,20 @@ void Application::Init() {
 }
 
 void Application::FrameFigure() {
-  const Box3 box = CurrentBox(hierarchy);
-  const float size = box.Diagonal();
-  camera->target = box.Centre();
-  camera->distance = 2.0f * size;
-  camera->zNear = 0.01f * size;
-  camera->zFar = 10.0f * size;
-  // The view fields once, so that an update step before the first frame has its scales.
-  camera->ComputeView();
+  const float size = FrameView();
   CreateEndMarker(0.01f * size);
+}
+
+float Application::FrameView() {
+  const Box3 box = CurrentBox(hierarchy);
+  // A figure without parts (or of no size) is framed as one of unit size: its empty box
+  // would put the camera some 10^9 units away.
+  const bool empty = box.min.x > box.max.x;
+  float size = empty ? 1.0f : box.Diagonal();
+  if (!(size > 0.0f) || !std::isfinite(size)) size = 1.0f;
+  // Also the view fields, so that an update step before the first frame has its scales.
+  camera->Frame(empty ? kZero : box.Centre(), size);
+  return size;
 }
 
 bool Application::Update() {
@@ -122,6 +128,7 @@ void Application::HandleViewKeys() {
   if (rightKey.Pressed(inputState.key3Down)) ApplyViewPreset(*camera, ViewPreset::kRight);
   if (topKey.Pressed(inputState.key7Down)) ApplyViewPreset(*camera, ViewPreset::kTop);
   if (projectionKey.Pressed(inputState.key5Down)) ToggleProjection(*camera);
+  if (frameKey.Pressed(inputState.frameDown)) FrameView();
 }
 
 void Application::ExportImage() {

@@ -29,6 +29,9 @@ class Application {
   void Init();
   // Points the camera at the figure and sizes the view to it; Init calls it once.
   void FrameFigure();
+  // F or Home, and the first half of FrameFigure: the camera framed on the figure's current
+  // box from the present view direction. Returns the size framed.
+  float FrameView();
   bool Update();
   void Render();
   // Releases the scene and deletes the instance. freeFigure false leaves the figure's memory
@@ -83,6 +86,6 @@ class Application {
   ShadowMapInputs shadowMapInputs;
   bool shadowMapValid = false;
 
-  KeyEdge frontKey, rightKey, topKey, projectionKey, exportKey;
+  KeyEdge frontKey, rightKey, topKey, projectionKey, exportKey, frameKey;
   bool exportRequested = false;
 };

@@ -69,6 +69,7 @@ const char* UsageText() {
          "  M                   mirror the selected part's turn onto its left/right counterpart\n"
          "  1, 3, 7             front, right and top view (main row or keypad)\n"
          "  5                   switch between perspective and orthographic projection\n"
+         "  F, Home             frame the figure again, from the present view direction\n"
          "  F12                 write the view as karvel-YYYYMMDD-HHMMSS.png\n";
 }
 

@@ -142,6 +142,12 @@ karvel_e2e_row(orthographic            ${M}  -      orthographic.rec            
 # The right forearm selected, then seen from the figure's left (3): it is behind the left
 # forearm, and its outline shows through, thin and red (without it 0.00025 of the pixels differ).
 karvel_e2e_row(hidden_selection        ${M}  -      hidden_selection.rec        hidden_selection.png      0.00005 "^selection: \"elbow_ball_r\"$" same no)
+# F frames the figure again after a pan and a zoom: the start-up picture. The zoom stops
+# short of the target: after 1,000 notches in, 60 out show the whole figure, and F (or Home)
+# gives the start-up picture again.
+karvel_e2e_row(frame_after_pan_zoom    ${M}  -      frame_after_pan_zoom.rec    start_up.png              0.0001 - same no)
+karvel_e2e_row(zoom_bounds             ${M}  -      zoom_bounds.rec             zoom_bounds.png           0.001  - same no)
+karvel_e2e_row(zoom_bounds_frame       ${M}  -      zoom_bounds_frame.rec       start_up.png              0.0001 - same no)
 # The checks can fail: help page 2 is not the start-up picture, a drag is not the rest pose.
 karvel_e2e_row(fails_on_other_picture  ${M}  -      help_page_2.rec             start_up.png              0.0001 - - yes)
 karvel_e2e_row(fails_on_other_pose     ${M}  -      drag_moves_end.rec          -                         -      - same yes)
