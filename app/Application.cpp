@@ -111,6 +111,16 @@ float Application::FrameView() {
   return size;
 }
 
+void Application::Resize(int width, int height) {
+  clientWidth = width;
+  clientHeight = height;
+  aspect = static_cast<float>(width) / static_cast<float>(height);
+  if (!camera) return;
+  camera->aspect = aspect;
+  camera->ComputeView();
+  if (hierarchy) hierarchy->SetView(camera, width, height);
+}
+
 bool Application::Update() {
   camera->Update(inputState, clientWidth, clientHeight);
   HandleViewKeys();

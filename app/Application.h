@@ -32,6 +32,9 @@ class Application {
   // F or Home, and the first half of FrameFigure: the camera framed on the figure's current
   // box from the present view direction. Returns the size framed.
   float FrameView();
+  // The main window's client area is now width x height: the view keeps its vertical field
+  // of view and its target, the overlay and the screenshots follow.
+  void Resize(int width, int height);
   bool Update();
   void Render();
   // Releases the scene and deletes the instance. freeFigure false leaves the figure's memory

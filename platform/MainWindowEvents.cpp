@@ -9,6 +9,8 @@
 namespace {
 InputState* input = nullptr;
 bool quitRequested = false;
+int resizedWidth = 0;  // the latest client size of a resize not yet taken; 0 for none
+int resizedHeight = 0;
 // SDL's button events name one button; the others' state is carried along from earlier
 // events so that each event reports every button as it was at that moment.
 uint32_t buttons = 0;
@@ -104,8 +106,12 @@ void HandleMainWindowEvent(const SDL_Event& event) {
   }
   if (event.type == SDL_WINDOWEVENT) {
     // A replaced window's late events carry its old id and are ignored.
-    if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == MainWindowId()) {
-      quitRequested = true;
+    if (event.window.windowID != MainWindowId()) return;
+    if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested = true;
+    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && event.window.data1 > 0 &&
+        event.window.data2 > 0) {
+      resizedWidth = event.window.data1;
+      resizedHeight = event.window.data2;
     }
     return;
   }
@@ -120,3 +126,11 @@ void InstallMainWindowEvents(InputState* target) {
 }
 
 bool QuitRequested() { return quitRequested; }
+
+bool TakeMainWindowResize(int* width, int* height) {
+  if (resizedWidth == 0) return false;
+  *width = resizedWidth;
+  *height = resizedHeight;
+  resizedWidth = resizedHeight = 0;
+  return true;
+}

@@ -9,3 +9,6 @@
 void InstallMainWindowEvents(InputState* target);
 // Whether the main window was asked to close (or the system asked the program to quit).
 bool QuitRequested();
+// Whether the main window's client area changed size since the last call; the latest size
+// into *width and *height (pixels) when it did.
+bool TakeMainWindowResize(int* width, int* height);
