@@ -173,6 +173,23 @@ void Application::UpdateShadowMap(const Box3& box) {
 }
 
 void Application::Render() {
+  // The exported image is the view alone, drawn once more for it: no selection colours, no
+  // overlay.
+  if (exportRequested) {
+    exportRequested = false;
+    hierarchy->ShowSelection(false);
+    DrawScene();
+    ExportImage();
+    hierarchy->ShowSelection(true);
+  }
+  DrawScene();
+  hierarchy->DrawSelectionOnTop();
+  glColor3f(0.0f, 0.0f, 0.0f);
+  help->Draw(camera->fov, hierarchy->collisionsEnabled, inputState.ctrlDown, clientWidth,
+             clientHeight);
+}
+
+void Application::DrawScene() {
   Box3 box = CurrentBox(hierarchy);
   // Only an empty box changes: it becomes the point at the origin.
   box.Grow(box.Centre());
@@ -192,15 +209,6 @@ void Application::Render() {
   }
 
   glPixelTransferi(GL_MAP_COLOR, 0);
-  // The image is the view alone: taken before the overlay is drawn over it.
-  if (exportRequested) {
-    exportRequested = false;
-    ExportImage();
-  }
-  hierarchy->DrawSelectionOnTop();
-  glColor3f(0.0f, 0.0f, 0.0f);
-  help->Draw(camera->fov, hierarchy->collisionsEnabled, inputState.ctrlDown, clientWidth,
-             clientHeight);
 }
 
 void Application::DrawFixedPasses() {

@@ -75,6 +75,9 @@ class Application {
   // The light's depth pass, when the light, the pose or the figure's box changed since the
   // last one (or there was none).
   void UpdateShadowMap(const Box3& box);
+  // The floor, the shadow map and the figure's passes: the view without selection outlines
+  // drawn on top and without the overlay.
+  void DrawScene();
   // The shadowed surfaces: two fixed-function passes blended by the comparison's alpha, or one
   // pass of the shader; the outlines in both.
   void DrawFixedPasses();

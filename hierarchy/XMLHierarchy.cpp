@@ -135,6 +135,10 @@ void XMLHierarchy::DrawOutlines() {
   glLineWidth(1.0f);
 }
 
+void XMLHierarchy::ShowSelection(bool shown) {
+  if (current) current->Select(shown);
+}
+
 void XMLHierarchy::DrawSelectionOnTop() {
   if (!current) return;
   // Only the selection's own parts: the highlighted child and the marker are not redrawn.

@@ -54,6 +54,9 @@ class XMLHierarchy {
   // hidden behind other parts still shows. Needs the GL context current; nothing without a
   // selection.
   void DrawSelectionOnTop();
+  // Takes the selection's colours and end marker away (false) or gives them back (true),
+  // keeping the selection: for a picture of the figure alone.
+  void ShowSelection(bool shown);
   // Every part's world matrix (16 floats each) in tree order, appended to *matrices.
   void AppendPose(std::vector<float>* matrices);
   // Grows box by every part's current box; without a root box stays as it is.
