@@ -11,6 +11,7 @@ InputState* input = nullptr;
 bool quitRequested = false;
 int resizedWidth = 0;  // the latest client size of a resize not yet taken; 0 for none
 int resizedHeight = 0;
+bool exposed = false;
 // SDL's button events name one button; the others' state is carried along from earlier
 // events so that each event reports every button as it was at that moment.
 uint32_t buttons = 0;
@@ -113,6 +114,13 @@ void HandleMainWindowEvent(const SDL_Event& event) {
       resizedWidth = event.window.data1;
       resizedHeight = event.window.data2;
     }
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESTORED: exposed = true; break;
+      default: break;
+    }
     return;
   }
   InputEvent described;
@@ -133,4 +141,10 @@ bool TakeMainWindowResize(int* width, int* height) {
   *height = resizedHeight;
   resizedWidth = resizedHeight = 0;
   return true;
+}
+
+bool TakeMainWindowExposed() {
+  const bool was = exposed;
+  exposed = false;
+  return was;
 }
