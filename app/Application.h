@@ -35,14 +35,19 @@ class Application {
   void OpenFigure(const std::string& path);
   // Points the camera at the figure and sizes the view to it; OpenFigure calls it.
   void FrameFigure();
-  // Points the camera at the figure as it stands and sizes the view to it; the direction of
-  // view stays.
-  void FrameView();
+  // F or Home, and the first half of FrameFigure: the camera framed on the figure's current
+  // box from the present view direction. Returns the size framed.
+  float FrameView();
+  // The main window's client area is now width x height: the view keeps its vertical field
+  // of view and its target, the overlay and the screenshots follow.
+  void Resize(int width, int height);
   bool Update();
   // The scene, then the help overlay and the in-window interface.
   void Render();
-  // The scene alone (the picture F12 writes); also the backdrop of an in-window message.
-  void RenderScene();
+  // The floor, the shadow map and the figure's passes: the view without selection outlines
+  // drawn on top and without the overlay (the picture F12 writes, and the backdrop of an
+  // in-window message).
+  void DrawScene();
   // Releases the scene and deletes the instance. freeFigure false leaves the figure's memory
   // (and its GL buffers) to the operating system, for a process that ends next.
   static void Shutdown(bool freeFigure = true);
@@ -87,6 +92,8 @@ class Application {
   // The light's depth pass, when the light, the pose or the figure's box changed since the
   // last one (or there was none).
   void UpdateShadowMap(const Box3& box);
+  // The picture for an F12 export is being drawn.
+  bool exporting = false;
   // The shadowed surfaces: two fixed-function passes blended by the comparison's alpha, or one
   // pass of the shader; the outlines in both.
   void DrawFixedPasses();
@@ -107,6 +114,6 @@ class Application {
   V3D outlineEye = kZero;
   V3D outlineForward = kZero;
 
-  KeyEdge frontKey, rightKey, topKey, projectionKey, exportKey;
+  KeyEdge frontKey, rightKey, topKey, projectionKey, exportKey, frameKey;
   bool exportRequested = false;
 };

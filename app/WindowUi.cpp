@@ -34,7 +34,7 @@ WindowUi::WindowUi(Application* application) : app(application) {
   SetMainWindowBackdrop([this] {
     // While the figure loads there is no scene to show yet.
     if (!app->hierarchy) return false;
-    app->RenderScene();
+    app->DrawScene();
     return true;
   });
   SetFileDropHandler([this](const std::string& path) { Dropped(path); });
