@@ -159,6 +159,8 @@ void XMLHierarchy::OnStart(const char* name, const char** attributes) {
     StartGroupMember(attributes);
   } else if (Is(name, "direction")) {
     StartDirection(attributes);
+  } else if (Is(name, "limits")) {
+    StartLimits(attributes);
   } else {
     progress.Log("Error at line %i: unknowd tag \"%s\"!", Line(), name);
   }
@@ -260,6 +262,21 @@ void XMLHierarchy::StartDirection(const char** attributes) {
   }
   current->direction = v / length;
   current->length = length;
+}
+
+void XMLHierarchy::StartLimits(const char** attributes) {
+  if (!current) {
+    progress.Log("Error at line %i: limits defined outside a model or a group!", Line());
+    return;
+  }
+  JointLimits parsed;
+  std::string error;
+  if (!ParseLimits(attributes, &parsed, &error)) {
+    progress.Log("Error at line %i: %s, the node has no limits!", Line(), error.c_str());
+    limits.erase(current);
+    return;
+  }
+  limits[current] = parsed;
 }
 
 void XMLHierarchy::OnEnd(const char* name) {
@@ -488,6 +505,13 @@ void XMLHierarchy::CaptureRestPose() {
   rest.clear();
   CollectNodes(root, &nodes);
   index = NodeIndex(nodes);
+  // Limits of dropped nodes go with them.
+  std::unordered_map<Branch*, JointLimits> kept;
+  for (Branch* node : nodes) {
+    auto found = limits.find(node);
+    if (found != limits.end()) kept.insert(*found);
+  }
+  limits.swap(kept);
   for (Branch* node : nodes) {
     Rest& entry = rest[node];
     MatrixCopy(node->local, entry.local);

@@ -10,6 +10,7 @@
 
 #include "app/InputState.h"
 #include "figure/MyList.h"
+#include "hierarchy/JointLimits.h"
 #include "hierarchy/NodeNames.h"
 #include "hierarchy/PoseHistory.h"
 #include "hierarchy/Posing.h"
@@ -107,6 +108,8 @@ class XMLHierarchy {
   // axis that the counterparts' rest pivots give.
   V3D symmetryPoint = kZero;
   V3D symmetryNormal = kAxisY;
+  // The limits elements read, by node (only nodes of the tree once loaded).
+  std::unordered_map<Branch*, JointLimits> limits;
 
  private:
   void Load(const char* path);
@@ -115,6 +118,7 @@ class XMLHierarchy {
   void StartModel(const char** attributes);
   void StartGroupMember(const char** attributes);
   void StartDirection(const char** attributes);
+  void StartLimits(const char** attributes);
   void EndNode(const char* name);
   int Line() const;
   std::string SourcePath(const char* source) const;
