@@ -99,7 +99,7 @@ bool Application::Update() {
   HandleViewKeys();
   help->Update(inputState);
   // The eye and forward of the last drawn frame: picking matches the picture.
-  hierarchy->Update(camera->OutlineEye(), camera->forward, camera->zNear);
+  hierarchy->Update(inputState, camera->OutlineEye(), camera->forward, camera->zNear);
   light->Update(inputState);
   shadow->SetLight(light->direction);
   if (exportKey.Pressed(inputState.f12Down)) exportRequested = true;
@@ -166,14 +166,14 @@ void Application::Render() {
              clientHeight);
 }
 
-void Application::Shutdown() {
+void Application::Shutdown(bool freeFigure) {
   DestroyEndMarker();
   if (instance) {
     delete instance->floor;
     instance->floor = nullptr;
     delete instance->shadow;
     instance->shadow = nullptr;
-    delete instance->hierarchy;
+    if (freeFigure) delete instance->hierarchy;
     instance->hierarchy = nullptr;
     delete instance->help;
     instance->help = nullptr;

@@ -26,8 +26,9 @@ class Application {
   void FrameFigure();
   bool Update();
   void Render();
-  // Releases the scene and deletes the instance.
-  static void Shutdown();
+  // Releases the scene and deletes the instance. freeFigure false leaves the figure's memory
+  // (and its GL buffers) to the operating system, for a process that ends next.
+  static void Shutdown(bool freeFigure = true);
 
   V2D ScreenToNdc(int16_t x, int16_t y) const;
   V2D MouseNdc() const;

@@ -13,6 +13,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
+#include "platform/ExitCleanup.h"
 #include "platform/EventPump.h"
 #include "platform/GLWindow.h"
 #include "platform/MainWindowEvents.h"
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
   }
   const bool poseFailed = Application::Instance()->startPoseFailed;
 
-  Application::Shutdown();
+  Application::Shutdown(FreeAtExit());
   ShutdownVideo();
   // A run for its picture that wrote none, or that could not take the pose it was given,
   // must not look like success to a script.

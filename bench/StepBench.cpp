@@ -78,7 +78,8 @@ void BM_Step(benchmark::State& state) {
   MatrixCopy(arm->local, rest);
   figure->SetSelection(arm);
   figure->collisionsEnabled = mode == kDragOn;
-  figure->Update(camera.eye, camera.forward, camera.zNear);
+  const InputState idle;  // the steps drag through MoveEnd, not through the button
+  figure->Update(idle, camera.eye, camera.forward, camera.zNear);
   const V3D end = TransformPoint(arm->GetMatrix(), arm->direction * -arm->length);
   const V2D mouse[2] = {Project(camera, end), Project(camera, end + camera.right * (0.2f * arm->length))};
   long steps = 0;
@@ -91,7 +92,7 @@ void BM_Step(benchmark::State& state) {
         camera.yaw += 0.01f;
         camera.ComputeView();
       }
-      figure->Update(camera.eye, camera.forward, camera.zNear);
+      figure->Update(idle, camera.eye, camera.forward, camera.zNear);
       ++steps;
     }
   }
@@ -99,7 +100,7 @@ void BM_Step(benchmark::State& state) {
   figure->collisionsEnabled = false;
   MatrixCopy(rest, arm->local);
   arm->dirty = true;
-  figure->Update(camera.eye, camera.forward, camera.zNear);
+  figure->Update(idle, camera.eye, camera.forward, camera.zNear);
 }
 BENCHMARK(BM_Step)
     ->ArgNames({"size", "mode"})

@@ -1,4 +1,5 @@
-// Parses the file in one pass over pieces of whole lines; numbers are read with
+// Reads the text as pieces of whole lines through one line loop: one piece after another on
+// this thread, or a large text's pieces side by side on the workers; numbers are read with
 // std::from_chars (decimal only, locale-free). Meshes merge shared corners themselves, each
 // finished object on a worker thread of the shared pool while reading goes on.
 #include "mesh/ObjReader.h"
@@ -118,84 +119,6 @@ V3D LookupIn(const V3D* table, long long count, long long number) {
   return kZero;
 }
 
-class ObjParser {
- public:
-  ObjParser(DynamicMesh* first, MyList<DynamicMesh*>* meshes, ProgressLogDialog* log)
-      : current(first), meshes(meshes), log(log) {}
-
-  // Parses the lines of [text, text + size), which starts at file offset base and ends
-  // with a line end or at the end of the file.
-  void Parse(const char* text, size_t size, size_t base);
-  DynamicMesh* Current() const { return current; }
-  // An "o" line (isO) or a "g" line with the given name, as the line loop handles it.
-  void ObjectLine(bool isO, const std::string& name) {
-    if (isO) seenO = true;
-    if (isO || !seenO) ObjectNamed(name);
-  }
-  // Triangles whose corners are resolved and kept already, for the current mesh.
-  void AddKept(std::vector<Vertex>&& triangles) {
-    if (!triangles.empty()) current->AddKeptTriangles(std::move(triangles));
-  }
-  // Numbers read as 0 elsewhere (by the pieces), counted with the parser's own.
-  void AddBadNumbers(long long count) {
-    badNumbers = static_cast<int>(std::min<long long>(badNumbers + count, INT32_MAX));
-  }
-  int BadNumbers() const { return badNumbers; }
-
- private:
-  void ObjectNamed(const std::string& whole);
-  void ReadVector(const char* p, const char* end, std::vector<V3D>& table);
-  void ReadFace(const char* p, const char* end);
-  bool ReadCorner(const char*& p, const char* end, Vertex& corner) const;
-  void ReadObject(const char* p, const char* end);
-
-  static V3D Lookup(const std::vector<V3D>& table, long long number) {
-    return LookupIn(table.data(), static_cast<long long>(table.size()), number);
-  }
-
-  DynamicMesh* current;
-  MyList<DynamicMesh*>* meshes;
-  ProgressLogDialog* log;
-  std::vector<V3D> positions;
-  std::vector<V3D> normals;
-  std::vector<Vertex> corners;
-  int objectCount = 0;
-  bool seenO = false;
-  size_t reported = 0;  // file offset last given to SetPosition
-  int badNumbers = 0;   // out of range or not finite, read as 0
-};
-
-void ObjParser::Parse(const char* text, size_t size, size_t base) {
-  const char* p = text;
-  const char* end = text + size;
-  while (p < end) {
-    const char* lineEnd = LineEnd(p, end);
-    const char c0 = *p;
-    const char c1 = p + 1 < lineEnd ? p[1] : '\0';
-    if (c0 == 'v') {
-      if (IsBlank(c1)) {
-        ReadVector(p + 2, lineEnd, positions);
-      } else if (c1 == 'n') {
-        ReadVector(p + 2, lineEnd, normals);
-      }
-    } else if (c0 == 'f') {
-      if (IsBlank(c1)) ReadFace(p + 2, lineEnd);
-    } else if (c0 == 'o') {
-      ObjectLine(true, ObjectName(p, lineEnd));
-    } else if (c0 == 'g' && !seenO && (IsBlank(c1) || c1 == '\0')) {
-      // Files that name their parts with groups only.
-      ReadObject(p, lineEnd);
-    }
-    p = lineEnd;
-    if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-    size_t offset = base + static_cast<size_t>(p - text);
-    if (offset - reported >= kPositionStep) {
-      reported = offset;
-      log->SetPosition(static_cast<int32_t>(std::min<size_t>(offset, INT32_MAX)));
-    }
-  }
-}
-
 // The numbers of a "v" or "vn" line after its keyword, turned from Y up to Z up. Missing
 // numbers are 0; numbers after the third (vertex colours) are ignored. Numbers read as 0
 // for being out of range or not finite are counted in badNumbers.
@@ -209,56 +132,12 @@ V3D ParseVector(const char* p, const char* end, int& badNumbers) {
   return {v[0], -v[2], v[1]};
 }
 
-void ObjParser::ReadVector(const char* p, const char* end, std::vector<V3D>& table) {
-  table.push_back(ParseVector(p, end, badNumbers));
-}
-
-bool ObjParser::ReadCorner(const char*& p, const char* end, Vertex& corner) const {
-  long long position = 0;
-  long long normal = 0;
-  if (!ReadCornerNumbers(p, end, position, normal)) return false;
-  // A corner without a normal number gets the zero normal.
-  corner.Set(Lookup(positions, position), Lookup(normals, normal));
-  return true;
-}
-
-void ObjParser::ReadFace(const char* p, const char* end) {
-  corners.clear();
-  Vertex corner;
-  for (;;) {
-    p = SkipBlanks(p, end);
-    if (p >= end || !ReadCorner(p, end, corner)) break;
-    corners.push_back(corner);
-  }
-  // A polygon becomes a fan about its first corner.
-  for (size_t k = 2; k < corners.size(); ++k) {
-    current->AddTriangle(corners[0], corners[k - 1], corners[k]);
-  }
-}
-
-void ObjParser::ReadObject(const char* p, const char* end) { ObjectNamed(ObjectName(p, end)); }
-
-void ObjParser::ObjectNamed(const std::string& whole) {
-  if (meshes && objectCount > 0) {
-    // The finished object is built on a worker while the next one is read.
-    DynamicMesh* finished = current;
-    WorkerPool::Shared().Submit([finished] { finished->EndCreate(); });
-    current = new DynamicMesh;
-    current->BeginCreate();
-    meshes->Add(current);
-  }
-  ++objectCount;
-  current->SetName(whole.c_str());
-  log->Log("Parsing obj: \"%s\"...", whole.c_str());
-}
-
-// Parsing in pieces on the worker pool. Each piece of whole lines is read on its own: its
-// "v" and "vn" lines into tables of its own, its faces as corner numbers together with how
-// many "v" and "vn" lines the piece had read before them, its object lines by face count.
-// Once every piece is read, the counts of the pieces before give each face the number of
-// lines read so far in the whole file, so that absolute and negative numbers resolve exactly
-// as in one pass; each piece then resolves its faces into the triangles that the meshes keep.
-// Object lines, meshes and log lines finally go in file order on the calling thread.
+// A run of whole lines, read on its own: its "v" and "vn" lines into tables of its own, its
+// faces as corner numbers together with how many "v" and "vn" lines the piece had read before
+// them, its object lines by face count. Once the "v" and "vn" lines before the piece are
+// known, ResolvePiece turns the faces into the triangles that the meshes keep, so that
+// absolute and negative numbers resolve as if the whole file had been read in one pass.
+// Reading a whole file in one pass is reading it as one piece.
 struct ObjPiece {
   struct Face {
     uint32_t firstCorner, cornerCount;
@@ -279,42 +158,66 @@ struct ObjPiece {
   int badNumbers = 0;  // out of range or not finite, read as 0
 };
 
-void ReadPiece(ObjPiece& piece) {
+// Where a piece read on the calling thread reports how far it got.
+struct LineProgress {
+  ProgressLogDialog* log;
+  size_t base;       // file offset of the piece's first byte
+  size_t* reported;  // file offset last given to SetPosition
+};
+
+void ReadFace(const char* p, const char* end, ObjPiece& piece) {
+  ObjPiece::Face face{static_cast<uint32_t>(piece.cornerNumbers.size() / 2), 0,
+                      static_cast<uint32_t>(piece.positions.size()),
+                      static_cast<uint32_t>(piece.normals.size())};
+  for (;;) {
+    p = SkipBlanks(p, end);
+    long long position = 0, normal = 0;
+    if (p >= end || !ReadCornerNumbers(p, end, position, normal)) break;
+    piece.cornerNumbers.push_back(position);
+    piece.cornerNumbers.push_back(normal);
+    ++face.cornerCount;
+  }
+  piece.faces.push_back(face);
+}
+
+// The reader's one line loop. progress may be null (a piece read on a worker).
+void ReadPiece(ObjPiece& piece, const LineProgress* progress) {
   const char* p = piece.begin;
   const char* end = piece.end;
   while (p < end) {
     const char* lineEnd = LineEnd(p, end);
-    const char c0 = *p;
     const char c1 = p + 1 < lineEnd ? p[1] : '\0';
-    if (c0 == 'v') {
-      if (IsBlank(c1)) {
-        piece.positions.push_back(ParseVector(p + 2, lineEnd, piece.badNumbers));
-      } else if (c1 == 'n') {
-        piece.normals.push_back(ParseVector(p + 2, lineEnd, piece.badNumbers));
-      }
-    } else if (c0 == 'f') {
-      if (IsBlank(c1)) {
-        ObjPiece::Face face{static_cast<uint32_t>(piece.cornerNumbers.size() / 2), 0,
-                            static_cast<uint32_t>(piece.positions.size()),
-                            static_cast<uint32_t>(piece.normals.size())};
-        const char* q = p + 2;
-        for (;;) {
-          q = SkipBlanks(q, lineEnd);
-          long long position = 0, normal = 0;
-          if (q >= lineEnd || !ReadCornerNumbers(q, lineEnd, position, normal)) break;
-          piece.cornerNumbers.push_back(position);
-          piece.cornerNumbers.push_back(normal);
-          ++face.cornerCount;
+    switch (*p) {
+      case 'v':
+        if (IsBlank(c1)) {
+          piece.positions.push_back(ParseVector(p + 2, lineEnd, piece.badNumbers));
+        } else if (c1 == 'n') {
+          piece.normals.push_back(ParseVector(p + 2, lineEnd, piece.badNumbers));
         }
-        piece.faces.push_back(face);
-      }
-    } else if (c0 == 'o') {
-      piece.objects.push_back({piece.faces.size(), true, ObjectName(p, lineEnd)});
-    } else if (c0 == 'g' && (IsBlank(c1) || c1 == '\0')) {
-      piece.objects.push_back({piece.faces.size(), false, ObjectName(p, lineEnd)});
+        break;
+      case 'f':
+        if (IsBlank(c1)) ReadFace(p + 2, lineEnd, piece);
+        break;
+      case 'o':
+        piece.objects.push_back({piece.faces.size(), true, ObjectName(p, lineEnd)});
+        break;
+      case 'g':
+        // Files that name their parts with groups only; the parser drops them after an "o".
+        if (IsBlank(c1) || c1 == '\0') {
+          piece.objects.push_back({piece.faces.size(), false, ObjectName(p, lineEnd)});
+        }
+        break;
+      default: break;
     }
     p = lineEnd;
     if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+    if (progress) {
+      const size_t offset = progress->base + static_cast<size_t>(p - piece.begin);
+      if (offset - *progress->reported >= kPositionStep) {
+        *progress->reported = offset;
+        progress->log->SetPosition(static_cast<int32_t>(std::min<size_t>(offset, INT32_MAX)));
+      }
+    }
   }
 }
 
@@ -346,6 +249,74 @@ void ResolvePiece(ObjPiece& piece, const std::vector<V3D>& positions, long long 
   std::vector<ObjPiece::Face>().swap(piece.faces);
 }
 
+// Turns resolved pieces, in file order, into meshes and log lines on the calling thread.
+class ObjParser {
+ public:
+  ObjParser(DynamicMesh* first, MyList<DynamicMesh*>* meshes, ProgressLogDialog* log)
+      : current(first), meshes(meshes), log(log) {}
+
+  // Parses the lines of [text, text + size), which starts at file offset base and ends
+  // with a line end or at the end of the file, as one piece on this thread. "v" and "vn"
+  // lines of earlier calls count.
+  void Parse(const char* text, size_t size, size_t base);
+  // A piece already resolved: its triangles and object lines go to the meshes in order.
+  void AddPiece(ObjPiece& piece);
+  DynamicMesh* Current() const { return current; }
+  int BadNumbers() const { return badNumbers; }
+
+ private:
+  // An "o" line (isO) or a "g" line with the given name.
+  void ObjectLine(bool isO, const std::string& name);
+
+  DynamicMesh* current;
+  MyList<DynamicMesh*>* meshes;
+  ProgressLogDialog* log;
+  std::vector<V3D> positions;  // of the one-pass calls so far
+  std::vector<V3D> normals;
+  int objectCount = 0;
+  bool seenO = false;
+  size_t reported = 0;  // file offset last given to SetPosition
+  int badNumbers = 0;   // out of range or not finite, read as 0
+};
+
+void ObjParser::Parse(const char* text, size_t size, size_t base) {
+  ObjPiece piece{text, text + size, {}, {}, {}, {}, {}, {}, 0};
+  const LineProgress progress{log, base, &reported};
+  ReadPiece(piece, &progress);
+  const long long positionsBase = static_cast<long long>(positions.size());
+  const long long normalsBase = static_cast<long long>(normals.size());
+  positions.insert(positions.end(), piece.positions.begin(), piece.positions.end());
+  normals.insert(normals.end(), piece.normals.begin(), piece.normals.end());
+  ResolvePiece(piece, positions, positionsBase, normals, normalsBase);
+  AddPiece(piece);
+}
+
+void ObjParser::AddPiece(ObjPiece& piece) {
+  badNumbers = static_cast<int>(std::min<long long>(
+      static_cast<long long>(badNumbers) + piece.badNumbers, INT32_MAX));
+  for (size_t k = 0; k < piece.objects.size(); ++k) {
+    if (!piece.triangles[k].empty()) current->AddKeptTriangles(std::move(piece.triangles[k]));
+    ObjectLine(piece.objects[k].isO, piece.objects[k].name);
+  }
+  if (!piece.triangles.back().empty()) current->AddKeptTriangles(std::move(piece.triangles.back()));
+}
+
+void ObjParser::ObjectLine(bool isO, const std::string& name) {
+  if (isO) seenO = true;
+  if (!isO && seenO) return;
+  if (meshes && objectCount > 0) {
+    // The finished object is built on a worker while the next one is read.
+    DynamicMesh* finished = current;
+    WorkerPool::Shared().Submit([finished] { finished->EndCreate(); });
+    current = new DynamicMesh;
+    current->BeginCreate();
+    meshes->Add(current);
+  }
+  ++objectCount;
+  current->SetName(name.c_str());
+  log->Log("Parsing obj: \"%s\"...", name.c_str());
+}
+
 // Parses [text, text + size) (starting at file offset base) in pieces on pool's workers,
 // reporting progress to log meanwhile.
 void ParseInPieces(const char* text, size_t size, size_t base, ObjParser& parser,
@@ -374,14 +345,11 @@ void ParseInPieces(const char* text, size_t size, size_t base, ObjParser& parser
   };
   for (ObjPiece& piece : pieces) {
     pool.Submit([&piece, &done] {
-      ReadPiece(piece);
+      ReadPiece(piece, nullptr);
       done.fetch_add(1);
     });
   }
   pool.Wait(report);
-  long long badNumbers = 0;
-  for (const ObjPiece& piece : pieces) badNumbers += piece.badNumbers;
-  parser.AddBadNumbers(badNumbers);
   size_t positionCount = 0, normalCount = 0;
   std::vector<long long> positionsBase, normalsBase;
   for (const ObjPiece& piece : pieces) {
@@ -407,13 +375,7 @@ void ParseInPieces(const char* text, size_t size, size_t base, ObjParser& parser
     });
   }
   pool.Wait(report);
-  for (ObjPiece& piece : pieces) {
-    for (size_t k = 0; k < piece.objects.size(); ++k) {
-      parser.AddKept(std::move(piece.triangles[k]));
-      parser.ObjectLine(piece.objects[k].isO, piece.objects[k].name);
-    }
-    parser.AddKept(std::move(piece.triangles.back()));
-  }
+  for (ObjPiece& piece : pieces) parser.AddPiece(piece);
 }
 
 size_t parallelParseBytes = 1 << 20;
@@ -580,6 +542,8 @@ void LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
 }
 
 void SetObjParallelParseBytes(size_t bytes) { parallelParseBytes = bytes; }
+
+size_t ObjParallelParseBytes() { return parallelParseBytes; }
 
 void LoadObjText(const char* text, size_t size, const char* name, DynamicMesh* mesh,
                  MyList<DynamicMesh*>* meshes, ProgressLogDialog* log) {

@@ -24,3 +24,4 @@ void LoadObjText(const char* text, size_t size, const char* name, DynamicMesh* m
 // Texts of at least this many bytes (1 MiB unless set) are parsed in pieces on the worker
 // pool when it has workers; the result is the same as one pass. For tests and benchmarks.
 void SetObjParallelParseBytes(size_t bytes);
+size_t ObjParallelParseBytes();

@@ -69,7 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string described = DescribeFigure(figure.root);
   Box3 box;
   figure.GetCurrentBox(&box);
-  inputState = InputState();
-  figure.Update({10, 0, 0}, {-1, 0, 0}, 0.1f);
+  figure.Update(InputState(), {10, 0, 0}, {-1, 0, 0}, 0.1f);
   return 0;
 }

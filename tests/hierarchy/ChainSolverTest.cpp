@@ -52,10 +52,10 @@ class MannequinChains : public testing::Test {
   void SetUp() override {
     figure = new XMLHierarchy((std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
     ASSERT_NE(figure->root, nullptr);
-    solver.Setup(figure->root, figure->Nodes(), &figure->limits);
+    solver.Setup(figure->root, figure->tool.Nodes(), &figure->tool.limits);
   }
   void TearDown() override { delete figure; }
-  Branch* Node(const char* name) { return FindNodeByName(figure->Nodes(), name); }
+  Branch* Node(const char* name) { return FindNodeByName(figure->tool.Nodes(), name); }
 
   XMLHierarchy* figure = nullptr;
   ChainSolver solver;
@@ -105,7 +105,7 @@ TEST_F(MannequinChains, HandReachesTargetsKeepingItsOrientation) {
           }
         }
       }
-      EXPECT_TRUE(AllFinite(figure->Nodes()));
+      EXPECT_TRUE(AllFinite(figure->tool.Nodes()));
     }
   }
 }
@@ -129,7 +129,7 @@ TEST_F(MannequinChains, LockedAxesStayAtZeroThroughIK) {
     EXPECT_NEAR(angles[2], 0.0f, 1e-2f);
     EXPECT_GE(angles[1], -1e-2f);
     EXPECT_LE(angles[1], 135.0f + 1e-2f);
-    EXPECT_TRUE(AllFinite(figure->Nodes()));
+    EXPECT_TRUE(AllFinite(figure->tool.Nodes()));
   }
 }
 
@@ -172,7 +172,7 @@ TEST_F(MannequinChains, UnreachablePinLeavesAStraightLegAndNoNaN) {
   pelvis->UpdateMatrices();
   pins.Solve(solver, true);
   EXPECT_FALSE(pins.All()[0].reached);
-  EXPECT_TRUE(AllFinite(figure->Nodes()));
+  EXPECT_TRUE(AllFinite(figure->tool.Nodes()));
   const V3D hip = Pivot(Node("hip_ball_l"));
   const V3D knee = Pivot(Node("knee_ball_l"));
   const V3D ankle = Pivot(foot);

@@ -156,9 +156,9 @@ V3D ChildPivotAfterTurn(Branch* node, const float angles[3]) {
 // Every joint but the pelvis has anatomical limits that hold the rest pose; the two sides
 // mirror each other; elbows bend forward and knees backward, each about one axis only.
 TEST_F(MannequinFigure, JointsHaveAnatomicalLimits) {
-  ASSERT_EQ(figure->limits.size(), nodes.size() - 1);
-  EXPECT_EQ(figure->limits.count(figure->root), 0u);
-  for (auto& [node, limits] : figure->limits) {
+  ASSERT_EQ(figure->tool.limits.size(), nodes.size() - 1);
+  EXPECT_EQ(figure->tool.limits.count(figure->root), 0u);
+  for (auto& [node, limits] : figure->tool.limits) {
     for (int axis = 0; axis < 3; ++axis) {
       EXPECT_TRUE(limits.limited[axis]);
       EXPECT_LE(limits.min[axis], 0.0f);
@@ -167,13 +167,13 @@ TEST_F(MannequinFigure, JointsHaveAnatomicalLimits) {
   }
   for (const char* side : {"upper_arm", "forearm", "hand", "thigh", "shin", "foot"}) {
     SCOPED_TRACE(side);
-    const JointLimits& left = figure->limits.at(NodeWithPart(nodes, std::string(side) + "_l"));
-    const JointLimits& right = figure->limits.at(NodeWithPart(nodes, std::string(side) + "_r"));
+    const JointLimits& left = figure->tool.limits.at(NodeWithPart(nodes, std::string(side) + "_l"));
+    const JointLimits& right = figure->tool.limits.at(NodeWithPart(nodes, std::string(side) + "_r"));
     EXPECT_EQ(left.min[0], -right.max[0]);
     EXPECT_EQ(left.min[1], right.min[1]);
     EXPECT_EQ(left.max[2], -right.min[2]);
   }
-  const JointLimits& head = figure->limits.at(NodeWithPart(nodes, "head"));
+  const JointLimits& head = figure->tool.limits.at(NodeWithPart(nodes, "head"));
   EXPECT_EQ(head.min[2], -80.0f);
   EXPECT_EQ(head.max[2], 80.0f);
   struct Hinge {
@@ -184,7 +184,7 @@ TEST_F(MannequinFigure, JointsHaveAnatomicalLimits) {
                       Hinge{"shin_r", -1}}) {
     SCOPED_TRACE(hinge.part);
     Branch* node = NodeWithPart(nodes, hinge.part);
-    const JointLimits& limits = figure->limits.at(node);
+    const JointLimits& limits = figure->tool.limits.at(node);
     EXPECT_EQ(limits.min[0], 0.0f);
     EXPECT_EQ(limits.max[0], 0.0f);
     const float bend = limits.min[1] < 0.0f ? limits.min[1] : limits.max[1];

@@ -27,7 +27,7 @@ namespace {
 
 std::vector<std::vector<float>> Locals(XMLHierarchy& figure) {
   std::vector<std::vector<float>> locals;
-  for (Branch* node : figure.Nodes()) locals.emplace_back(node->local, node->local + 16);
+  for (Branch* node : figure.tool.Nodes()) locals.emplace_back(node->local, node->local + 16);
   return locals;
 }
 
@@ -71,7 +71,7 @@ class MannequinPoseFile : public testing::Test {
     delete figure;
     std::remove(path.c_str());
   }
-  Branch* Node(const char* name) { return FindNodeByName(figure->Nodes(), name); }
+  Branch* Node(const char* name) { return FindNodeByName(figure->tool.Nodes(), name); }
   void Pose() {
     TurnAboutPivot(Node("shoulder_ball_l"), {1, 0.2f, 0}, 0.4f);
     TurnAboutPivot(Node("elbow_ball_r"), {0.3f, 1, 0.5f}, -0.9f);
@@ -108,8 +108,8 @@ TEST_F(MannequinPoseFile, WriteResetReadGivesTheSamePose) {
   EXPECT_EQ(text.substr(text.size() - 4), "end\n");
   // Reading is one step.
   ASSERT_TRUE(figure->Undo());
-  for (Branch* node : figure->Nodes()) {
-    EXPECT_EQ(std::memcmp(node->local, figure->RestLocal(node), sizeof node->local), 0);
+  for (Branch* node : figure->tool.Nodes()) {
+    EXPECT_EQ(std::memcmp(node->local, figure->tool.RestLocal(node), sizeof node->local), 0);
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(MannequinPoseFile, PartsTheFileDoesNotNameKeepTheirPose) {
   for (size_t i = 0; i < read.size(); ++i) {
     if (read[i] != posed[i]) {
       ++changed;
-      EXPECT_EQ(figure->Nodes()[i], Node("wrist_ball_l"));
+      EXPECT_EQ(figure->tool.Nodes()[i], Node("wrist_ball_l"));
     }
   }
   EXPECT_EQ(changed, 1u);
@@ -168,7 +168,7 @@ TEST_F(MannequinPoseFile, BrokenFilesAreRefusedAndChangeNothing) {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out << c.text;
     }
-    const size_t steps = figure->history.UndoSteps();
+    const size_t steps = figure->tool.history.UndoSteps();
     ErrorBoxCapture boxes;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(figure->LoadPose(path));
@@ -178,7 +178,7 @@ TEST_F(MannequinPoseFile, BrokenFilesAreRefusedAndChangeNothing) {
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find(c.reason), std::string::npos) << boxes.texts[0];
     EXPECT_EQ(Locals(*figure), posed);
-    EXPECT_EQ(figure->history.UndoSteps(), steps);
+    EXPECT_EQ(figure->tool.history.UndoSteps(), steps);
   }
   // A file that is not there is reported the same way.
   ErrorBoxCapture boxes;

@@ -228,7 +228,7 @@ class PosingFigure : public testing::Test {
     inputState.mouseX = x;
     inputState.mouseY = y;
     inputState.leftDown = left;
-    figure->Update(camera.eye, camera.forward, 0.1f);
+    figure->Update(inputState, camera.eye, camera.forward, 0.1f);
   }
   void Click(int16_t x, int16_t y) {
     Step(x, y, true);
@@ -309,7 +309,7 @@ TEST(XMLHierarchy, EmptyFigureIgnoresPosing) {
   figure.SelectByRay(camera.eye, camera.forward);
   figure.MoveEnd({0, 0});
   figure.RotateAboutAxis({0, 0}, {0.5f, 0});
-  figure.Update(camera.eye, camera.forward, 0.1f);
+  figure.Update(inputState, camera.eye, camera.forward, 0.1f);
   Box3 box;
   figure.GetCurrentBox(&box);
   EXPECT_EQ(figure.current, nullptr);
@@ -336,7 +336,7 @@ TEST_F(CollidingFigure, WithCollisionsOnTheCollidingPoseIsTakenBack) {
   std::string output = testing::internal::GetCapturedStdout();
   EXPECT_EQ(output, "collisione del \"arm\" con il \"body\"\n");
   EXPECT_TRUE(MatrixEqual(arm->local, local));
-  figure->Update(camera.eye, camera.forward, 0.1f);
+  figure->Update(inputState, camera.eye, camera.forward, 0.1f);
   EXPECT_TRUE(MatrixEqual(arm->GetMatrix(), world));
   // A turn that stays clear goes through: the end up to (0, 0, 5).
   figure->MoveEnd({0, 0.225f});
@@ -404,7 +404,7 @@ TEST(XMLHierarchy, OrthographicClickSelectsThePartUnderTheMouse) {
       inputState.mouseX = c.x;
       inputState.mouseY = 50;
       inputState.leftDown = left;
-      figure.Update(camera.OutlineEye(), camera.forward, camera.zNear);
+      figure.Update(inputState, camera.OutlineEye(), camera.forward, camera.zNear);
     }
     EXPECT_EQ(figure.current, c.selected);
   }

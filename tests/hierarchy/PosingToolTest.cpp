@@ -34,7 +34,7 @@ struct Pose {
 Pose PoseOf(XMLHierarchy& figure) {
   Pose pose;
   figure.root->UpdateMatrices();
-  for (Branch* node : figure.Nodes()) {
+  for (Branch* node : figure.tool.Nodes()) {
     pose.locals.emplace_back(node->local, node->local + 16);
     pose.worlds.emplace_back(node->GetMatrix(), node->GetMatrix() + 16);
   }
@@ -64,7 +64,7 @@ class ArmFigure : public ArmFigureTest {
     ArmFigureTest::SetUp();
     rest = PoseOf(*figure);
   }
-  void Step() { figure->Update(camera.eye, camera.forward, 0.1f); }
+  void Step() { figure->Update(inputState, camera.eye, camera.forward, 0.1f); }
   void Mouse(int16_t x, int16_t y, bool left) {
     inputState.mouseX = x;
     inputState.mouseY = y;
@@ -96,7 +96,7 @@ class ArmFigure : public ArmFigureTest {
 
 TEST_F(ArmFigure, OneDragIsOneStepThatUndoesToTheRestPoseBitExactly) {
   Drag({{50, 36}, {50, 30}, {50, 25}, {50, 20}});  // up, in four accepted steps
-  EXPECT_EQ(figure->history.UndoSteps(), 1u);
+  EXPECT_EQ(figure->tool.history.UndoSteps(), 1u);
   const Pose dragged = PoseOf(*figure);
   ASSERT_FALSE(dragged == rest);
 
@@ -116,20 +116,20 @@ TEST_F(ArmFigure, OneDragIsOneStepThatUndoesToTheRestPoseBitExactly) {
   inputState = InputState();
   Step();
   EXPECT_TRUE(PoseOf(*figure) == rest);
-  EXPECT_EQ(figure->history.RedoSteps(), 1u);
+  EXPECT_EQ(figure->tool.history.RedoSteps(), 1u);
 }
 
 TEST_F(ArmFigure, ANewChangeAfterUndoClearsTheRedoSteps) {
   Drag({{50, 36}, {50, 30}});
   const Pose up = PoseOf(*figure);
   Drag({{70, 60}, {75, 70}});
-  EXPECT_EQ(figure->history.UndoSteps(), 2u);
+  EXPECT_EQ(figure->tool.history.UndoSteps(), 2u);
   Press(&InputState::zDown, true);
   EXPECT_TRUE(PoseOf(*figure) == up);
-  EXPECT_EQ(figure->history.RedoSteps(), 1u);
+  EXPECT_EQ(figure->tool.history.RedoSteps(), 1u);
   Drag({{30, 40}, {25, 44}});
-  EXPECT_EQ(figure->history.RedoSteps(), 0u);
-  EXPECT_EQ(figure->history.UndoSteps(), 2u);
+  EXPECT_EQ(figure->tool.history.RedoSteps(), 0u);
+  EXPECT_EQ(figure->tool.history.UndoSteps(), 2u);
   const Pose latest = PoseOf(*figure);
   Press(&InputState::yDown, true);  // nothing to redo
   EXPECT_TRUE(PoseOf(*figure) == latest);
@@ -143,13 +143,13 @@ TEST_F(ArmFigure, ARefusedStepLeavesNoEntry) {
   Drag({{50, 61}, {50, 65}, {50, 70}});  // down into the body: every step is taken back
   const std::string output = testing::internal::GetCapturedStdout();
   EXPECT_NE(output.find("con il \"body\""), std::string::npos) << output;
-  EXPECT_EQ(figure->history.UndoSteps(), 0u);
+  EXPECT_EQ(figure->tool.history.UndoSteps(), 0u);
   EXPECT_TRUE(PoseOf(*figure) == rest);
   // Refused steps within an accepted drag add nothing either: one step for the drag.
   testing::internal::CaptureStdout();
   Drag({{50, 36}, {50, 70}, {50, 30}});
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(figure->history.UndoSteps(), 1u);
+  EXPECT_EQ(figure->tool.history.UndoSteps(), 1u);
   Press(&InputState::zDown, true);
   EXPECT_TRUE(PoseOf(*figure) == rest);
 }
@@ -159,7 +159,7 @@ TEST_F(ArmFigure, ClicksAndKeysDuringADragAreNoSteps) {
   Mouse(50, 60, false);  // a click on the body selects it
   ASSERT_EQ(figure->current, figure->root);
   figure->SetSelection(arm);
-  EXPECT_EQ(figure->history.UndoSteps(), 0u);
+  EXPECT_EQ(figure->tool.history.UndoSteps(), 0u);
   // CTRL+Z and R pressed while the button is held change nothing under the drag.
   Mouse(50, 45, true);
   Mouse(50, 36, true);
@@ -172,7 +172,7 @@ TEST_F(ArmFigure, ClicksAndKeysDuringADragAreNoSteps) {
   inputState.rDown = false;
   EXPECT_TRUE(PoseOf(*figure) == dragged);
   Mouse(50, 36, false);
-  EXPECT_EQ(figure->history.UndoSteps(), 1u);
+  EXPECT_EQ(figure->tool.history.UndoSteps(), 1u);
 }
 
 TEST_F(ArmFigure, CtrlSSavesBesideTheFigureAndCtrlLReadsItBack) {
@@ -234,16 +234,16 @@ class MannequinPose : public testing::Test {
     inputState = InputState();
   }
   Branch* Node(const char* name) {
-    Branch* node = FindNodeByName(figure->Nodes(), name);
+    Branch* node = FindNodeByName(figure->tool.Nodes(), name);
     EXPECT_NE(node, nullptr) << name;
     return node;
   }
   void Press(bool InputState::*key, bool shift = false) {
     inputState.shiftDown = shift;
     inputState.*key = true;
-    figure->Update(kZero, kAxisX, 0.1f);
+    figure->Update(inputState, kZero, kAxisX, 0.1f);
     inputState = InputState();
-    figure->Update(kZero, kAxisX, 0.1f);
+    figure->Update(inputState, kZero, kAxisX, 0.1f);
   }
   XMLHierarchy* figure = nullptr;
   Pose rest;
@@ -264,19 +264,19 @@ TEST_F(MannequinPose, ResetOneNodeThenTheWholeFigure) {
 
   figure->SetSelection(forearm);
   Press(&InputState::rDown);
-  EXPECT_TRUE(SameBits(forearm->local, figure->RestLocal(forearm)));
+  EXPECT_TRUE(SameBits(forearm->local, figure->tool.RestLocal(forearm)));
   EXPECT_EQ(std::vector<float>(upperArm->local, upperArm->local + 16), upperArmLocal);
   EXPECT_EQ(std::vector<float>(hand->local, hand->local + 16), handLocal);
   // The subtree follows: the hand hangs from the reset forearm.
   float expected[16];
   MatrixMultiply(forearm->GetMatrix(), hand->local, expected);
   ExpectMatrixNear(hand->GetMatrix(), expected);
-  EXPECT_EQ(figure->history.UndoSteps(), 1u);
+  EXPECT_EQ(figure->tool.history.UndoSteps(), 1u);
 
   Press(&InputState::rDown, true);
   EXPECT_TRUE(PoseOf(*figure) == rest);
   ExpectWorldsNear(PoseOf(*figure), rest);
-  EXPECT_EQ(figure->history.UndoSteps(), 2u);
+  EXPECT_EQ(figure->tool.history.UndoSteps(), 2u);
   // Each reset is one step.
   ASSERT_TRUE(figure->Undo());
   ASSERT_TRUE(figure->Undo());
@@ -288,8 +288,8 @@ TEST_F(MannequinPose, ResetOneNodeThenTheWholeFigure) {
 }
 
 TEST_F(MannequinPose, SymmetryPlaneIsThroughThePelvisAcrossY) {
-  ExpectNear(figure->symmetryNormal, kAxisY, 0.0f);
-  ExpectNear(figure->symmetryPoint, {0, 0, 9.95f}, 1e-5f);
+  ExpectNear(figure->tool.symmetryNormal, kAxisY, 0.0f);
+  ExpectNear(figure->tool.symmetryPoint, {0, 0, 9.95f}, 1e-5f);
 }
 
 TEST_F(MannequinPose, MirrorOnTheLeftForearmGivesTheMirroredRightForearm) {
@@ -315,11 +315,11 @@ TEST_F(MannequinPose, MirrorOnTheLeftForearmGivesTheMirroredRightForearm) {
     Branch* to = Node(c.to);
     TurnAboutPivot(from, c.axis, c.angle);
     const std::vector<float> fromLocal(from->local, from->local + 16);
-    const size_t steps = figure->history.UndoSteps();
+    const size_t steps = figure->tool.history.UndoSteps();
     figure->SetSelection(from);
     Press(&InputState::mDown);
     figure->root->UpdateMatrices();
-    const V3D plane = figure->symmetryPoint, normal = figure->symmetryNormal;
+    const V3D plane = figure->tool.symmetryPoint, normal = figure->tool.symmetryNormal;
     ExpectNear(EndPoint(to), ReflectPoint(EndPoint(from), plane, normal), 1e-4f);
     const float* fromWorld = from->GetMatrix();
     const float* toWorld = to->GetMatrix();
@@ -336,9 +336,9 @@ TEST_F(MannequinPose, MirrorOnTheLeftForearmGivesTheMirroredRightForearm) {
     }
     // The selected side is untouched, and the mirror is one step.
     EXPECT_EQ(std::vector<float>(from->local, from->local + 16), fromLocal);
-    EXPECT_EQ(figure->history.UndoSteps(), steps + 1);
+    EXPECT_EQ(figure->tool.history.UndoSteps(), steps + 1);
     ASSERT_TRUE(figure->Undo());
-    EXPECT_TRUE(SameBits(to->local, figure->RestLocal(to)));
+    EXPECT_TRUE(SameBits(to->local, figure->tool.RestLocal(to)));
   }
 }
 
@@ -355,7 +355,7 @@ TEST_F(MannequinPose, MirrorWithoutACounterpartSaysWhyAndChangesNothing) {
   Press(&InputState::mDown);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "mirror: no part selected\n");
   EXPECT_TRUE(PoseOf(*figure) == posed);
-  EXPECT_EQ(figure->history.UndoSteps(), 0u);
+  EXPECT_EQ(figure->tool.history.UndoSteps(), 0u);
 }
 
 // body ── arm_l (group: ball_l at (1, 0, 1), arm reaching along +x)
@@ -383,9 +383,9 @@ TEST(Mirror, ATurnThatWouldCollideIsTakenBack) {
       "<model name=\"post\"/></model></root>");
   XMLHierarchy figure(path.c_str());
   ASSERT_NE(figure.root, nullptr);
-  ExpectNear(figure.symmetryNormal, kAxisX, 0.0f);
-  Branch* left = FindNodeByName(figure.Nodes(), "ball_l");
-  Branch* right = FindNodeByName(figure.Nodes(), "ball_r");
+  ExpectNear(figure.tool.symmetryNormal, kAxisX, 0.0f);
+  Branch* left = FindNodeByName(figure.tool.Nodes(), "ball_l");
+  Branch* right = FindNodeByName(figure.tool.Nodes(), "ball_r");
   ASSERT_NE(left, nullptr);
   ASSERT_NE(right, nullptr);
   TurnAboutPivot(left, kAxisY, -1.5707964f);  // the end from (5, 0, 1) up to (1, 0, 5)
@@ -398,12 +398,12 @@ TEST(Mirror, ATurnThatWouldCollideIsTakenBack) {
   figure.Mirror();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "collisione del \"upper_r\" con il \"post\"\n");
   EXPECT_EQ(std::vector<float>(right->local, right->local + 16), rightRest);
-  EXPECT_EQ(figure.history.UndoSteps(), 0u);
+  EXPECT_EQ(figure.tool.history.UndoSteps(), 0u);
 
   figure.collisionsEnabled = false;
   figure.Mirror();
   ExpectNear(EndPoint(right), {-1, 0, 5}, 1e-4f);
-  EXPECT_EQ(figure.history.UndoSteps(), 1u);
+  EXPECT_EQ(figure.tool.history.UndoSteps(), 1u);
 }
 
 TEST(NodeNames, SideWordsAndTheirCounterparts) {

@@ -9,6 +9,7 @@
 #include "figure/Group.h"
 #include "figure/Model.h"
 #include "hierarchy/FigureInfo.h"
+#include "hierarchy/FigureLoader.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
 #include "support/Approx.h"
@@ -196,15 +197,15 @@ TEST(XMLHierarchy, KeepsTheLimitsOfTheTreesNodes) {
   ErrorBoxCapture boxes;
   XMLHierarchy figure(path.c_str());
   ASSERT_NE(figure.root, nullptr);
-  ASSERT_EQ(figure.limits.size(), 2u);
-  const JointLimits& a = figure.limits.at(figure.root);
+  ASSERT_EQ(figure.tool.limits.size(), 2u);
+  const JointLimits& a = figure.tool.limits.at(figure.root);
   EXPECT_TRUE(a.limited[0]);
   EXPECT_TRUE(a.limited[1]);
   EXPECT_FALSE(a.limited[2]);
   EXPECT_EQ(a.max[0], 150.0f);
   Branch* b = figure.root->FirstChild();
-  EXPECT_EQ(figure.limits.count(b), 0u);
-  const JointLimits& c = figure.limits.at(figure.root->Children().last->value);
+  EXPECT_EQ(figure.tool.limits.count(b), 0u);
+  const JointLimits& c = figure.tool.limits.at(figure.root->Children().last->value);
   EXPECT_EQ(c.min[2], -30.0f);
   EXPECT_EQ(c.max[2], 10.0f);
 }
@@ -309,7 +310,7 @@ TEST(XMLHierarchy, EmptyFileIsMalformed) {
 
 // A crafted file nests models deeper than the tree's recursion can take.
 TEST(XMLHierarchy, RefusesNestingDeeperThanTheLimit) {
-  const int levels = XMLHierarchy::kMaxDepth + 3;
+  const int levels = FigureLoader::kMaxDepth + 3;
   TempFolder folder;
   ObjBuilder obj;
   std::string open, close;
@@ -331,7 +332,7 @@ TEST(XMLHierarchy, RefusesNestingDeeperThanTheLimit) {
                         "its content!"}));
   int depth = 0;
   for (Branch* node = figure.root; node; node = node->FirstChild()) ++depth;
-  EXPECT_EQ(depth, XMLHierarchy::kMaxDepth);
+  EXPECT_EQ(depth, FigureLoader::kMaxDepth);
 }
 
 // Only the meshes of the tree stay listed once loading is over; the others are freed.

@@ -9,6 +9,7 @@
 #include "mesh/DynamicMesh.h"
 #include "mesh/ObjReader.h"
 #include "support/Approx.h"
+#include "support/ScopedSettings.h"
 #include "ui/ProgressLogDialog.h"
 
 namespace {
@@ -123,40 +124,53 @@ std::vector<ObjCase> Cases() {
   };
 }
 
+// The one-pass path (no workers) and the path in pieces on 1, 2 and 5 workers.
+struct ParsePath {
+  const char* name;
+  unsigned workers;
+};
+const ParsePath kParsePaths[] = {{"one pass", 0}, {"pieces, 1 worker", 1},
+                                 {"pieces, 2 workers", 2}, {"pieces, 5 workers", 5}};
+
 }  // namespace
 
 TEST(ObjReader, TableOfInlineTexts) {
-  for (const ObjCase& row : Cases()) {
-    SCOPED_TRACE(row.name);
-    MeshList meshes;
-    ProgressLogDialog log;
-    log.Open("test");
-    LoadObjText(row.text.data(), row.text.size(), "test.obj", nullptr, &meshes.list, &log);
-    std::vector<DynamicMesh*> got = meshes.Meshes();
-    ASSERT_EQ(got.size(), row.names.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_FALSE(got[i]->creating);
-      EXPECT_EQ(got[i]->name, row.names[i]);
-      EXPECT_EQ(got[i]->vertexCount, row.vertices[i]);
-      EXPECT_EQ(got[i]->triangleCount, row.triangles[i]);
+  ScopedObjParallelParseBytes everyText(0);
+  for (const ParsePath& path : kParsePaths) {
+    SCOPED_TRACE(path.name);
+    ScopedSharedWorkers workers(path.workers);
+    for (const ObjCase& row : Cases()) {
+      SCOPED_TRACE(row.name);
+      MeshList meshes;
+      ProgressLogDialog log;
+      log.Open("test");
+      LoadObjText(row.text.data(), row.text.size(), "test.obj", nullptr, &meshes.list, &log);
+      std::vector<DynamicMesh*> got = meshes.Meshes();
+      ASSERT_EQ(got.size(), row.names.size());
+      for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(got[i]->creating);
+        EXPECT_EQ(got[i]->name, row.names[i]);
+        EXPECT_EQ(got[i]->vertexCount, row.vertices[i]);
+        EXPECT_EQ(got[i]->triangleCount, row.triangles[i]);
+      }
+      if (row.first.mesh >= 0) {
+        Vertex a, b, c;
+        got[row.first.mesh]->GetTriangle(0, a, b, c);
+        ExpectNear(a.position, row.first.a);
+        ExpectNear(b.position, row.first.b);
+        ExpectNear(c.position, row.first.c);
+        ExpectNear(a.normal, row.first.normalA);
+      }
+      const std::vector<std::string>& lines = log.Lines();
+      ASSERT_EQ(lines.size(), row.objectLines.size() + 2);
+      EXPECT_EQ(lines.front(), "Parsing \"test.obj\"...");
+      for (size_t i = 0; i < row.objectLines.size(); ++i) EXPECT_EQ(lines[i + 1], row.objectLines[i]);
+      EXPECT_EQ(lines.back().rfind("Time for loading:", 0), 0u) << lines.back();
+      EXPECT_EQ(lines.back().substr(lines.back().size() - 5), " msec");
+      EXPECT_EQ(log.RangeHigh(), static_cast<int32_t>(row.text.size()));
+      EXPECT_EQ(log.Position(), static_cast<int32_t>(row.text.size()));
     }
-    if (row.first.mesh >= 0) {
-      Vertex a, b, c;
-      got[row.first.mesh]->GetTriangle(0, a, b, c);
-      ExpectNear(a.position, row.first.a);
-      ExpectNear(b.position, row.first.b);
-      ExpectNear(c.position, row.first.c);
-      ExpectNear(a.normal, row.first.normalA);
-    }
-    const std::vector<std::string>& lines = log.Lines();
-    ASSERT_EQ(lines.size(), row.objectLines.size() + 2);
-    EXPECT_EQ(lines.front(), "Parsing \"test.obj\"...");
-    for (size_t i = 0; i < row.objectLines.size(); ++i) EXPECT_EQ(lines[i + 1], row.objectLines[i]);
-    EXPECT_EQ(lines.back().rfind("Time for loading:", 0), 0u) << lines.back();
-    EXPECT_EQ(lines.back().substr(lines.back().size() - 5), " msec");
-    EXPECT_EQ(log.RangeHigh(), static_cast<int32_t>(row.text.size()));
-    EXPECT_EQ(log.Position(), static_cast<int32_t>(row.text.size()));
   }
 }
 

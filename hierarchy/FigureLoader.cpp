@@ -1,0 +1,359 @@
+// Reading the figure file: the element handlers build the tree, then the set-up runs.
+#include "hierarchy/FigureLoader.h"
+
+#include <expat.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "figure/Branch.h"
+#include "figure/Group.h"
+#include "figure/Leaf.h"
+#include "figure/Model.h"
+#include "figure/PrepareBatch.h"
+#include "hierarchy/NodeNames.h"
+#include "mesh/DynamicMesh.h"
+#include "mesh/ObjReader.h"
+#include "platform/ErrorBox.h"
+#include "ui/ProgressLogDialog.h"
+
+namespace {
+bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+bool IsTrue(const char* value) { return Is(value, "true") || Is(value, "1"); }
+
+bool IsModelOrGroup(const char* name) { return Is(name, "model") || Is(name, "group"); }
+
+// Collects the meshes of a subtree.
+class MeshesOf : public Branch::LeafFunc {
+ public:
+  void operator()(Leaf& leaf) override { meshes.insert(leaf.mesh); }
+  std::unordered_set<const DynamicMesh*> meshes;
+};
+}  // namespace
+
+DynamicMesh* FindMesh(const MyList<DynamicMesh*>& meshes, const char* name) {
+  for (MyList<DynamicMesh*>::Node* node = meshes.first; node; node = node->next) {
+    if (node->value && EqualIgnoringAsciiCase(node->value->name, name)) return node->value;
+  }
+  ErrorBox("ERROR", "model \"%s\" not found!", name);
+  return nullptr;
+}
+
+FigureLoader::FigureLoader(ProgressLogDialog* progress) : progress(progress) {}
+
+FigureLoader::~FigureLoader() {
+  if (parser) XML_ParserFree(parser);
+}
+
+Branch* FigureLoader::Load(const char* path, MyList<DynamicMesh*>* meshList) {
+  meshes = meshList;
+  progress->Open("Parsing XML");
+  progress->Log("Open file %s", path);
+  if (!Read(path)) {
+    // A tree that was never set up cannot be posed: go on with an empty figure instead.
+    DiscardAll();
+    progress->WaitForOk();
+    return nullptr;
+  }
+  progress->Log("Setup hierarchy...");
+  if (root) {
+    // The parts' edge lists are built on the worker threads; the walk sets the matrices.
+    PrepareBatch batch;
+    root->Setup(progress);
+    batch.Finish();
+  }
+  ReleaseUnused();
+  progress->WaitForOk();
+  Branch* figure = root;
+  root = nullptr;
+  return figure;
+}
+
+bool FigureLoader::Read(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash) folder.assign(path, slash + 1);
+
+  parser = XML_ParserCreate(nullptr);
+  XML_SetUserData(parser, this);
+  FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    progress->Log("Error: can't open \"%s\"!", path);
+    return false;
+  }
+  XML_SetElementHandler(parser, StartElement, EndElement);
+
+  bool read = true;
+  char buffer[kBlockSize];
+  for (;;) {
+    size_t count = std::fread(buffer, 1, sizeof buffer, file);
+    if (std::ferror(file)) {
+      // A folder opens but cannot be read; neither can a file that breaks off.
+      progress->Log("Error: can't read \"%s\"!", path);
+      read = false;
+      break;
+    }
+    const bool final = std::feof(file) != 0;
+    if (XML_Parse(parser, buffer, static_cast<int>(count), final) == XML_STATUS_ERROR) {
+      progress->Log("Error at line %i:%s", Line(), XML_ErrorString(XML_GetErrorCode(parser)));
+      read = false;
+      break;
+    }
+    if (final) break;
+  }
+  std::fclose(file);
+  XML_ParserFree(parser);
+  parser = nullptr;
+  return read;
+}
+
+int FigureLoader::Line() const {
+  if (!parser) return 0;
+  XML_Size line = XML_GetCurrentLineNumber(parser);
+  return line > static_cast<XML_Size>(INT_MAX) ? INT_MAX : static_cast<int>(line);
+}
+
+std::string FigureLoader::SourcePath(const char* source) const {
+  if (source[0] == '/' || folder.empty()) return source;
+  return folder + source;
+}
+
+void FigureLoader::StartElement(void* loader, const char* name, const char** attributes) {
+  static_cast<FigureLoader*>(loader)->OnStart(name, attributes);
+}
+
+void FigureLoader::EndElement(void* loader, const char* name) {
+  static_cast<FigureLoader*>(loader)->OnEnd(name);
+}
+
+void FigureLoader::OnStart(const char* name, const char** attributes) {
+  if (skipLevels > 0) {
+    ++skipLevels;
+    return;
+  }
+  if (Is(name, "root")) {
+    for (const char** a = attributes; a[0]; a += 2) {
+      if (Is(a[0], "source")) {
+        LoadObj(SourcePath(a[1]).c_str(), nullptr, meshes, progress);
+        break;
+      }
+    }
+  } else if (IsModelOrGroup(name)) {
+    if (depth >= kMaxDepth) {
+      progress->Log("Error at line %i: %s nested deeper than %i levels, skipped with its content!",
+                    Line(), name, kMaxDepth);
+      skipLevels = 1;
+      return;
+    }
+    ++depth;
+    // A node joins its parent (or becomes the root) when its element ends, once it is known
+    // to have parts; document order of siblings is kept that way.
+    Branch* node = Is(name, "model") ? static_cast<Branch*>(new Model()) : new Group();
+    node->parent = open;
+    open = node;
+    if (node->kind == Branch::kModel) StartModel(attributes);
+  } else if (Is(name, "groupmember")) {
+    StartGroupMember(attributes);
+  } else if (Is(name, "direction")) {
+    StartDirection(attributes);
+  } else if (Is(name, "limits")) {
+    StartLimits(attributes);
+  } else {
+    progress->Log("Error at line %i: unknowd tag \"%s\"!", Line(), name);
+  }
+}
+
+void FigureLoader::StartModel(const char** attributes) {
+  Model* model = static_cast<Model*>(open);
+  for (const char** a = attributes; a[0]; a += 2) {
+    if (Is(a[0], "collision")) {
+      model->collision = IsTrue(a[1]);
+    } else if (Is(a[0], "name")) {
+      DynamicMesh* mesh = FindMesh(*meshes, a[1]);
+      if (mesh && claimed.count(mesh)) {
+        // Two owners would free the mesh twice.
+        progress->Log("Error at line %i: mesh \"%s\" belongs to another part, model dropped "
+                      "with its subtree!", Line(), a[1]);
+        mesh = nullptr;
+      } else if (!mesh) {
+        progress->Log("Error at line %i: model \"%s\" has no mesh, dropped with its subtree!",
+                      Line(), a[1]);
+      }
+      model->Set(a[1], mesh);
+      if (mesh) claimed.insert(mesh);
+      return;  // attributes after "name" are not read
+    }
+  }
+  progress->Log("Error at line %i: Model defined without name!", Line());
+  progress->Log("Error at line %i: model without name has no mesh, dropped with its subtree!",
+                Line());
+}
+
+void FigureLoader::StartGroupMember(const char** attributes) {
+  if (!open || open->kind != Branch::kGroup) {
+    progress->Log("Error at line %i: groupmember defined outside group!", Line());
+    return;
+  }
+  Leaf leaf;
+  bool centre = false;
+  const char* name = nullptr;
+  bool taken = false;
+  for (const char** a = attributes; a[0]; a += 2) {
+    if (Is(a[0], "name")) {
+      name = a[1];
+      DynamicMesh* mesh = FindMesh(*meshes, a[1]);
+      taken = mesh && claimed.count(mesh);
+      leaf.Set(a[1], taken ? nullptr : mesh);
+    } else if (Is(a[0], "center")) {
+      centre = IsTrue(a[1]);
+    } else if (Is(a[0], "collision")) {
+      leaf.collision = IsTrue(a[1]);
+    }
+  }
+  if (!name) {
+    progress->Log("Error at line %i: groupmember defined without name!", Line());
+    progress->Log("Error at line %i: groupmember without name has no mesh, dropped!", Line());
+  } else if (taken) {
+    progress->Log("Error at line %i: mesh \"%s\" belongs to another part, groupmember dropped!",
+                  Line(), name);
+  } else if (!leaf.mesh) {
+    progress->Log("Error at line %i: groupmember \"%s\" has no mesh, dropped!", Line(), name);
+  }
+  if (!leaf.mesh) {
+    leaf.Release();
+    return;
+  }
+  claimed.insert(leaf.mesh);
+  Group* group = static_cast<Group*>(open);
+  if (centre) {
+    group->Members().AddFirst(leaf);
+  } else {
+    group->Members().Add(leaf);
+  }
+}
+
+void FigureLoader::StartDirection(const char** attributes) {
+  if (!open) {
+    progress->Log("Error at line %i: direction defined outside a model or a group!", Line());
+    return;
+  }
+  V3D v = kZero;
+  for (const char** a = attributes; a[0]; a += 2) {
+    if (a[0][0] == '\0' || a[0][1] != '\0') continue;
+    const float value = static_cast<float>(std::atof(a[1]));
+    switch (a[0][0]) {
+      case 'x': case 'X': v.x = value; break;
+      case 'y': case 'Y': v.z = -value; break;
+      case 'z': case 'Z': v.y = value; break;
+      default: break;
+    }
+  }
+  const float length = Length(v);
+  if (!(length > 0.0f) || !std::isfinite(length)) {
+    // Dividing by it would give the node an axis that is not a number.
+    progress->Log("Error at line %i: direction %s, the axis stays undefined!", Line(),
+                  length == 0.0f ? "of zero length" : "not finite");
+    open->direction = kZero;
+    open->length = 0.0f;
+    return;
+  }
+  open->direction = v / length;
+  open->length = length;
+}
+
+void FigureLoader::StartLimits(const char** attributes) {
+  if (!open) {
+    progress->Log("Error at line %i: limits defined outside a model or a group!", Line());
+    return;
+  }
+  JointLimits parsed;
+  std::string error;
+  if (!ParseLimits(attributes, &parsed, &error)) {
+    progress->Log("Error at line %i: %s, the node has no limits!", Line(), error.c_str());
+    limits.erase(open);
+    return;
+  }
+  limits[open] = parsed;
+}
+
+void FigureLoader::OnEnd(const char* name) {
+  if (skipLevels > 0) {
+    --skipLevels;
+    return;
+  }
+  if (IsModelOrGroup(name)) EndNode(name);
+}
+
+void FigureLoader::EndNode(const char* name) {
+  Branch* node = open;
+  if (!node) return;
+  --depth;
+  open = node->parent;
+  bool hasParts;
+  if (node->kind == Branch::kModel) {
+    hasParts = static_cast<Model*>(node)->mesh != nullptr;  // its drop line came at the start
+  } else {
+    hasParts = static_cast<Group*>(node)->FirstMember() != nullptr;
+    if (!hasParts) {
+      progress->Log("Error at line %i: group without members, dropped with its subtree!", Line());
+    }
+  }
+  if (!hasParts) {
+    discarded.push_back(node);
+  } else if (node->parent) {
+    node->parent->Children().Add(node);
+  } else {
+    if (root) {
+      progress->Log("Error at line %i: a second top-level %s replaces the earlier root!", Line(),
+                    name);
+      discarded.push_back(root);
+    }
+    root = node;
+  }
+}
+
+void FigureLoader::DiscardAll() {
+  // Open nodes are not linked to their open parents yet: each goes on its own.
+  while (open) {
+    Branch* parentNode = open->parent;
+    delete open;
+    open = parentNode;
+  }
+  delete root;
+  root = nullptr;
+  for (Branch* node : discarded) delete node;
+  discarded.clear();
+  limits.clear();
+  for (MyList<DynamicMesh*>::Node* node = meshes->first; node; node = node->next) {
+    if (!claimed.count(node->value)) delete node->value;
+  }
+  meshes->Clear();
+  claimed.clear();
+  depth = skipLevels = 0;
+}
+
+void FigureLoader::ReleaseUnused() {
+  MeshesOf live;
+  if (root) root->ForEachLeaf(live);
+  // Limits of dropped nodes go with them (the pointers would dangle).
+  std::vector<Branch*> nodes;
+  CollectNodes(root, &nodes);
+  std::unordered_map<Branch*, JointLimits> kept;
+  for (Branch* node : nodes) {
+    auto found = limits.find(node);
+    if (found != limits.end()) kept.insert(*found);
+  }
+  limits.swap(kept);
+  for (Branch* node : discarded) delete node;
+  discarded.clear();
+  for (MyList<DynamicMesh*>::Node* node = meshes->first; node;) {
+    MyList<DynamicMesh*>::Node* next = node->next;
+    if (!claimed.count(node->value)) delete node->value;
+    if (!live.meshes.count(node->value)) meshes->Remove(node);
+    node = next;
+  }
+  claimed.clear();
+}
