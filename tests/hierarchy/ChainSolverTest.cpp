@@ -33,9 +33,9 @@ bool AllFinite(const std::vector<Branch*>& nodes) {
   return true;
 }
 
-// The node's turn relative to its rest pose as Euler angles (degrees).
-void TurnAngles(Branch* node, const float* restLocal, float angles[3]) {
-  float delta[16], restT[16];
+// The node's turn relative to its rest pose: local x rest^-1, rotation only.
+void TurnOf(Branch* node, const float* restLocal, float* delta) {
+  float restT[16];
   MatrixIdentity(restT);
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) restT[4 * j + i] = restLocal[4 * i + j];
@@ -44,7 +44,6 @@ void TurnAngles(Branch* node, const float* restLocal, float angles[3]) {
   MatrixCopy(node->local, rotation);
   rotation[12] = rotation[13] = rotation[14] = 0.0f;
   MatrixMultiply(rotation, restT, delta);
-  EulerAngles(delta, angles);
 }
 
 class MannequinChains : public testing::Test {
@@ -87,18 +86,31 @@ TEST_F(MannequinChains, LimbsTurnTwoNodesTheHeadThreeTheChestNone) {
 TEST_F(MannequinChains, HandReachesTargetsKeepingItsOrientation) {
   Branch* hand = Node("wrist_ball_l");
   const V3D shoulder = Pivot(Node("shoulder_ball_l"));
-  const V3D targets[] = {shoulder + V3D{2, 1, -3}, shoulder + V3D{3, 0, 0},
-                         shoulder + V3D{1.5f, 2, -4.5f}};
+  struct Case {
+    V3D offset;  // from the shoulder
+    bool withinLimits;  // reachable with the elbow's hinge and the shoulder's ranges
+  };
+  // Straight ahead at shoulder height the hinge, whose axis is not square to the abducted arm,
+  // cannot bend in the plane the target needs: the hand stops short, on its limits.
+  const Case cases[] = {{{2, 1, -3}, true}, {{1.5f, 2, -4.5f}, true}, {{3, 0, 0}, false}};
   for (bool limits : {false, true}) {
-    for (V3D target : targets) {
-      SCOPED_TRACE(testing::Message() << "limits " << limits << " target " << target.x << " "
-                                      << target.y << " " << target.z);
+    for (const Case& row : cases) {
+      const V3D target = shoulder + row.offset;
+      SCOPED_TRACE(testing::Message() << "limits " << limits << " offset " << row.offset.x
+                                      << " " << row.offset.y << " " << row.offset.z);
       figure->ResetAll();
       float orientation[16];
       MatrixCopy(hand->GetMatrix(), orientation);
-      EXPECT_TRUE(solver.Reach(hand, target, orientation, limits));
-      EXPECT_LT(Length(Pivot(hand) - target), 1e-4f * 20.0f);
-      if (!limits) {
+      const bool reached = solver.Reach(hand, target, orientation, limits);
+      if (!limits || row.withinLimits) {
+        EXPECT_TRUE(reached);
+        EXPECT_LT(Length(Pivot(hand) - target), 1e-4f * 20.0f);
+      }
+      if (limits) {
+        for (Branch* node : {Node("shoulder_ball_l"), Node("elbow_ball_l"), hand}) {
+          EXPECT_FALSE(solver.Clamp(node)) << NodeName(node) << " beyond its limits";
+        }
+      } else {
         for (int i = 0; i < 12; ++i) {
           if (i % 4 != 3) {
             EXPECT_NEAR(hand->GetMatrix()[i], orientation[i], 1e-5f) << i;
@@ -111,7 +123,9 @@ TEST_F(MannequinChains, HandReachesTargetsKeepingItsOrientation) {
 }
 
 TEST_F(MannequinChains, LockedAxesStayAtZeroThroughIK) {
-  // The knee is a hinge: x and z are locked, whatever the ankle is dragged to.
+  // The knee is a hinge: x and z are locked, whatever the ankle is dragged to. Past 90 degrees
+  // the Euler triple reads (180, 180 - y, 180), so the turn is checked as a matrix: it keeps
+  // the Y axis and turns about it by an angle within the range.
   Branch* foot = Node("ankle_ball_l");
   Branch* shin = Node("knee_ball_l");
   const V3D hip = Pivot(Node("hip_ball_l"));
@@ -123,12 +137,12 @@ TEST_F(MannequinChains, LockedAxesStayAtZeroThroughIK) {
     float orientation[16];
     MatrixCopy(foot->GetMatrix(), orientation);
     solver.Reach(foot, target, orientation, true);
-    float angles[3];
-    TurnAngles(shin, solver.RestLocal(shin), angles);
-    EXPECT_NEAR(angles[0], 0.0f, 1e-2f);
-    EXPECT_NEAR(angles[2], 0.0f, 1e-2f);
-    EXPECT_GE(angles[1], -1e-2f);
-    EXPECT_LE(angles[1], 135.0f + 1e-2f);
+    float delta[16];
+    TurnOf(shin, solver.RestLocal(shin), delta);
+    ExpectNear(TransformDirection(delta, kAxisY), kAxisY, 1e-4f);
+    const float bend = std::atan2(delta[8], delta[0]) * 57.2957795f;
+    EXPECT_GE(bend, -1e-2f);
+    EXPECT_LE(bend, 135.0f + 1e-2f);
     EXPECT_TRUE(AllFinite(figure->tool.Nodes()));
   }
 }
