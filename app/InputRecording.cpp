@@ -39,6 +39,9 @@ const Field kFields[] = {
     {"key_3", nullptr, &InputState::key3Down, false},
     {"key_5", nullptr, &InputState::key5Down, false},
     {"key_7", nullptr, &InputState::key7Down, false},
+    {"key_i", nullptr, &InputState::iDown, false},
+    {"key_j", nullptr, &InputState::jDown, false},
+    {"key_p", nullptr, &InputState::pDown, false},
 };
 
 int ValueOf(const Field& field, const InputState& state) {

@@ -30,6 +30,9 @@ struct InputState {
   bool key3Down = false;
   bool key5Down = false;
   bool key7Down = false;
+  bool iDown = false;
+  bool jDown = false;
+  bool pDown = false;
 };
 
 extern InputState inputState;

@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
   inputState.shiftDown = inputState.zDown = inputState.yDown = inputState.sDown = false;
   inputState.lDown = inputState.rDown = inputState.mDown = inputState.f12Down = false;
   inputState.key1Down = inputState.key3Down = inputState.key5Down = inputState.key7Down = false;
+  inputState.iDown = inputState.jDown = inputState.pDown = false;
 
   bool screenshotWritten = RunFrameLoop(options, options.play.empty() ? nullptr : &player,
                                         options.record.empty() ? nullptr : &recorder);

@@ -24,6 +24,9 @@ struct InputEvent {
     kKey3,
     kKey5,
     kKey7,
+    kKeyI,
+    kKeyJ,
+    kKeyP,
   };
 
   Type type = kMouseMotion;

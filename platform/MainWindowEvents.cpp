@@ -47,6 +47,9 @@ InputEvent::Key KeyOf(const SDL_Keysym& keysym) {
     case SDLK_r: return InputEvent::kKeyR;
     case SDLK_m: return InputEvent::kKeyM;
     case SDLK_F12: return InputEvent::kKeyF12;
+    case SDLK_i: return InputEvent::kKeyI;
+    case SDLK_j: return InputEvent::kKeyJ;
+    case SDLK_p: return InputEvent::kKeyP;
     default: return InputEvent::kKeyOther;
   }
 }
