@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 Options current;
@@ -16,6 +17,17 @@ bool ParseFrameCount(const char* text, int* frames) {
   if (errno != 0 || *end != '\0' || value < 1 || value > 1000000000L) return false;
   *frames = static_cast<int>(value);
   return true;
+}
+
+bool ParseSampleCount(const char* text, int* samples) {
+  if (!text) return false;
+  for (int allowed : {0, 2, 4, 8, 16}) {
+    if (std::strcmp(text, std::to_string(allowed).c_str()) == 0) {
+      *samples = allowed;
+      return true;
+    }
+  }
+  return false;
 }
 }  // namespace
 
@@ -36,6 +48,10 @@ const char* UsageText() {
          "                      tree, exit 0, or 1 when a loading error was logged.\n"
          "  --pose FILE         apply the pose file FILE once the figure is loaded (exit\n"
          "                      status 1 at the end when it could not be applied).\n"
+         "  --samples N         at most N samples per pixel (0, 2, 4, 8 or 16; 0 is none);\n"
+         "                      default: the most of 16, 8, 4, 2 the display offers.\n"
+         "  --fixed-pipeline    draw with the fixed-function passes even where the driver\n"
+         "                      offers shaders.\n"
          "  --help              show this text.\n"
          "  --version           show the version.\n"
          "\n"
@@ -80,6 +96,15 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* o
       }
       options->posePath = next;
       ++i;
+    } else if (std::strcmp(arg, "--samples") == 0) {
+      if (!ParseSampleCount(next, &options->samples)) {
+        *error = next ? std::string("--samples needs 0, 2, 4, 8 or 16, not \"") + next + "\""
+                      : "--samples needs a number";
+        return CommandLineAction::kError;
+      }
+      ++i;
+    } else if (std::strcmp(arg, "--fixed-pipeline") == 0) {
+      options->fixedPipeline = true;
     } else if (std::strcmp(arg, "--print-pose") == 0) {
       options->printPose = true;
     } else if (std::strcmp(arg, "--record") == 0 || std::strcmp(arg, "--play") == 0) {

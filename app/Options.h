@@ -13,6 +13,8 @@ struct Options {
   std::string record;       // input recording written while running; empty for none
   std::string play;         // input recording the update steps read; empty for live input
   bool printPose = false;   // print every node's world matrix at exit
+  int samples = -1;         // most samples per pixel to ask for; 0 for none, -1 the default tries
+  bool fixedPipeline = false;  // draw with the three fixed-function passes even where GLSL exists
 };
 
 enum class CommandLineAction { kRun, kHelp, kVersion, kError };

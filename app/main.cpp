@@ -34,7 +34,8 @@ bool WriteScreenshot(const Options& options) {
 // Runs until the quit request (or an update asking to end, or the last of --frames, or the
 // last step of the replay). player is null for live input, recorder null when not recording.
 // False when the screenshot asked for could not be written.
-bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* recorder) {
+bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* recorder,
+                  int* framesDrawnOut) {
   Application* app = Application::Instance();
   uint64_t frequency = PerformanceFrequency();
   uint64_t previous = PerformanceCounter();
@@ -85,6 +86,7 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
     app->Render();
     written = WriteScreenshot(options);
   }
+  *framesDrawnOut = framesDrawn;
   return written;
 }
 }  // namespace
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
   // their mouse and keys go where no update step reads them.
   static InputState ignoredInput;
   InstallMainWindowEvents(options.play.empty() ? &inputState : &ignoredInput);
-  if (!CreateMainWindow()) return 255;
+  if (!CreateMainWindow(options.samples)) return 255;
   InputRecorder recorder;
   if (!options.record.empty()) {
     Application* app = Application::Instance();
@@ -141,6 +143,10 @@ int main(int argc, char** argv) {
   }
 
   Application::Instance()->Init();
+  if (options.yes) {
+    std::printf("pipeline: %s\n", Application::Instance()->UsesShader() ? "shader" : "fixed");
+    std::fflush(stdout);
+  }
   // Whatever the keys did during loading, the first update step sees them released.
   inputState.ctrlDown = false;
   inputState.f1Down = false;
@@ -151,9 +157,15 @@ int main(int argc, char** argv) {
   inputState.key1Down = inputState.key3Down = inputState.key5Down = inputState.key7Down = false;
   inputState.iDown = inputState.jDown = inputState.pDown = false;
 
+  int framesDrawn = 0;
   bool screenshotWritten = RunFrameLoop(options, options.play.empty() ? nullptr : &player,
-                                        options.record.empty() ? nullptr : &recorder);
+                                        options.record.empty() ? nullptr : &recorder, &framesDrawn);
   recorder.Close();
+  if (options.yes) {
+    std::printf("frames drawn: %d\nshadow maps drawn: %d\n", framesDrawn,
+                Application::Instance()->shadowMapsDrawn);
+    std::fflush(stdout);
+  }
   if (options.printPose) {
     XMLHierarchy* figure = Application::Instance()->hierarchy;
     std::fputs(DescribePose(figure ? figure->root : nullptr).c_str(), stdout);

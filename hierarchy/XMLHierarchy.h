@@ -44,6 +44,11 @@ class XMLHierarchy {
   // Meshes at the grey level, then black outlines under the identity model-view matrix.
   // Needs the GL context current; nothing without a root.
   void Draw(float grey);
+  // The two halves of Draw: the meshes alone, and the outlines alone (their colours set here).
+  void DrawModels(float grey);
+  void DrawOutlines();
+  // Every part's world matrix (16 floats each) in tree order, appended to *matrices.
+  void AppendPose(std::vector<float>* matrices);
   // Grows box by every part's current box; without a root box stays as it is.
   void GetCurrentBox(Box3* box);
   void SetSelection(Branch* node);
