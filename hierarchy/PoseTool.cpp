@@ -1,10 +1,12 @@
-// The posing tool's steps on the tree: history, rest pose, mirror and pose files.
+// The posing tool's steps on the tree: history, rest pose, mirror, pose files, IK, pins and
+// limits.
 #include "hierarchy/PoseTool.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "figure/Branch.h"
+#include "hierarchy/DragTarget.h"
 #include "hierarchy/Mirror.h"
 #include "hierarchy/PoseFile.h"
 #include "platform/ErrorBox.h"
@@ -39,6 +41,9 @@ void PoseTool::CaptureRestPose(Branch* figureRoot) {
   }
   symmetryNormal = SymmetryNormal(pairs);
   symmetryPoint = root ? rest[root].pivot : kZero;
+  solver.Setup(root, nodes, &limits);
+  limitsEnabled = false;
+  for (const auto& entry : limits) limitsEnabled = limitsEnabled || entry.second.Any();
 }
 
 const float* PoseTool::RestLocal(Branch* node) const {
@@ -53,6 +58,9 @@ void PoseTool::HandleKeys(const InputState& input, Branch* selection, bool colli
   const bool l = lKey.Pressed(input.lDown);
   const bool r = rKey.Pressed(input.rDown);
   const bool m = mKey.Pressed(input.mDown);
+  const bool i = iKey.Pressed(input.iDown);
+  const bool j = jKey.Pressed(input.jDown);
+  const bool p = pKey.Pressed(input.pDown);
   // A drag is one step: nothing may change the pose under it.
   if (input.leftDown) return;
   const bool ctrl = input.ctrlDown;
@@ -75,41 +83,184 @@ void PoseTool::HandleKeys(const InputState& input, Branch* selection, bool colli
     }
   }
   if (!ctrl && m) Mirror(selection, collisions);
+  if (!ctrl && i) ToggleIk();
+  if (!ctrl && j) ToggleLimits();
+  if (!ctrl && p) {
+    if (shift) {
+      ClearPins();
+    } else {
+      TogglePin(selection);
+    }
+  }
 }
 
 void PoseTool::DragStep(Branch* node) {
   if (dragNode || !node) return;
   dragNode = node;
-  MatrixCopy(node->local, dragBefore);
+  KeepLocals(&dragBefore);
 }
 
 void PoseTool::EndDrag() {
+  targetSet = false;
   if (!dragNode) return;
-  history.Push({ChangeOf(dragNode, dragBefore)});
+  history.Push(ChangesSince(dragBefore));
   dragNode = nullptr;
 }
 
-bool PoseTool::TryLocal(Branch* node, const float* local, bool collisions) {
-  // Nothing to do: the world matrices stay as they are, bit for bit.
-  if (std::memcmp(local, node->local, sizeof node->local) == 0) return true;
-  float kept[16];
-  MatrixCopy(node->local, kept);
-  MatrixCopy(local, node->local);
-  node->dirty = true;
-  const bool refused = collisions && root && node->TryCollision(root);
-  if (refused) {
-    MatrixCopy(kept, node->local);
-    node->dirty = true;
+void PoseTool::KeepLocals(Locals* kept) const {
+  kept->resize(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) MatrixCopy(nodes[i]->local, (*kept)[i].data());
+}
+
+std::vector<PoseChange> PoseTool::ChangesSince(const Locals& kept) const {
+  std::vector<PoseChange> changes;
+  for (size_t i = 0; i < nodes.size() && i < kept.size(); ++i) {
+    if (std::memcmp(kept[i].data(), nodes[i]->local, sizeof nodes[i]->local) != 0) {
+      changes.push_back(ChangeOf(nodes[i], kept[i].data()));
+    }
+  }
+  return changes;
+}
+
+bool PoseTool::ChangedPartCollides(const Locals& kept) {
+  // nodes is in pre-order: a changed node's subtree follows it, and testing the uppermost
+  // changed node tests everything below it.
+  Branch* tested = nullptr;
+  for (size_t i = 0; i < nodes.size() && i < kept.size(); ++i) {
+    Branch* node = nodes[i];
+    if (node == root) continue;
+    if (tested) {
+      Branch* up = node->parent;
+      while (up && up != tested) up = up->parent;
+      if (up) continue;
+    }
+    if (std::memcmp(kept[i].data(), node->local, sizeof node->local) == 0) continue;
+    tested = node;
+    if (node->TryCollision(root)) return true;
+  }
+  return false;
+}
+
+void PoseTool::BeginStep() { KeepLocals(&stepBefore); }
+
+bool PoseTool::SettleStep(Branch* moved, bool collisions) {
+  UpdateMatrices();
+  if (moved && pins.Has(moved)) pins.Follow(moved);
+  pins.Solve(solver, limitsEnabled, moved);
+  if (!collisions || !root || !ChangedPartCollides(stepBefore)) return true;
+  for (size_t i = 0; i < nodes.size() && i < stepBefore.size(); ++i) {
+    if (std::memcmp(stepBefore[i].data(), nodes[i]->local, sizeof nodes[i]->local) == 0) continue;
+    MatrixCopy(stepBefore[i].data(), nodes[i]->local);
+    nodes[i]->dirty = true;
   }
   UpdateMatrices();
-  return !refused;
+  // The pins are where they were before the step.
+  if (moved && pins.Has(moved)) pins.Follow(moved);
+  return false;
+}
+
+bool PoseTool::TryWorld(Branch* node, const float* world, bool collisions) {
+  BeginStep();
+  node->SetWorldMatrix(world);
+  if (limitsEnabled) solver.Clamp(node);
+  return SettleStep(node, collisions);
+}
+
+bool PoseTool::IkDragStep(Branch* node, const Camera& camera, V2D previous, V2D mouse,
+                          bool alongView, bool collisions) {
+  if (!node || !root) return false;
+  if (node != root && solver.Chain(node).empty()) return false;
+  node->UpdateMatrices();
+  const float* world = node->GetMatrix();
+  if (!world) return false;
+  if (!targetSet) {
+    dragTarget = {world[12], world[13], world[14]};
+    targetSet = true;
+  }
+  V3D target;
+  if (!DragTarget(camera, dragTarget, previous, mouse, alongView, &target)) return true;
+  dragTarget = target;
+  BeginStep();
+  if (node == root) {
+    // The root's local is its world matrix: the figure moves without turning.
+    node->local[12] = target.x;
+    node->local[13] = target.y;
+    node->local[14] = target.z;
+    node->dirty = true;
+  } else {
+    float orientation[16];
+    MatrixCopy(world, orientation);
+    solver.Reach(node, target, orientation, limitsEnabled);
+  }
+  SettleStep(node, collisions);
+  return true;
+}
+
+void PoseTool::SolvePins() {
+  UpdateMatrices();
+  pins.Solve(solver, limitsEnabled);
+}
+
+void PoseTool::TogglePin(Branch* node) {
+  if (!node) {
+    std::printf("pin: no part selected\n");
+  } else {
+    const bool had = pins.Has(node);
+    pins.Toggle(node);
+    const char* name = NodeName(node);
+    std::printf("%s \"%s\"\n", had ? "unpinned" : "pinned", name ? name : "");
+  }
+  Announce();
+}
+
+void PoseTool::ClearPins() {
+  pins.Clear();
+  std::printf("pins removed\n");
+  Announce();
+}
+
+void PoseTool::ToggleIk() {
+  ikEnabled = !ikEnabled;
+  Announce();
+}
+
+void PoseTool::ToggleLimits() {
+  limitsEnabled = !limitsEnabled;
+  Announce();
+}
+
+std::string PoseTool::StatusText() const {
+  std::string text = std::string("IK ") + (ikEnabled ? "on" : "off") + "  limits " +
+                     (limitsEnabled ? "on" : "off") + "  pins " + std::to_string(pins.All().size());
+  size_t missed = 0;
+  for (const Pin& pin : pins.All()) missed += pin.reached ? 0 : 1;
+  if (missed > 0) text += " (" + std::to_string(missed) + " out of reach)";
+  return text;
+}
+
+void PoseTool::Announce() const {
+  // Until the window shows the switches, the status goes to standard output.
+  std::printf("%s\n", StatusText().c_str());
+  std::fflush(stdout);
+}
+
+bool PoseTool::TryLocal(Branch* node, const float* local, bool collisions) {
+  BeginStep();
+  // Nothing to do: the world matrices stay as they are, bit for bit.
+  if (std::memcmp(local, node->local, sizeof node->local) == 0) return true;
+  MatrixCopy(local, node->local);
+  node->dirty = true;
+  if (limitsEnabled) solver.Clamp(node);
+  return SettleStep(node, collisions);
 }
 
 void PoseTool::UpdateMatrices() {
   if (root) root->UpdateMatrices();
 }
 
-void PoseTool::ApplyStep(const std::vector<PoseChange>& changes) {
+void PoseTool::ApplyStep(const std::vector<PoseChange>& changes, bool solvePins) {
+  Locals kept;
+  KeepLocals(&kept);
   for (const PoseChange& change : changes) {
     // A node whose local stays keeps its world matrix bit for bit (recomputing it from the
     // parent could differ in the last bit), so a pose read back prints as it was saved.
@@ -117,28 +268,27 @@ void PoseTool::ApplyStep(const std::vector<PoseChange>& changes) {
     MatrixCopy(change.after, change.node->local);
     change.node->dirty = true;
   }
-  history.Push(changes);
   UpdateMatrices();
+  if (solvePins) pins.Solve(solver, limitsEnabled);
+  history.Push(ChangesSince(kept));
 }
 
 bool PoseTool::Undo() {
   if (!history.Undo()) return false;
-  UpdateMatrices();
+  SolvePins();
   return true;
 }
 
 bool PoseTool::Redo() {
   if (!history.Redo()) return false;
-  UpdateMatrices();
+  SolvePins();
   return true;
 }
 
 void PoseTool::ResetNode(Branch* node, bool collisions) {
   const float* restLocal = RestLocal(node);
   if (!restLocal) return;
-  float before[16];
-  MatrixCopy(node->local, before);
-  if (TryLocal(node, restLocal, collisions)) history.Push({ChangeOf(node, before)});
+  if (TryLocal(node, restLocal, collisions)) history.Push(ChangesSince(stepBefore));
 }
 
 void PoseTool::ResetAll() {
@@ -150,7 +300,7 @@ void PoseTool::ResetAll() {
     MatrixCopy(rest[node].local, change.after);
     changes.push_back(change);
   }
-  ApplyStep(changes);
+  ApplyStep(changes, true);
 }
 
 void PoseTool::Mirror(Branch* selection, bool collisions) {
@@ -166,10 +316,9 @@ void PoseTool::Mirror(Branch* selection, bool collisions) {
     std::fflush(stdout);
     return;
   }
-  float before[16], mirrored[16];
-  MatrixCopy(other->local, before);
+  float mirrored[16];
   MirroredLocal(selection->local, symmetryNormal, other->local, mirrored);
-  if (TryLocal(other, mirrored, collisions)) history.Push({ChangeOf(other, before)});
+  if (TryLocal(other, mirrored, collisions)) history.Push(ChangesSince(stepBefore));
 }
 
 bool PoseTool::SavePose(const std::string& path) {
@@ -192,7 +341,7 @@ bool PoseTool::LoadPose(const std::string& path) {
     ReportError("pose file \"%s\" not read: %s", path.c_str(), error.c_str());
     return false;
   }
-  ApplyStep(changes);
+  ApplyStep(changes, false);
   std::printf("pose read from \"%s\"\n", path.c_str());
   std::fflush(stdout);
   return true;

@@ -50,7 +50,11 @@ void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& vi
       case LeftButtonAction::kMoveEnd:
         tool.DragStep(current);
         if (action == LeftButtonAction::kMoveEnd) {
-          MoveEnd(mouse, input.ctrlDown);
+          const V2D previous = PixelsToNdc(previousX, previousY, clientWidth, clientHeight);
+          if (!tool.ikEnabled || !tool.IkDragStep(current, *camera, previous, mouse,
+                                                  input.ctrlDown, collisionsEnabled)) {
+            MoveEnd(mouse, input.ctrlDown);
+          }
         } else {
           RotateAboutAxis(PixelsToNdc(previousX, previousY, clientWidth, clientHeight), mouse);
         }
@@ -145,13 +149,5 @@ void XMLHierarchy::RotateAboutAxis(V2D previous, V2D mouse) {
 }
 
 bool XMLHierarchy::TryPose(Branch* node, const float* world) {
-  float kept[16];
-  MatrixCopy(node->local, kept);
-  node->SetWorldMatrix(world);
-  if (collisionsEnabled && root && node->TryCollision(root)) {
-    MatrixCopy(kept, node->local);
-    node->dirty = true;
-    return false;
-  }
-  return true;
+  return tool.TryWorld(node, world, collisionsEnabled);
 }

@@ -308,6 +308,9 @@ TEST_F(MannequinPose, MirrorOnTheLeftForearmGivesTheMirroredRightForearm) {
        {-0.2f, 1, 0.4f}, -1.1f},
       {"left foot onto the right", "ankle_ball_l", "ankle_ball_r", nullptr, {0, 1, 1}, 0.5f},
   };
+  // The turns are set directly and go beyond the mannequin's joint limits, which would clamp
+  // the mirrored copy.
+  figure->tool.limitsEnabled = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     figure->ResetAll();
