@@ -9,6 +9,7 @@ struct Options {
   int frames = 0;           // drawn frames before quitting; 0 runs until the window closes
   std::string screenshot;   // PNG written after the last frame; empty for none
   bool info = false;        // print the figure's tree without a window
+  bool check = false;       // warn about what the loader passes over, without a window
   std::string posePath;     // pose file applied at start-up; empty for none
   std::string record;       // input recording written while running; empty for none
   std::string play;         // input recording the update steps read; empty for live input

@@ -1,4 +1,5 @@
 // Entry point: the command line, the main window, the Application and the fixed-step loop.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/InputState.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
+#include "hierarchy/FigureCheck.h"
 #include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/Clock.h"
@@ -18,6 +20,7 @@
 #include "platform/GLWindow.h"
 #include "platform/MainWindowEvents.h"
 #include "platform/Png.h"
+#include "platform/RegularFile.h"
 #include "platform/Video.h"
 #include "ui/ProgressLogDialog.h"
 
@@ -46,7 +49,7 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
   bool ok = !QuitRequested();
   auto update = [app, player, recorder] {
     if (player) inputState = player->Next();
-    if (recorder) recorder->Step(inputState);
+    if (recorder && !recorder->Step(inputState)) ReportError("%s", recorder->Failure().c_str());
     return app->Update();
   };
   while (ok) {
@@ -89,6 +92,23 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
   *framesDrawnOut = framesDrawn;
   return written;
 }
+
+// Which input of this run the --record file is (its figure file, an OBJ file the figure
+// named, the --play or the --pose file), or null when it is none of them.
+const char* RecordingOverwrites(const Options& options, const XMLHierarchy* figure) {
+  const char* record = options.record.c_str();
+  if (IsSameFile(record, options.figurePath.c_str())) return "the figure file";
+  if (figure) {
+    for (const std::string& source : figure->sources) {
+      if (IsSameFile(record, source.c_str())) return "the figure's OBJ file";
+    }
+  }
+  if (!options.play.empty() && IsSameFile(record, options.play.c_str())) return "the --play file";
+  if (!options.posePath.empty() && IsSameFile(record, options.posePath.c_str())) {
+    return "the --pose file";
+  }
+  return nullptr;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +123,9 @@ int main(int argc, char** argv) {
     case CommandLineAction::kRun: break;
   }
   SetCurrentOptions(options);
+  // Beyond a file-size limit (ulimit -f) a write then fails with EFBIG and is reported like
+  // any other failed write, instead of the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // A recording that cannot be played is refused before any window opens.
   InputPlayer player;
   if (!options.play.empty() && !player.Load(options.play.c_str(), &error)) {
@@ -111,6 +134,7 @@ int main(int argc, char** argv) {
   }
   // No window and no display: the figure is loaded and described, nothing more.
   if (options.info) return RunFigureInfo(options.figurePath.c_str());
+  if (options.check) return RunFigureCheck(options.figurePath.c_str());
   if (options.yes) {
     SetErrorBoxAutoAnswer(true);
     ProgressLogDialog::SetAnswerForUser(true);
@@ -124,15 +148,6 @@ int main(int argc, char** argv) {
   static InputState ignoredInput;
   InstallMainWindowEvents(options.play.empty() ? &inputState : &ignoredInput);
   if (!CreateMainWindow(options.samples)) return 255;
-  InputRecorder recorder;
-  if (!options.record.empty()) {
-    Application* app = Application::Instance();
-    if (!recorder.Open(options.record.c_str(), app->clientWidth, app->clientHeight, &error)) {
-      std::fprintf(stderr, "karvel: %s\n", error.c_str());
-      ShutdownVideo();
-      return 2;
-    }
-  }
   if (options.yes) {
     if (mainWindowSamples > 0) {
       std::printf("multisample: %d samples\n", mainWindowSamples);
@@ -143,6 +158,20 @@ int main(int argc, char** argv) {
   }
 
   Application::Instance()->Init();
+  // Opened once the figure is loaded, when every file it read is known.
+  InputRecorder recorder;
+  if (!options.record.empty()) {
+    Application* app = Application::Instance();
+    const char* overwritten = RecordingOverwrites(options, app->hierarchy);
+    if (overwritten) error = "--record \"" + options.record + "\" is " + overwritten + ": refused";
+    if (overwritten ||
+        !recorder.Open(options.record.c_str(), app->clientWidth, app->clientHeight, &error)) {
+      std::fprintf(stderr, "karvel: %s\n", error.c_str());
+      Application::Shutdown();
+      ShutdownVideo();
+      return 2;
+    }
+  }
   if (options.yes) {
     std::printf("pipeline: %s\n", Application::Instance()->UsesShader() ? "shader" : "fixed");
     std::fflush(stdout);
@@ -160,7 +189,8 @@ int main(int argc, char** argv) {
   int framesDrawn = 0;
   bool screenshotWritten = RunFrameLoop(options, options.play.empty() ? nullptr : &player,
                                         options.record.empty() ? nullptr : &recorder, &framesDrawn);
-  recorder.Close();
+  if (!recorder.Close()) ReportError("%s", recorder.Failure().c_str());
+  const bool recorded = recorder.Whole();
   if (options.yes) {
     std::printf("frames drawn: %d\nshadow maps drawn: %d\n", framesDrawn,
                 Application::Instance()->shadowMapsDrawn);
@@ -175,7 +205,7 @@ int main(int argc, char** argv) {
 
   Application::Shutdown(FreeAtExit());
   ShutdownVideo();
-  // A run for its picture that wrote none, or that could not take the pose it was given,
-  // must not look like success to a script.
-  return screenshotWritten && !poseFailed ? 0 : 1;
+  // A run for its picture that wrote none, that could not take the pose it was given or
+  // whose recording is incomplete must not look like success to a script.
+  return screenshotWritten && !poseFailed && recorded ? 0 : 1;
 }

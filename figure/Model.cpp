@@ -22,7 +22,7 @@ void Model::Setup(ProgressLogDialog* dialog) {
   if (mesh) {
     Box3 fileBox;
     mesh->CalcBox(fileBox, false);
-    Prepare(fileBox.Centre(), dialog);
+    Prepare(pivotGiven ? givenPivot : fileBox.Centre(), dialog);
     MatrixCopy(mesh->matrix, world);
   }
   SetupFromMatrix(world, dialog);

@@ -30,8 +30,8 @@ class OutlineRender {
   OutlineRender(const OutlineRender&) = delete;
   OutlineRender& operator=(const OutlineRender&) = delete;
 
-  // Builds lines from every triangle of mesh and makes room for two end points per line;
-  // dialog (may be null) gets the log line and one position per triangle.
+  // Builds lines from every triangle of mesh; dialog (may be null) gets the log line and one
+  // position per triangle. Room for the end points comes with the first Update.
   void CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* dialog);
   // The log line and range CreateLineList gives dialog (nothing when null) before its work.
   static void LogStart(const DynamicMesh* mesh, ProgressLogDialog* dialog);
@@ -55,7 +55,7 @@ class OutlineRender {
 
   MyList<MyLine> lines;  // the candidate edges, built once
   int32_t vertexCount = 0;  // end points in vertices: two per drawn edge
-  V3D* vertices = nullptr;  // owned; room for two end points per line; null until built
+  V3D* vertices = nullptr;  // owned; room for two end points per line; null until updated
 
  private:
   // The lookup index: every line whose vertex[0] is finite, chained per hashed cell of
@@ -75,8 +75,10 @@ class OutlineRender {
   // CreateLineList on an empty list without a dialog: the same lines, looked up by the
   // mesh's vertex numbers instead of by position.
   void BuildFromIndices(const DynamicMesh* mesh);
-  // Room for the end points once the lines are complete.
+  // Resets the output once the lines are complete.
   void FinishLines();
+  // Room for two end points per line in vertices.
+  void MakeRoom();
 
   int32_t lineCount = 0;  // lines in the list, kept by AddEdge
   int32_t capacity = 0;   // end points vertices has room for

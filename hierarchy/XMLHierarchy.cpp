@@ -11,6 +11,7 @@ XMLHierarchy::XMLHierarchy(const char* path) : tool(path ? path : "") {
   FigureLoader loader(&progress);
   root = loader.Load(path ? path : "", &meshes);
   tool.limits = loader.Limits();
+  sources = loader.Sources();
   tool.CaptureRestPose(root);
 }
 

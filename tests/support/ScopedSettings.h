@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <utility>
 
 #include "mesh/ObjReader.h"
 #include "platform/WorkerPool.h"
@@ -35,4 +37,15 @@ class ScopedSharedWorkers {
 
  private:
   unsigned previous;
+};
+
+// hook is called before each piece of an OBJ file is read.
+class ScopedObjReadHook {
+ public:
+  explicit ScopedObjReadHook(std::function<void(size_t piece)> hook) {
+    SetObjReadHook(std::move(hook));
+  }
+  ~ScopedObjReadHook() { SetObjReadHook({}); }
+  ScopedObjReadHook(const ScopedObjReadHook&) = delete;
+  ScopedObjReadHook& operator=(const ScopedObjReadHook&) = delete;
 };
