@@ -69,7 +69,12 @@ const char* UsageText() {
          "  M                   mirror the selected part's turn onto its left/right counterpart\n"
          "  1, 3, 7             front, right and top view (main row or keypad)\n"
          "  5                   switch between perspective and orthographic projection\n"
-         "  F12                 write the view as karvel-YYYYMMDD-HHMMSS.png\n";
+         "  F12                 write the view as karvel-YYYYMMDD-HHMMSS.png\n"
+         "  I                   switch IK drags on or off: a left drag moves the part's pivot\n"
+         "                      and turns the parts above it; on the root, moves the figure;\n"
+         "                      CTRL during the drag moves along the view\n"
+         "  J                   switch the joint limits on or off\n"
+         "  P, SHIFT+P          pin or unpin the selected part; remove all pins\n";
 }
 
 CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* options,

@@ -157,11 +157,33 @@ void ChainSolver::Descend(const std::vector<Branch*>& chain, Branch* node, V3D t
 }
 
 bool ChainSolver::Reach(Branch* node, V3D target, const float* worldRotation, bool useLimits) {
-  const std::vector<Branch*> chain = Chain(node);
+  std::vector<Branch*> chain = Chain(node);
   if (chain.empty() || !IsFinite(target)) return false;
   float keep[16];
   MatrixCopy(worldRotation, keep);
   root->UpdateMatrices();
+  // A target far beyond the figure's range could overflow on the way: then nothing turns.
+  chain.push_back(node);
+  std::vector<std::array<float, 16>> before(chain.size());
+  for (size_t i = 0; i < chain.size(); ++i) MatrixCopy(chain[i]->local, before[i].data());
+  const bool reached = Solve(node, target, keep, useLimits);
+  for (Branch* turned : chain) {
+    const float* world = turned->GetMatrix();
+    for (int i = 0; i < 16; ++i) {
+      if (std::isfinite(world[i]) && std::isfinite(turned->local[i])) continue;
+      for (size_t k = 0; k < chain.size(); ++k) {
+        MatrixCopy(before[k].data(), chain[k]->local);
+        chain[k]->dirty = true;
+      }
+      chain[0]->UpdateMatrices();
+      return false;
+    }
+  }
+  return reached;
+}
+
+bool ChainSolver::Solve(Branch* node, V3D target, const float* keep, bool useLimits) {
+  const std::vector<Branch*> chain = Chain(node);
   if (chain.size() == 2) {
     Branch* upper = chain[0];
     Branch* middle = chain[1];

@@ -55,6 +55,7 @@ class ChainSolver {
 
   const JointLimits* LimitsOf(Branch* node) const;
   V3D RestBendOf(Branch* upper, Branch* middle, Branch* end) const;
+  bool Solve(Branch* node, V3D target, const float* keep, bool useLimits);
   void Descend(const std::vector<Branch*>& chain, Branch* node, V3D target, bool useLimits);
 };
 

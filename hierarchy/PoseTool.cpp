@@ -323,7 +323,9 @@ void PoseTool::Mirror(Branch* selection, bool collisions) {
 
 bool PoseTool::SavePose(const std::string& path) {
   std::string error;
-  if (!WriteFileAtomically(path, FormatPose(nodes), &error)) {
+  std::vector<std::pair<Branch*, const float*>> pinned;
+  for (const Pin& pin : pins.All()) pinned.push_back({pin.node, pin.world});
+  if (!WriteFileAtomically(path, FormatPose(nodes, pinned), &error)) {
     ReportError("pose file \"%s\" not written: %s", path.c_str(), error.c_str());
     return false;
   }
@@ -334,17 +336,36 @@ bool PoseTool::SavePose(const std::string& path) {
 
 bool PoseTool::LoadPose(const std::string& path) {
   std::string text, error;
-  std::vector<PoseEntry> entries;
+  std::vector<PoseEntry> entries, pinEntries;
   std::vector<PoseChange> changes;
-  if (!ReadTextFile(path, &text, &error) || !ParsePose(text, &entries, &error) ||
+  std::vector<Branch*> pinned;
+  if (!ReadTextFile(path, &text, &error) || !ParsePose(text, &entries, &error, &pinEntries) ||
       !MatchPose(entries, index, &changes, &error) ||
-      !CheckWorldMatrices(nodes, changes, &error)) {
+      !CheckWorldMatrices(nodes, changes, &error) || !MatchPins(pinEntries, &pinned, &error)) {
     ReportError("pose file \"%s\" not read: %s", path.c_str(), error.c_str());
     return false;
   }
+  // As stored: neither clamped nor solved; the file's pins replace the present ones.
   ApplyStep(changes, false);
+  pins.Clear();
+  for (size_t i = 0; i < pinned.size(); ++i) pins.Set(pinned[i], pinEntries[i].local);
   std::printf("pose read from \"%s\"\n", path.c_str());
   std::fflush(stdout);
+  return true;
+}
+
+bool PoseTool::MatchPins(const std::vector<PoseEntry>& entries, std::vector<Branch*>* pinned,
+                         std::string* error) const {
+  pinned->clear();
+  for (const PoseEntry& entry : entries) {
+    Branch* node = index.Find(entry.name.c_str());
+    if (!node) {
+      *error = "line " + std::to_string(entry.line) + ": the figure has no node \"" +
+               entry.name + "\" to pin";
+      return false;
+    }
+    pinned->push_back(node);
+  }
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "hierarchy/JointLimits.h"
 #include "hierarchy/NodeNames.h"
 #include "hierarchy/Pins.h"
+#include "hierarchy/PoseFile.h"
 #include "hierarchy/PoseHistory.h"
 #include "view/V2D.h"
 #include "view/V3D.h"
@@ -126,6 +127,9 @@ class PoseTool {
   bool ChangedPartCollides(const Locals& kept);
   // After undo, redo, reset, mirror or a pose file: pins solved back, not recorded.
   void SolvePins();
+  // The nodes that a pose file's pin lines name; false with *error for a name of no node.
+  bool MatchPins(const std::vector<PoseEntry>& entries, std::vector<Branch*>* pinned,
+                 std::string* error) const;
   void Announce() const;
 
   // The drag in progress: its node and every local before its first step.

@@ -100,6 +100,29 @@ void XMLHierarchy::DrawOutlines() {
   glLineWidth(4.0f);
   root->DrawOutline();
   glLineWidth(1.0f);
+  DrawPins();
+}
+
+void XMLHierarchy::DrawPins() {
+  if (tool.pins.Empty()) return;
+  // Seen through the joint ball the pivot sits in: no depth test for the markers, and the
+  // passes after this one rely on it being back on.
+  const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glPointSize(9.0f);
+  glBegin(GL_POINTS);
+  for (const Pin& pin : tool.pins.All()) {
+    // Green where the pin holds, orange where it is out of reach.
+    if (pin.reached) {
+      glColor3f(0.1f, 0.7f, 0.2f);
+    } else {
+      glColor3f(1.0f, 0.5f, 0.0f);
+    }
+    glVertex3f(pin.world[12], pin.world[13], pin.world[14]);
+  }
+  glEnd();
+  glPointSize(1.0f);
+  if (depthTest) glEnable(GL_DEPTH_TEST);
 }
 
 void XMLHierarchy::GetCurrentBox(Box3* box) {

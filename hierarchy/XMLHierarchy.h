@@ -91,6 +91,8 @@ class XMLHierarchy {
   PoseTool tool;
 
  private:
+  // A point at each pin's pivot, drawn over the figure.
+  void DrawPins();
   // Tries the trial world matrix on node; takes it back when it collides. False when it was
   // taken back.
   bool TryPose(Branch* node, const float* world);

@@ -134,6 +134,12 @@ karvel_e2e_row(view_right              ${M}  -      view_right.rec              
 karvel_e2e_row(view_top                ${M}  -      view_top.rec                view_top.png              0.0005 - same no)
 karvel_e2e_row(view_front              ${M}  -      view_front.rec              start_up.png              0.001  - same no)
 karvel_e2e_row(orthographic            ${M}  -      orthographic.rec            orthographic.png          0.0001 - same no)
+# Both feet pinned, IK on, the pelvis dragged down: the figure sinks, the knees bend forward
+# (their pivots 2.8 in front of the hips) and the ankles' pivots stay on their pins (the
+# rest pose's 0 +-1 0.95; the printed pose is in world space, where every node above the
+# pelvis moves with it).
+set(PINNED "( [^ ]+){12} (0|-?[0-9.]+e-0[5-9]) -?1 0\\.9499[0-9]* 1$")
+karvel_e2e_row(pins_hold_pelvis_down   ${M}  -      pins_hold_pelvis_down.rec   pins_hold_pelvis_down.png 0.0001 "^pinned \"ankle_ball_r\"$;^pinned \"ankle_ball_l\"$;^IK on  limits on  pins 2$;^pose ankle_ball_l${PINNED};^pose ankle_ball_r${PINNED};^pose knee_ball_l( [^ ]+){12} 2\\.[0-9]+ ;^pose knee_ball_r( [^ ]+){12} 2\\.[0-9]+ ;${CLEAN}" - no)
 # The checks can fail: help page 2 is not the start-up picture, a drag is not the rest pose.
 karvel_e2e_row(fails_on_other_picture  ${M}  -      help_page_2.rec             start_up.png              0.0001 - - yes)
 karvel_e2e_row(fails_on_other_pose     ${M}  -      drag_moves_end.rec          -                         -      - same yes)
