@@ -19,7 +19,9 @@
 #include "platform/ErrorBox.h"
 #include "tools/lib/BenchFigure.h"
 #include "ui/ProgressLogDialog.h"
+#include "view/Camera.h"
 #include "view/Matrix.h"
+#include "view/V2D.h"
 
 // The first model in pre-order whose part is named name, or null.
 inline Branch* FindModel(Branch* node, const char* name) {
@@ -32,6 +34,13 @@ inline Branch* FindModel(Branch* node, const char* name) {
     if (Branch* found = FindModel(child->value, name)) return found;
   }
   return nullptr;
+}
+
+// Where camera sees p, in normalised device coordinates.
+inline V2D Project(const Camera& camera, V3D p) {
+  V3D d = p - camera.eye;
+  float t = Dot(d, camera.forward);
+  return {Dot(d, camera.right) * camera.xScale / t, Dot(d, camera.up) * camera.yScale / t};
 }
 
 // World matrices turned by +angle and -angle about axis through rest's pivot.

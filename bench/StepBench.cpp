@@ -24,12 +24,6 @@
 
 namespace {
 
-V2D Project(const Camera& camera, V3D p) {
-  V3D d = p - camera.eye;
-  float t = Dot(d, camera.forward);
-  return {Dot(d, camera.right) * camera.xScale / t, Dot(d, camera.up) * camera.yScale / t};
-}
-
 // Load-to-ready as --info does it: the figure file, the OBJ file, mesh building and set-up,
 // without a window. Freeing the figure afterwards is not timed.
 void BM_LoadToReady(benchmark::State& state) {
