@@ -7,6 +7,7 @@
 
 #include "figure/Branch.h"
 #include "hierarchy/DragTarget.h"
+#include "figure/ContactSet.h"
 #include "hierarchy/Mirror.h"
 #include "hierarchy/PoseFile.h"
 #include "platform/ErrorBox.h"
@@ -122,52 +123,71 @@ std::vector<PoseChange> PoseTool::ChangesSince(const Locals& kept) const {
   return changes;
 }
 
-bool PoseTool::ChangedPartCollides(const Locals& kept) {
+std::vector<Branch*> PoseTool::ChangedTops(const Locals& kept, const Branch* tested) const {
   // nodes is in pre-order: a changed node's subtree follows it, and testing the uppermost
   // changed node tests everything below it.
-  Branch* tested = nullptr;
+  std::vector<Branch*> tops;
   for (size_t i = 0; i < nodes.size() && i < kept.size(); ++i) {
     Branch* node = nodes[i];
-    if (node == root) continue;
-    if (tested) {
+    if (node == root || node == tested) continue;
+    if (!tops.empty()) {
       Branch* up = node->parent;
-      while (up && up != tested) up = up->parent;
+      while (up && up != tops.back()) up = up->parent;
       if (up) continue;
     }
-    if (std::memcmp(kept[i].data(), node->local, sizeof node->local) == 0) continue;
-    tested = node;
-    if (node->TryCollision(root)) return true;
+    if (std::memcmp(kept[i].data(), node->local, sizeof node->local) != 0) tops.push_back(node);
+  }
+  return tops;
+}
+
+void PoseTool::RestoreLocals(const Locals& kept) {
+  for (size_t i = 0; i < nodes.size() && i < kept.size(); ++i) {
+    if (std::memcmp(kept[i].data(), nodes[i]->local, sizeof nodes[i]->local) == 0) continue;
+    MatrixCopy(kept[i].data(), nodes[i]->local);
+    nodes[i]->dirty = true;
+  }
+  UpdateMatrices();
+}
+
+bool PoseTool::ChangedPartCollides(const Locals& kept, const Branch* tested,
+                                   CollisionPair* pair) {
+  const std::vector<Branch*> tops = ChangedTops(kept, tested);
+  if (tops.empty()) return false;
+  // Only contacts the step makes count: those of the pose before it are taken first.
+  Locals after;
+  KeepLocals(&after);
+  RestoreLocals(kept);
+  std::vector<ContactSet> before(tops.size());
+  for (size_t i = 0; i < tops.size(); ++i) before[i].Capture(tops[i], root);
+  RestoreLocals(after);
+  for (size_t i = 0; i < tops.size(); ++i) {
+    if (before[i].Refuses(tops[i], root, pair)) return true;
   }
   return false;
 }
 
 void PoseTool::BeginStep() { KeepLocals(&stepBefore); }
 
-bool PoseTool::SettleStep(Branch* moved, bool collisions) {
+void PoseTool::ClampToLimits(Branch* node) {
+  if (limitsEnabled) solver.Clamp(node);
+}
+
+bool PoseTool::SettleStep(Branch* moved, bool collisions, CollisionPair* refused,
+                          const Branch* tested) {
   UpdateMatrices();
   if (moved && pins.Has(moved)) pins.Follow(moved);
   pins.Solve(solver, limitsEnabled, moved);
-  if (!collisions || !root || !ChangedPartCollides(stepBefore)) return true;
-  for (size_t i = 0; i < nodes.size() && i < stepBefore.size(); ++i) {
-    if (std::memcmp(stepBefore[i].data(), nodes[i]->local, sizeof nodes[i]->local) == 0) continue;
-    MatrixCopy(stepBefore[i].data(), nodes[i]->local);
-    nodes[i]->dirty = true;
-  }
-  UpdateMatrices();
+  CollisionPair pair;
+  if (!collisions || !root || !ChangedPartCollides(stepBefore, tested, &pair)) return true;
+  if (refused) *refused = pair;
+  RestoreLocals(stepBefore);
   // The pins are where they were before the step.
   if (moved && pins.Has(moved)) pins.Follow(moved);
   return false;
 }
 
-bool PoseTool::TryWorld(Branch* node, const float* world, bool collisions) {
-  BeginStep();
-  node->SetWorldMatrix(world);
-  if (limitsEnabled) solver.Clamp(node);
-  return SettleStep(node, collisions);
-}
-
 bool PoseTool::IkDragStep(Branch* node, const Camera& camera, V2D previous, V2D mouse,
-                          bool alongView, bool collisions) {
+                          bool alongView, bool collisions, DragRefusals* refusals) {
   if (!node || !root) return false;
   if (node != root && solver.Chain(node).empty()) return false;
   node->UpdateMatrices();
@@ -192,7 +212,8 @@ bool PoseTool::IkDragStep(Branch* node, const Camera& camera, V2D previous, V2D 
     MatrixCopy(world, orientation);
     solver.Reach(node, target, orientation, limitsEnabled);
   }
-  SettleStep(node, collisions);
+  CollisionPair pair;
+  if (!SettleStep(node, collisions, &pair) && refusals) refusals->Refused(pair);
   return true;
 }
 
@@ -250,8 +271,11 @@ bool PoseTool::TryLocal(Branch* node, const float* local, bool collisions) {
   if (std::memcmp(local, node->local, sizeof node->local) == 0) return true;
   MatrixCopy(local, node->local);
   node->dirty = true;
-  if (limitsEnabled) solver.Clamp(node);
-  return SettleStep(node, collisions);
+  ClampToLimits(node);
+  CollisionPair pair;
+  if (SettleStep(node, collisions, &pair)) return true;
+  PrintCollision(pair);
+  return false;
 }
 
 void PoseTool::UpdateMatrices() {

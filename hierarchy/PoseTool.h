@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/InputState.h"
+#include "figure/Collision.h"
+#include "hierarchy/DragRefusals.h"
 #include "hierarchy/ChainSolver.h"
 #include "hierarchy/JointLimits.h"
 #include "hierarchy/NodeNames.h"
@@ -44,21 +46,22 @@ class PoseTool {
   // refused or degenerate).
   void EndDrag();
 
-  // One step of an ordinary drag or twist: node gets the world matrix world, clamped to its
-  // limits, then SettleStep. False when the step was taken back.
-  bool TryWorld(Branch* node, const float* world, bool collisions);
   // One IK drag step of node with IK on: its pivot goes toward the target that the mouse puts
   // in the camera-facing plane (alongView: nearer or farther), keeping its world orientation;
   // the root moves instead of turning. False when node has no chain to turn (the caller drags
   // it the ordinary way); true otherwise, whether or not the step was taken back.
   bool IkDragStep(Branch* node, const Camera& camera, V2D previous, V2D mouse, bool alongView,
-                  bool collisions);
-  // After a pose change of moved (null: of several nodes; already applied, matrices up to
-  // date) since BeginStep: moved's pin follows it, the other pins are solved back, and with
-  // collisions on the whole step is taken back when a part that changed collides. False when
-  // it was taken back.
+                  bool collisions, DragRefusals* refusals = nullptr);
+  // After a pose change of moved (null: of several nodes; already applied) since BeginStep:
+  // moved's pin follows it, the other pins are solved back, and with collisions on the whole
+  // step is taken back when a part that changed (but tested, which the caller tested) comes
+  // into a collision it was not in before. False, with the pair in *refused, when it was
+  // taken back.
   void BeginStep();
-  bool SettleStep(Branch* moved, bool collisions);
+  bool SettleStep(Branch* moved, bool collisions, CollisionPair* refused,
+                  const Branch* tested = nullptr);
+  // node clamped to its limits when limits are on.
+  void ClampToLimits(Branch* node);
 
   // Each operation that changes the pose is one undo step; with collisions on, a reset or a
   // mirror that would push parts into each other is taken back.
@@ -101,8 +104,8 @@ class PoseTool {
   Pins pins;
 
  private:
-  // Sets node's local; takes it back when collisions are on and it collides. False when it
-  // was taken back.
+  // Sets node's local; with collisions on takes it back when it makes parts collide that did
+  // not before. False when it was taken back.
   bool TryLocal(Branch* node, const float* local, bool collisions);
   // Applies changes (after matrices), refreshes the matrices, solves the pins back when
   // solvePins, and records all of it as one step.
@@ -122,9 +125,13 @@ class PoseTool {
   void KeepLocals(Locals* kept) const;
   // The changes from kept (of every node) to the present locals.
   std::vector<PoseChange> ChangesSince(const Locals& kept) const;
-  // With collisions on: whether a part whose local differs from kept collides (the root's
-  // own move is rigid and is not tested).
-  bool ChangedPartCollides(const Locals& kept);
+  // The uppermost nodes whose locals differ from kept, but the root (its own move is rigid)
+  // and tested.
+  std::vector<Branch*> ChangedTops(const Locals& kept, const Branch* tested) const;
+  // Every local back to kept (only those that differ), matrices refreshed.
+  void RestoreLocals(const Locals& kept);
+  // Whether a changed part comes into a collision it was not in with the pose of kept.
+  bool ChangedPartCollides(const Locals& kept, const Branch* tested, CollisionPair* pair);
   // After undo, redo, reset, mirror or a pose file: pins solved back, not recorded.
   void SolvePins();
   // The nodes that a pose file's pin lines name; false with *error for a name of no node.

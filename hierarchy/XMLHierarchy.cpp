@@ -38,7 +38,10 @@ void XMLHierarchy::SetView(const Camera* viewCamera, int width, int height) {
 
 void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& viewDirection,
                           float nearPlane) {
-  if (input.f2Down && !f2WasDown) collisionsEnabled = !collisionsEnabled;
+  if (input.f2Down && !f2WasDown) {
+    collisionsEnabled = !collisionsEnabled;
+    contacts.Clear();  // the pose may have changed while the test was off
+  }
   f2WasDown = input.f2Down;
 
   int16_t previousX = 0;
@@ -53,7 +56,8 @@ void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& vi
         if (action == LeftButtonAction::kMoveEnd) {
           const V2D previous = PixelsToNdc(previousX, previousY, clientWidth, clientHeight);
           if (!tool.ikEnabled || !tool.IkDragStep(current, *camera, previous, mouse,
-                                                  input.ctrlDown, collisionsEnabled)) {
+                                                  input.ctrlDown, collisionsEnabled,
+                                                  &refusals)) {
             MoveEnd(mouse, input.ctrlDown);
           }
         } else {
@@ -69,7 +73,11 @@ void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& vi
       case LeftButtonAction::kNone: break;
     }
   }
-  if (!input.leftDown) tool.EndDrag();
+  if (!input.leftDown) {
+    tool.EndDrag();
+    contacts.Clear();
+    refusals.EndDrag();
+  }
   tool.HandleKeys(input, current, collisionsEnabled);
   if (root) root->Update(eye, viewDirection, nearPlane);
 }
@@ -173,5 +181,26 @@ void XMLHierarchy::RotateAboutAxis(V2D previous, V2D mouse) {
 }
 
 bool XMLHierarchy::TryPose(Branch* node, const float* world) {
-  return tool.TryWorld(node, world, collisionsEnabled);
+  const bool check = collisionsEnabled && root;
+  // The contacts before the drag's first step; later steps carry them on.
+  if (check && !contacts.CapturedFor(node)) contacts.Capture(node, root);
+  tool.BeginStep();
+  float kept[16];
+  MatrixCopy(node->local, kept);
+  node->SetWorldMatrix(world);
+  tool.ClampToLimits(node);
+  CollisionPair pair;
+  if (check && contacts.Refuses(node, root, &pair)) {
+    MatrixCopy(kept, node->local);
+    node->dirty = true;
+    refusals.Refused(pair);
+    return false;
+  }
+  // The pins solved back after the turn, tested for the parts they turn.
+  if (!tool.SettleStep(node, collisionsEnabled, &pair, node)) {
+    refusals.Refused(pair);
+    contacts.Clear();  // the step is taken back: its contacts are those before it
+    return false;
+  }
+  return true;
 }

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/InputState.h"
+#include "figure/ContactSet.h"
 #include "figure/MyList.h"
+#include "hierarchy/DragRefusals.h"
 #include "hierarchy/PoseTool.h"
 #include "hierarchy/Posing.h"
 #include "ui/ProgressLogDialog.h"
@@ -60,6 +62,10 @@ class XMLHierarchy {
   void MoveEnd(V2D mouse, bool far = false);
   // One axis drag step from previous to mouse (both ndc).
   void RotateAboutAxis(V2D previous, V2D mouse);
+  // One ordinary drag step: node gets the trial world matrix, clamped to its limits when they
+  // are on, and the pins are solved back; the step is taken back when it makes parts collide
+  // that did not before. False when it was taken back.
+  bool TryPose(Branch* node, const float* world);
 
   // Whether a line of the loading log begins with "Error".
   bool ErrorLogged() const;
@@ -89,11 +95,12 @@ class XMLHierarchy {
   int clientWidth = 0;
   int clientHeight = 0;
   PoseTool tool;
+  // With collisions on, a drag step is refused only when it brings parts into collision that
+  // were not before it; the pairs in contact during the drag, and its refused steps.
+  ContactSet contacts;
+  DragRefusals refusals;
 
  private:
   // A point at each pin's pivot, drawn over the figure.
   void DrawPins();
-  // Tries the trial world matrix on node; takes it back when it collides. False when it was
-  // taken back.
-  bool TryPose(Branch* node, const float* world);
 };

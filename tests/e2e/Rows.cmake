@@ -111,6 +111,11 @@ karvel_e2e_row(field_of_view           ${M}  -      field_of_view.rec           
 # The light: a right drag turns it (the shadow moves), CTRL+right drag changes the grey.
 karvel_e2e_row(light_turn              ${M}  -      light_turn.rec              light_turn.png            0.005  - same no)
 karvel_e2e_row(shadow_grey             ${M}  -      shadow_grey.rec             shadow_grey.png           0.005  - same no)
+# A press in the same step as a move: orbit, pan and the light take their reference at the
+# press, so each gives the picture of the same drag begun where the pointer already was.
+karvel_e2e_row(orbit_press_after_move  ${M}  -      orbit_press_after_move.rec  orbit.png                 0.0001 - same no)
+karvel_e2e_row(pan_press_after_move    ${M}  -      pan_press_after_move.rec    pan.png                   0.0001 - same no)
+karvel_e2e_row(light_press_after_move  ${M}  -      light_press_after_move.rec  light_turn.png            0.0001 - same no)
 # Bad input: exit 0, the error lines on standard output, an empty or partial figure drawn.
 karvel_e2e_row(missing_figure          ${F}/missing.xml       - start_up.rec    missing_figure.png        0.001  "^Error: can't open \".*missing.xml\"!$;^pose empty figure$" - no)
 karvel_e2e_row(malformed_figure        ${F}/malformed.xml     - start_up.rec    missing_figure.png        0.001  "^Error at line 8:mismatched tag$;^pose empty figure$" - no)

@@ -270,7 +270,7 @@ class HingeFigure : public testing::Test {
     std::memcpy(local + 12, figure->tool.RestLocal(fore) + 12, 3 * sizeof(float));
     float world[16];
     MatrixMultiply(fore->parent->GetMatrix(), local, world);
-    figure->tool.TryWorld(fore, world, false);
+    figure->TryPose(fore, world);
   }
   void Turn(float angles[3]) {
     float delta[16], restT[16];
