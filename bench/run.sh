@@ -8,6 +8,8 @@
 #   load cost      CPU seconds (all threads) and peak resident memory of karvel --info
 #                  beside tinyobjloader's parse; heap bytes per triangle once loaded and
 #                  the allocations loading makes (BM_LoadCost);
+#   many parts     loading figures of 10,000, 40,000 and 100,000 small parts (target: the
+#                  100,000 load within 12 times the 10,000 one);
 #   update step    XMLHierarchy::Update at rest, dragging the left forearm (collisions off
 #                  and on) and orbiting the camera (every outline recomputed), M and L;
 #   frames         karvel --yes --frames N at 1024 x 768 (a virtual Xvfb screen, no window
@@ -137,6 +139,15 @@ done
 echo
 printf '%-6s %11s %11s %8s %8s %11s %11s %12s\n' "load" "--info CPU s" "tinyobj CPU" ratio "peak MB" "peak B/tri" "heap B/tri" allocations
 printf '%s\n' "${cost_rows[@]}"
+
+# Figures of many small parts: what grows with the number of parts, not of triangles.
+printf '%-8s %10s %12s %12s\n' parts "load ms" "us per part" "x 10k"
+many=$(bench_ms 'BM_ManyParts/')
+many_10k=$(echo "$many" | awk 'index($1, "BM_ManyParts/10000/") == 1 {print $2}')
+for parts in 10000 40000 100000; do
+  ms=$(echo "$many" | awk -v p="$parts" 'index($1, "BM_ManyParts/"p"/") == 1 {print $2}')
+  printf '%-8s %10.0f %12.1f %11.2fx\n' "$parts" "$ms" "$(calc "$ms * 1000 / $parts")" "$(calc "$ms / $many_10k")"
+done
 
 if [ "$load_only" = 1 ]; then
   exit 0
