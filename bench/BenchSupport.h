@@ -44,6 +44,23 @@ inline V2D Project(const Camera& camera, V3D p) {
   return {Dot(d, camera.right) * camera.xScale / t, Dot(d, camera.up) * camera.yScale / t};
 }
 
+// A camera on figure's box, as the scene frames it, turned by yaw and pitch.
+inline Camera FramingCamera(XMLHierarchy* figure, float yaw, float pitch) {
+  Box3 box;
+  figure->GetCurrentBox(&box);
+  Camera camera;
+  camera.target = (box.min + box.max) / 2.0f;
+  camera.distance = 1.5f * Length(box.max - box.min);
+  camera.yaw = yaw;
+  camera.pitch = pitch;
+  camera.fov = 38.0f;
+  camera.aspect = 1024.0f / 768.0f;
+  camera.zNear = 0.01f * camera.distance;
+  camera.zFar = 10.0f * camera.distance;
+  camera.ComputeView();
+  return camera;
+}
+
 // World matrices turned by +angle and -angle about axis through rest's pivot.
 inline void MakeSwings(const float* rest, V3D axis, float angle, float swing[2][16]) {
   for (int side = 0; side < 2; ++side) {

@@ -55,16 +55,9 @@ void BM_IkStep(benchmark::State& state) {
   for (Branch* foot : feet) tool.pins.Toggle(foot);
   tool.ikEnabled = true;
 
+  const Camera camera = FramingCamera(figure, 0.0f, 0.0f);
   Box3 box;
   figure->GetCurrentBox(&box);
-  Camera camera;
-  camera.target = (box.min + box.max) / 2.0f;
-  camera.distance = 1.5f * Length(box.max - box.min);
-  camera.fov = 38.0f;
-  camera.aspect = 1024.0f / 768.0f;
-  camera.zNear = 0.01f * camera.distance;
-  camera.zFar = 10.0f * camera.distance;
-  camera.ComputeView();
 
   const float* world = dragged->GetMatrix();
   const V3D pivot = {world[12], world[13], world[14]};

@@ -43,18 +43,7 @@ void BM_Step(benchmark::State& state) {
     state.SkipWithError("no forearm_l");
     return;
   }
-  Box3 box;
-  figure->GetCurrentBox(&box);
-  Camera camera;
-  camera.target = (box.min + box.max) / 2.0f;
-  camera.distance = 1.5f * Length(box.max - box.min);
-  camera.yaw = 0.3f;
-  camera.pitch = 0.2f;
-  camera.fov = 38.0f;
-  camera.aspect = 1024.0f / 768.0f;
-  camera.zNear = 0.01f * camera.distance;
-  camera.zFar = 10.0f * camera.distance;
-  camera.ComputeView();
+  Camera camera = FramingCamera(figure, 0.3f, 0.2f);
   figure->SetView(&camera, 1024, 768);
   float rest[16];
   MatrixCopy(arm->local, rest);

@@ -139,6 +139,10 @@ karvel_e2e_row(view_right              ${M}  -      view_right.rec              
 karvel_e2e_row(view_top                ${M}  -      view_top.rec                view_top.png              0.0005 - same no)
 karvel_e2e_row(view_front              ${M}  -      view_front.rec              start_up.png              0.001  - same no)
 karvel_e2e_row(orthographic            ${M}  -      orthographic.rec            orthographic.png          0.0001 - same no)
+# IK on, the left hand dragged: only the shoulder, the elbow and the wrist move (in world
+# space the hand's pivot and orientation change as its parents turn); the replay gives the
+# same printed pose every time.
+karvel_e2e_row(ik_drag_hand            ${M}  -      ik_drag_hand.rec            ik_drag_hand.png          0.0001 "^IK on  limits on  pins 0$;${CLEAN}" changed:shoulder_ball_l,elbow_ball_l,wrist_ball_l no)
 # Both feet pinned, IK on, the pelvis dragged down: the figure sinks, the knees bend forward
 # (their pivots 2.8 in front of the hips) and the ankles' pivots stay on their pins (the
 # rest pose's 0 +-1 0.95; the printed pose is in world space, where every node above the

@@ -14,6 +14,7 @@
 #include "hierarchy/Pins.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/Approx.h"
+#include "support/PosingHelpers.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -33,30 +34,13 @@ bool AllFinite(const std::vector<Branch*>& nodes) {
   return true;
 }
 
-// The node's turn relative to its rest pose: local x rest^-1, rotation only.
-void TurnOf(Branch* node, const float* restLocal, float* delta) {
-  float restT[16];
-  MatrixIdentity(restT);
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) restT[4 * j + i] = restLocal[4 * i + j];
-  }
-  float rotation[16];
-  MatrixCopy(node->local, rotation);
-  rotation[12] = rotation[13] = rotation[14] = 0.0f;
-  MatrixMultiply(rotation, restT, delta);
-}
-
-class MannequinChains : public testing::Test {
+class MannequinChains : public MannequinTest {
  protected:
   void SetUp() override {
-    figure = new XMLHierarchy((std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
+    MannequinTest::SetUp();
     ASSERT_NE(figure->root, nullptr);
     solver.Setup(figure->root, figure->tool.Nodes(), &figure->tool.limits);
   }
-  void TearDown() override { delete figure; }
-  Branch* Node(const char* name) { return FindNodeByName(figure->tool.Nodes(), name); }
-
-  XMLHierarchy* figure = nullptr;
   ChainSolver solver;
 };
 
@@ -138,7 +122,7 @@ TEST_F(MannequinChains, LockedAxesStayAtZeroThroughIK) {
     MatrixCopy(foot->GetMatrix(), orientation);
     solver.Reach(foot, target, orientation, true);
     float delta[16];
-    TurnOf(shin, solver.RestLocal(shin), delta);
+    TurnFromRest(shin->local, solver.RestLocal(shin), delta);
     ExpectNear(TransformDirection(delta, kAxisY), kAxisY, 1e-4f);
     const float bend = std::atan2(delta[8], delta[0]) * 57.2957795f;
     EXPECT_GE(bend, -1e-2f);

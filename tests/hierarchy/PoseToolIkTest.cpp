@@ -42,25 +42,14 @@ std::vector<std::vector<float>> Locals(XMLHierarchy& figure) {
 }
 
 // The mannequin seen from the front (it faces +x), 40 units away, a field of 28 degrees.
-class MannequinIk : public testing::Test {
+class MannequinIk : public MannequinTest {
  protected:
   void SetUp() override {
-    inputState = InputState();
-    figure = new XMLHierarchy(
-        (std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
+    MannequinTest::SetUp();
     ASSERT_NE(figure->root, nullptr);
     camera = MakeCamera({40, 0, 8}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1});
     camera.xScale = camera.yScale = 4.0f;
     figure->SetView(&camera, kClient, kClient);
-  }
-  void TearDown() override {
-    delete figure;
-    inputState = InputState();
-  }
-  Branch* Node(const char* name) {
-    Branch* node = FindNodeByName(figure->tool.Nodes(), name);
-    EXPECT_NE(node, nullptr) << name;
-    return node;
   }
   void Step() { figure->Update(inputState, camera.eye, camera.forward, 0.1f); }
   void Press(bool InputState::*key, bool shift = false) {
@@ -107,7 +96,6 @@ class MannequinIk : public testing::Test {
     Step();
   }
 
-  XMLHierarchy* figure = nullptr;
   Camera camera;
 };
 
@@ -273,16 +261,8 @@ class HingeFigure : public testing::Test {
     figure->TryPose(fore, world);
   }
   void Turn(float angles[3]) {
-    float delta[16], restT[16];
-    MatrixIdentity(restT);
-    const float* restLocal = figure->tool.RestLocal(fore);
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) restT[4 * j + i] = restLocal[4 * i + j];
-    }
-    float rotation[16];
-    MatrixCopy(fore->local, rotation);
-    rotation[12] = rotation[13] = rotation[14] = 0.0f;
-    MatrixMultiply(rotation, restT, delta);
+    float delta[16];
+    TurnFromRest(fore->local, figure->tool.RestLocal(fore), delta);
     // The hinge reads as its own angle past 90 degrees: x from the matrix, y and z as it
     // stays about X (checked by the caller with the Y-Z part).
     angles[0] = std::atan2(delta[6], delta[5]) * 57.2957795f;
