@@ -1,4 +1,5 @@
-// One IK drag step with both feet pinned and collisions on, on the bundled mannequin and on
+// One IK drag step with both feet pinned and collisions on (and, to show what the collision
+// test costs, off), on the bundled mannequin and on
 // the benchmark figure L: the left hand's pivot dragged between two points (its chain turns,
 // the pins hold already), and the root moved up and down (both pins solved back each step).
 // Figure L has no right foot: its right shin is pinned instead. The step is the posing tool's
@@ -49,6 +50,7 @@ void BM_IkStep(benchmark::State& state) {
     return;
   }
   Branch* dragged = state.range(1) == kHand ? hand : figure->root;
+  const bool collisions = state.range(2) != 0;
   SilencedStdout silenced;  // the pin and switch lines
   tool.ResetAll();
   tool.pins.Clear();
@@ -65,8 +67,10 @@ void BM_IkStep(benchmark::State& state) {
   const V3D way = dragged == hand ? camera.right : camera.up * -1.0f;
   const V2D mouse[2] = {Project(camera, pivot), Project(camera, pivot + way * reach)};
   long steps = 0;
+  tool.DragStep(dragged);  // one long drag, as the button held down makes it
   for (auto _ : state) {
-    tool.IkDragStep(dragged, camera, mouse[steps & 1], mouse[(steps + 1) & 1], false, true);
+    tool.IkDragStep(dragged, camera, mouse[steps & 1], mouse[(steps + 1) & 1], false,
+                    collisions);
     ++steps;
   }
   tool.EndDrag();
@@ -75,8 +79,8 @@ void BM_IkStep(benchmark::State& state) {
   tool.ResetAll();
 }
 BENCHMARK(BM_IkStep)
-    ->ArgNames({"figure", "dragged"})
-    ->ArgsProduct({{kMannequin, kFigureL}, {kHand, kRoot}})
+    ->ArgNames({"figure", "dragged", "collisions"})
+    ->ArgsProduct({{kMannequin, kFigureL}, {kHand, kRoot}, {1, 0}})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

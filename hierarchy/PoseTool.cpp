@@ -101,7 +101,10 @@ void PoseTool::DragStep(Branch* node) {
   KeepLocals(&dragBefore);
 }
 
+void PoseTool::ClearContacts() { dragContacts.clear(); }
+
 void PoseTool::EndDrag() {
+  dragContacts.clear();
   targetSet = false;
   if (!dragNode) return;
   history.Push(ChangesSince(dragBefore));
@@ -153,15 +156,30 @@ bool PoseTool::ChangedPartCollides(const Locals& kept, const Branch* tested,
                                    CollisionPair* pair) {
   const std::vector<Branch*> tops = ChangedTops(kept, tested);
   if (tops.empty()) return false;
-  // Only contacts the step makes count: those of the pose before it are taken first.
-  Locals after;
-  KeepLocals(&after);
-  RestoreLocals(kept);
-  std::vector<ContactSet> before(tops.size());
-  for (size_t i = 0; i < tops.size(); ++i) before[i].Capture(tops[i], root);
-  RestoreLocals(after);
+  // Only contacts the step makes count. During a drag each part's contacts are taken at its
+  // first step and carried on (as the ordinary drag does); otherwise, and for a part the drag
+  // had not turned yet, they are those of the pose before the step.
+  if (!dragNode) dragContacts.clear();
+  std::vector<ContactSet*> sets;
+  std::vector<Branch*> fresh;
+  for (Branch* top : tops) {
+    ContactSet& set = dragContacts[top];
+    if (!set.CapturedFor(top)) fresh.push_back(top);
+    sets.push_back(&set);
+  }
+  if (!fresh.empty()) {
+    Locals after;
+    KeepLocals(&after);
+    RestoreLocals(kept);
+    for (Branch* top : fresh) dragContacts[top].Capture(top, root);
+    RestoreLocals(after);
+  }
   for (size_t i = 0; i < tops.size(); ++i) {
-    if (before[i].Refuses(tops[i], root, pair)) return true;
+    if (sets[i]->Refuses(tops[i], root, pair)) {
+      // The step goes back: the sets that let it pass dropped pairs that come back with it.
+      dragContacts.clear();
+      return true;
+    }
   }
   return false;
 }

@@ -10,6 +10,7 @@
 
 #include "app/InputState.h"
 #include "figure/Collision.h"
+#include "figure/ContactSet.h"
 #include "hierarchy/DragRefusals.h"
 #include "hierarchy/ChainSolver.h"
 #include "hierarchy/JointLimits.h"
@@ -60,6 +61,8 @@ class PoseTool {
   void BeginStep();
   bool SettleStep(Branch* moved, bool collisions, CollisionPair* refused,
                   const Branch* tested = nullptr);
+  // The contacts carried through a drag go (F2 was pressed: the pose may have changed).
+  void ClearContacts();
   // node clamped to its limits when limits are on.
   void ClampToLimits(Branch* node);
 
@@ -143,6 +146,7 @@ class PoseTool {
   Branch* dragNode = nullptr;
   Locals dragBefore;
   Locals stepBefore;
+  std::unordered_map<Branch*, ContactSet> dragContacts;
   // The IK drag's target: set at its first step from the dragged pivot.
   bool targetSet = false;
   V3D dragTarget = kZero;

@@ -41,6 +41,7 @@ void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& vi
   if (input.f2Down && !f2WasDown) {
     collisionsEnabled = !collisionsEnabled;
     contacts.Clear();  // the pose may have changed while the test was off
+    tool.ClearContacts();
   }
   f2WasDown = input.f2Down;
 
