@@ -150,6 +150,11 @@ karvel_e2e_row(ik_drag_hand            ${M}  -      ik_drag_hand.rec            
 set(PINNED "( [^ ]+){12} (0|-?[0-9.]+e-0[5-9]) -?1 0\\.9499[0-9]* 1$")
 karvel_e2e_row(pins_hold_pelvis_down   ${M}  -      pins_hold_pelvis_down.rec   pins_hold_pelvis_down.png 0.0001 "^pinned \"ankle_ball_r\"$;^pinned \"ankle_ball_l\"$;^IK on  limits on  pins 2$;^pose ankle_ball_l${PINNED};^pose ankle_ball_r${PINNED};^pose knee_ball_l( [^ ]+){12} 2\\.[0-9]+ ;^pose knee_ball_r( [^ ]+){12} 2\\.[0-9]+ ;${CLEAN}" - no)
 # The checks can fail: help page 2 is not the start-up picture, a drag is not the rest pose.
+# The rigged glTF test arm, opened without a figure file; with collisions on its forearm still
+# turns, since the pieces of a skinned mesh stay out of the collision test.
+set(GLTF assets/arm/arm.glb)
+karvel_e2e_row(gltf_arm_start          ${GLTF} -    start_up.rec                gltf_arm_start.png        0.0001 "^Setup hierarchy...$;${CLEAN}" same no)
+karvel_e2e_row(gltf_arm_drag           ${GLTF} -    gltf_arm_drag.rec           gltf_arm_drag.png         0.0001 "${CLEAN};!^collisione" changed:elbow,wrist no)
 karvel_e2e_row(fails_on_other_picture  ${M}  -      help_page_2.rec             start_up.png              0.0001 - - yes)
 karvel_e2e_row(fails_on_other_pose     ${M}  -      drag_moves_end.rec          -                         -      - same yes)
 
