@@ -44,6 +44,7 @@ const Field kFields[] = {
     {"key_3", nullptr, &InputState::key3Down, false},
     {"key_5", nullptr, &InputState::key5Down, false},
     {"key_7", nullptr, &InputState::key7Down, false},
+    {"key_f", nullptr, &InputState::frameDown, false},  // F or Home
     {"key_i", nullptr, &InputState::iDown, false},
     {"key_j", nullptr, &InputState::jDown, false},
     {"key_p", nullptr, &InputState::pDown, false},
@@ -143,7 +144,11 @@ bool ParseRecording(const std::string& text, std::vector<RecordedStep>* steps,
   InputState state;
   long lastStep = 0;
   auto failAt = [&](const std::string& reason) {
-    *error = std::to_string(lineNumber) + ": " + reason;
+    // A last line without its newline was cut off (a full disk): whatever it fails on, the
+    // file is cut, not wrong.
+    const bool cut = in.eof() && !text.empty() && text.back() != '\n';
+    *error = std::to_string(lineNumber) + ": " +
+             (cut ? std::string("recording ends without its end line") : reason);
     steps->clear();
     return false;
   };

@@ -1,11 +1,42 @@
 // The figure's tree after loading, and the selection and drag steps on it.
 #include "hierarchy/XMLHierarchy.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <utility>
+#include <vector>
+
 #include "figure/Branch.h"
+#include "figure/Leaf.h"
 #include "hierarchy/FigureLoader.h"
+#include "hierarchy/NodeNames.h"
 #include "platform/GL.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"
+
+namespace {
+// The width of the selection's outline where other parts hide it: a quarter of the outline's.
+constexpr float kHiddenSelectionWidth = 1.0f;
+
+// The nodes the ray crosses, nearest crossing first; nodes crossed at the same distance (or
+// only behind the origin) keep the tree's pre-order.
+std::vector<Branch*> HitsNearestFirst(Branch* root, const V3D& origin, const V3D& direction) {
+  MyList<Branch*> hits;
+  root->Pick(origin, direction, hits);
+  std::vector<std::pair<float, Branch*>> order;
+  for (MyList<Branch*>::Node* node = hits.first; node; node = node->next) {
+    float t = std::numeric_limits<float>::infinity();
+    node->value->NearestRayHit(origin, direction, &t);
+    order.push_back({t, node->value});
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Branch*> nodes;
+  for (const auto& hit : order) nodes.push_back(hit.second);
+  return nodes;
+}
+}  // namespace
 
 XMLHierarchy::XMLHierarchy(const char* path) : tool(path ? path : "") {
   FigureLoader loader(&progress);
@@ -134,6 +165,34 @@ void XMLHierarchy::DrawPins() {
   if (depthTest) glEnable(GL_DEPTH_TEST);
 }
 
+void XMLHierarchy::ShowSelection(bool shown) {
+  if (current) current->Select(shown);
+}
+
+void XMLHierarchy::DrawSelectionOnTop() {
+  if (!current) return;
+  // Only the selection's own parts: the highlighted child and the marker are not redrawn.
+  class SelectedOutlines : public Branch::LeafFunc {
+   public:
+    void operator()(Leaf& leaf) override {
+      if (leaf.selected) leaf.DrawOutline();
+    }
+  };
+  const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+  const GLboolean texture = glIsEnabled(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glLineWidth(kHiddenSelectionWidth);
+  SelectedOutlines outlines;
+  current->ForEachLeaf(outlines);
+  glLineWidth(1.0f);
+  // The passes after this one rely on both as they were.
+  if (depthTest) glEnable(GL_DEPTH_TEST);
+  if (texture) glEnable(GL_TEXTURE_2D);
+}
+
 void XMLHierarchy::GetCurrentBox(Box3* box) {
   if (root) root->GetCurrentBox(box);
 }
@@ -146,14 +205,20 @@ void XMLHierarchy::SetSelection(Branch* node) {
 
 void XMLHierarchy::SelectByRay(const V3D& origin, const V3D& direction) {
   if (!root) return;
-  MyList<Branch*> hits;
-  root->Pick(origin, direction, hits);
-  MyList<Branch*>::Node* at = current ? hits.Find(current) : nullptr;
-  if (at && at->next) {
-    SetSelection(at->next->value);
+  const std::vector<Branch*> hits = HitsNearestFirst(root, origin, direction);
+  auto at = std::find(hits.begin(), hits.end(), current);
+  if (current && at != hits.end() && at + 1 != hits.end()) {
+    SetSelection(*(at + 1));
   } else {
-    SetSelection(hits.first ? hits.first->value : nullptr);
+    SetSelection(hits.empty() ? nullptr : hits.front());
   }
+  const char* name = current ? NodeName(current) : nullptr;
+  if (current) {
+    std::printf("selection: \"%s\"\n", name ? name : "");
+  } else {
+    std::printf("selection: none\n");
+  }
+  std::fflush(stdout);
 }
 
 void XMLHierarchy::MoveEnd(V2D mouse, bool far) {

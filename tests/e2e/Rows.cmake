@@ -139,6 +139,15 @@ karvel_e2e_row(view_right              ${M}  -      view_right.rec              
 karvel_e2e_row(view_top                ${M}  -      view_top.rec                view_top.png              0.0005 - same no)
 karvel_e2e_row(view_front              ${M}  -      view_front.rec              start_up.png              0.001  - same no)
 karvel_e2e_row(orthographic            ${M}  -      orthographic.rec            orthographic.png          0.0001 - same no)
+# The right forearm selected, then seen from the figure's left (3): it is behind the left
+# forearm, and its outline shows through, thin and red (without it 0.00025 of the pixels differ).
+karvel_e2e_row(hidden_selection        ${M}  -      hidden_selection.rec        hidden_selection.png      0.00005 "^selection: \"elbow_ball_r\"$" same no)
+# F frames the figure again after a pan and a zoom: the start-up picture. The zoom stops
+# short of the target: after 1,000 notches in, 60 out show the whole figure, and F (or Home)
+# gives the start-up picture again.
+karvel_e2e_row(frame_after_pan_zoom    ${M}  -      frame_after_pan_zoom.rec    start_up.png              0.0001 - same no)
+karvel_e2e_row(zoom_bounds             ${M}  -      zoom_bounds.rec             zoom_bounds.png           0.001  - same no)
+karvel_e2e_row(zoom_bounds_frame       ${M}  -      zoom_bounds_frame.rec       start_up.png              0.0001 - same no)
 # IK on, the left hand dragged: only the shoulder, the elbow and the wrist move (in world
 # space the hand's pivot and orientation change as its parents turn); the replay gives the
 # same printed pose every time.
