@@ -75,6 +75,11 @@ const char* UsageText() {
          "  F, Home             frame the figure again, from the present view direction\n"
          "  F12                 write the view (no overlay, no selection colours) as\n"
          "                      karvel-YYYYMMDD-HHMMSS.png\n"
+         "  I                   switch IK drags on or off: a left drag moves the part's pivot\n"
+         "                      and turns the parts above it; on the root, moves the figure;\n"
+         "                      CTRL during the drag moves along the view\n"
+         "  J                   switch the joint limits on or off\n"
+         "  P, SHIFT+P          pin or unpin the selected part; remove all pins\n"
          "  Tab                 show or hide the tool panel\n"
          "  SHIFT+CTRL+S        save the pose under a name in the figure's pose library\n"
          "Dropping a figure, a .pose file or a picture onto the window opens or applies it.\n";

@@ -131,8 +131,10 @@ StatusInfo WindowUi::CurrentStatus() const {
     info.selected = PartLabel(figure->current);
     info.parent = PartLabel(figure->current->parent);
   }
-  // IK, limits and pins are listed here as the figure gains them.
   info.toggles.push_back({"collisions", figure && figure->collisionsEnabled});
+  info.toggles.push_back({"IK", figure && figure->tool.ikEnabled});
+  info.toggles.push_back({"limits", figure && figure->tool.limitsEnabled});
+  info.pins = figure ? static_cast<int>(figure->tool.pins.All().size()) : 0;
   info.orthographic = app->camera && app->camera->orthographic;
   return info;
 }

@@ -1,73 +1,50 @@
-// Euler angles of a node's turn from its rest pose.
+// A node's turn from its rest pose in the joint limits' Euler angles.
 #include "hierarchy/RestTurn.h"
 
 #include <cmath>
 
+#include "hierarchy/JointLimits.h"
 #include "view/Matrix.h"
 
 namespace {
-constexpr double kDegrees = 180.0 / 3.14159265358979323846;
-
-// The 3x3 rotation part of column-major m as rows r[row][column].
-void Rotation(const float* m, double r[3][3]) {
+// The rotation part of m, transposed (its inverse), without translation.
+void InverseRotation(const float* m, float* out) {
+  MatrixIdentity(out);
   for (int row = 0; row < 3; ++row) {
-    for (int column = 0; column < 3; ++column) r[row][column] = m[4 * column + row];
+    for (int column = 0; column < 3; ++column) out[4 * column + row] = m[4 * row + column];
   }
+}
+
+void RotationOnly(const float* m, float* out) {
+  MatrixCopy(m, out);
+  out[12] = out[13] = out[14] = 0.0f;
 }
 }  // namespace
 
 void RestTurnOf(const float* local, const float* restLocal, float degrees[3]) {
-  double l[3][3], rest[3][3], d[3][3];
-  Rotation(local, l);
-  Rotation(restLocal, rest);
-  // delta = L * rest^T (rest is a rotation: its inverse is its transpose).
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      d[i][j] = l[i][0] * rest[j][0] + l[i][1] * rest[j][1] + l[i][2] * rest[j][2];
-    }
+  float rotation[16], inverseRest[16], delta[16];
+  RotationOnly(local, rotation);
+  InverseRotation(restLocal, inverseRest);
+  MatrixMultiply(rotation, inverseRest, delta);
+  EulerAngles(delta, degrees);
+  // The same turn is also (x + 180, 180 - y, z + 180): a hinge bent past 90 degrees reads
+  // better as one large angle than as three half turns, so the smaller triple is shown.
+  float other[3] = {degrees[0] + 180.0f, 180.0f - degrees[1], degrees[2] + 180.0f};
+  for (float& angle : other) {
+    if (angle > 180.0f) angle -= 360.0f;
   }
-  // Rz Ry Rx: d[2][0] = -sin y, d[2][1] = cos y sin x, d[2][2] = cos y cos x,
-  // d[1][0] = cos y sin z, d[0][0] = cos y cos z.
-  const double sy = -d[2][0];
-  double x, y, z;
-  if (std::fabs(sy) > 0.9999995) {
-    y = sy > 0 ? 90.0 : -90.0;
-    z = 0.0;
-    // With cos y = 0: d[0][1] = sin y sin x cos z - cos x sin z, d[1][1] = ... ; z = 0 gives
-    // d[0][1] = sin y sin x and d[1][1] = cos x.
-    x = std::atan2(d[0][1] * (sy > 0 ? 1.0 : -1.0), d[1][1]) * kDegrees;
-  } else {
-    y = std::asin(sy) * kDegrees;
-    x = std::atan2(d[2][1], d[2][2]) * kDegrees;
-    z = std::atan2(d[1][0], d[0][0]) * kDegrees;
+  const float size = std::fabs(degrees[0]) + std::fabs(degrees[1]) + std::fabs(degrees[2]);
+  if (std::fabs(other[0]) + std::fabs(other[1]) + std::fabs(other[2]) < size - 1e-3f) {
+    for (int i = 0; i < 3; ++i) degrees[i] = other[i];
   }
-  // -180 reads as 180: one name for the half turn.
-  if (x <= -180.0) x += 360.0;
-  if (z <= -180.0) z += 360.0;
-  degrees[0] = static_cast<float>(x);
-  degrees[1] = static_cast<float>(y);
-  degrees[2] = static_cast<float>(z);
 }
 
 void LocalWithRestTurn(const float* restLocal, const float degrees[3],
                        const float* keepTranslation, float* out) {
-  const double x = degrees[0] / kDegrees, y = degrees[1] / kDegrees, z = degrees[2] / kDegrees;
-  const double cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y);
-  const double cz = std::cos(z), sz = std::sin(z);
-  // Rz Ry Rx, rows.
-  const double d[3][3] = {{cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
-                          {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
-                          {-sy, cy * sx, cy * cx}};
-  double rest[3][3];
-  Rotation(restLocal, rest);
-  float result[16];
-  MatrixIdentity(result);
-  for (int row = 0; row < 3; ++row) {
-    for (int column = 0; column < 3; ++column) {
-      result[4 * column + row] = static_cast<float>(
-          d[row][0] * rest[0][column] + d[row][1] * rest[1][column] + d[row][2] * rest[2][column]);
-    }
-  }
+  float turn[16], rest[16], result[16];
+  EulerRotation(degrees, turn);
+  RotationOnly(restLocal, rest);
+  MatrixMultiply(turn, rest, result);
   result[12] = keepTranslation[12];
   result[13] = keepTranslation[13];
   result[14] = keepTranslation[14];

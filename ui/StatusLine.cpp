@@ -42,6 +42,7 @@ std::string StatusLine::Describe(const StatusInfo& info) {
     text += toggle.name;
     text += toggle.on ? " on" : " off";
   }
+  if (info.pins >= 0) text += " | pins " + std::to_string(info.pins);
   text += info.orthographic ? " | orthographic" : " | perspective";
   return text;
 }

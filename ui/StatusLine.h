@@ -7,7 +7,7 @@
 #include <vector>
 
 struct StatusToggle {
-  const char* name;  // "collisions"; IK, limits and pins join when the figure has them
+  const char* name;  // "collisions", "IK", "limits"
   bool on;
 };
 
@@ -15,6 +15,7 @@ struct StatusInfo {
   std::string selected;  // empty: nothing selected
   std::string parent;    // empty: the selection is the root
   std::vector<StatusToggle> toggles;
+  int pins = -1;  // pinned parts; -1: not shown
   bool orthographic = false;
 };
 

@@ -152,6 +152,25 @@ bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
         changed = true;
       }
       changed |= ImGui::Checkbox("Collisions (F2)", &figure->collisionsEnabled);
+      PoseTool& tool = figure->tool;
+      ImGui::SameLine();
+      changed |= ImGui::Checkbox("IK (I)", &tool.ikEnabled);
+      ImGui::SameLine();
+      changed |= ImGui::Checkbox("Limits (J)", &tool.limitsEnabled);
+      if (selected) {
+        bool pinned = tool.pins.Has(selected);
+        if (ImGui::Checkbox("Pin the selected part (P)", &pinned)) {
+          tool.TogglePin(selected);
+          changed = true;
+        }
+      }
+      if (!tool.pins.All().empty()) {
+        if (selected) ImGui::SameLine();
+        if (ImGui::Button("Unpin all")) {
+          tool.ClearPins();
+          changed = true;
+        }
+      }
     }
   }
   Camera* camera = scene.camera;

@@ -117,7 +117,7 @@ class WindowUiInProcess : public testing::Test {
 TEST_F(WindowUiInProcess, TheStatusLineShowsThePartAClickSelected) {
   Step();
   EXPECT_EQ(StatusLine::Describe(app->ui->CurrentStatus()),
-            "nothing selected | collisions off | perspective");
+            "nothing selected | collisions off | IK off | limits on | pins 0 | perspective");
   Branch* forearm = NodeNamed(app->hierarchy, "forearm_l");
   ASSERT_NE(forearm, nullptr);
   const Leaf& part = static_cast<Group*>(forearm)->Members().last->value;
@@ -133,7 +133,7 @@ TEST_F(WindowUiInProcess, TheStatusLineShowsThePartAClickSelected) {
   Step();
   ASSERT_EQ(app->hierarchy->current, forearm);
   EXPECT_EQ(StatusLine::Describe(app->ui->CurrentStatus()),
-            "forearm_l in upper_arm_l | collisions off | perspective");
+            "forearm_l in upper_arm_l | collisions off | IK off | limits on | pins 0 | perspective");
   // The line's band: dark text on grey, not the white floor.
   std::vector<unsigned char> row(3 * app->clientWidth);
   glReadBuffer(GL_BACK);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "figure/Branch.h"
+#include "hierarchy/JointLimits.h"
 #include "hierarchy/NodeNames.h"
 #include "hierarchy/RestTurn.h"
 #include "hierarchy/XMLHierarchy.h"
@@ -34,8 +35,8 @@ TEST(RestTurn, AnglesAndMatricesAgreeBothWays) {
   struct Row {
     float x, y, z;
   };
-  const Row rows[] = {{0, 0, 0},     {30, 0, 0},   {0, -45, 0},    {0, 0, 120},
-                      {10, 20, 30},  {-170, 80, -5}, {179, -89, 179}, {90, 45, -90}};
+  const Row rows[] = {{0, 0, 0},    {30, 0, 0},   {0, -45, 0},   {0, 0, 120},
+                      {10, 20, 30}, {-170, 80, -5}, {0, -150, 0}, {90, 45, -90}};
   float rest[16];
   SlantedRest(rest);
   for (const Row& row : rows) {
@@ -81,8 +82,9 @@ class MannequinTurn : public testing::Test {
 };
 
 // 30 typed into X: the local matrix of a 30 degree turn about the parent's X axis through the
-// elbow, as one undo step.
+// elbow, as one undo step (limits off: the elbow does not turn about X).
 TEST_F(MannequinTurn, ThirtyInXIsAThirtyDegreeTurnAboutTheParentsX) {
+  figure->tool.limitsEnabled = false;
   float rest[16];
   MatrixCopy(forearm->local, rest);
   // The parent's X axis in the world, through the forearm's pivot.
@@ -111,10 +113,37 @@ TEST_F(MannequinTurn, ThirtyInXIsAThirtyDegreeTurnAboutTheParentsX) {
   EXPECT_FALSE(figure->Undo()) << "the edit was one step";
 }
 
+// With the limits on, typed numbers are clamped to them: the elbow is a hinge about Y, locked
+// about X, and bends only one way.
+TEST_F(MannequinTurn, LimitsClampTypedNumbers) {
+  ASSERT_TRUE(figure->tool.limitsEnabled) << "on by default for a figure with limits";
+  const JointLimits& limits = figure->tool.limits.at(forearm);
+  const float bend = limits.min[1] < 0 ? limits.min[1] : limits.max[1];
+  struct Row {
+    float typed[3];
+    float shown[3];
+  };
+  const Row rows[] = {
+      {{30, 0, 0}, {0, 0, 0}},                // X is locked
+      {{0, bend / 2, 0}, {0, bend / 2, 0}},   // within the hinge's range
+      {{0, -bend / 2, 0}, {0, 0, 0}},         // the wrong way: stops straight
+      {{0, bend * 1.1f, 0}, {0, bend, 0}},    // beyond the range: at its end
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.typed[0] << " " << row.typed[1]);
+    ASSERT_TRUE(figure->TurnStep(forearm, row.typed));
+    figure->EndTurn();
+    float shown[3];
+    RestTurnOf(forearm->local, figure->tool.RestLocal(forearm), shown);
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(shown[axis], row.shown[axis], 0.01f);
+  }
+}
+
 // With collisions on, a typed turn that would swing the forearm (and the hand below it) into
 // the body is refused, and the forearm keeps the last turn that was taken.
 TEST_F(MannequinTurn, ATurnIntoAnotherPartIsRefusedWithCollisionsOn) {
   figure->collisionsEnabled = true;
+  figure->tool.limitsEnabled = false;
   float rest[16];
   MatrixCopy(forearm->local, rest);
   testing::internal::CaptureStdout();

@@ -14,12 +14,14 @@ TEST(StatusLine, DescribesTheSelectionTheTogglesAndTheProjection) {
     const char* expected;
   };
   const Row rows[] = {
-      {"nothing selected", {"", "", {{"collisions", false}}, false},
+      {"nothing selected", {"", "", {{"collisions", false}}, -1, false},
        "nothing selected | collisions off | perspective"},
-      {"a part and its parent", {"forearm_l", "upper_arm_l", {{"collisions", true}}, false},
+      {"a part and its parent", {"forearm_l", "upper_arm_l", {{"collisions", true}}, -1, false},
        "forearm_l in upper_arm_l | collisions on | perspective"},
-      {"the root", {"pelvis", "", {{"collisions", false}, {"IK", true}}, true},
+      {"the root", {"pelvis", "", {{"collisions", false}, {"IK", true}}, -1, true},
        "pelvis (root) | collisions off | IK on | orthographic"},
+      {"pins", {"foot_l", "shin_l", {{"limits", true}}, 2, false},
+       "foot_l in shin_l | limits on | pins 2 | perspective"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
