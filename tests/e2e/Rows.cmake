@@ -140,6 +140,11 @@ karvel_e2e_row(view_top                ${M}  -      view_top.rec                
 karvel_e2e_row(view_front              ${M}  -      view_front.rec              start_up.png              0.001  - same no)
 karvel_e2e_row(orthographic            ${M}  -      orthographic.rec            orthographic.png          0.0001 - same no)
 # The checks can fail: help page 2 is not the start-up picture, a drag is not the rest pose.
+# The rigged glTF test arm, opened without a figure file; with collisions on its forearm still
+# turns, since the pieces of a skinned mesh stay out of the collision test.
+set(GLTF assets/arm/arm.glb)
+karvel_e2e_row(gltf_arm_start          ${GLTF} -    start_up.rec                gltf_arm_start.png        0.0001 "^Setup hierarchy...$;${CLEAN}" same no)
+karvel_e2e_row(gltf_arm_drag           ${GLTF} -    gltf_arm_drag.rec           gltf_arm_drag.png         0.0001 "${CLEAN};!^collisione" changed:elbow,wrist no)
 karvel_e2e_row(fails_on_other_picture  ${M}  -      help_page_2.rec             start_up.png              0.0001 - - yes)
 karvel_e2e_row(fails_on_other_pose     ${M}  -      drag_moves_end.rec          -                         -      - same yes)
 
