@@ -167,24 +167,39 @@ void XMLHierarchy::ShowSelection(bool shown) {
 void XMLHierarchy::DrawSelectionOnTop() {
   if (!current) return;
   // Only the selection's own parts: the highlighted child and the marker are not redrawn.
-  class SelectedOutlines : public Branch::LeafFunc {
+  class SelectedParts : public Branch::LeafFunc {
    public:
+    explicit SelectedParts(bool outlines) : outlines(outlines) {}
     void operator()(Leaf& leaf) override {
-      if (leaf.selected) leaf.DrawOutline();
+      if (!leaf.selected) return;
+      if (outlines) {
+        leaf.DrawOutline();
+      } else {
+        leaf.Draw();
+      }
     }
+    bool outlines;
   };
-  const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+  // The outline is tested against the selection's own depth alone: the edges it hides itself
+  // stay hidden, those that other parts hide show through. The depth buffer is the
+  // selection's afterwards; only the overlay comes after this.
   const GLboolean texture = glIsEnabled(GL_TEXTURE_2D);
-  glDisable(GL_DEPTH_TEST);
   glDisable(GL_TEXTURE_2D);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  // Pushed back a little, so that the lines along the part's own silhouette pass the test.
+  glPolygonOffset(1.0f, 1.0f);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  SelectedParts meshes(false);
+  current->ForEachLeaf(meshes);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glLineWidth(kHiddenSelectionWidth);
-  SelectedOutlines outlines;
+  SelectedParts outlines(true);
   current->ForEachLeaf(outlines);
   glLineWidth(1.0f);
-  // The passes after this one rely on both as they were.
-  if (depthTest) glEnable(GL_DEPTH_TEST);
   if (texture) glEnable(GL_TEXTURE_2D);
 }
 

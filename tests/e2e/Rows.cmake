@@ -142,7 +142,7 @@ karvel_e2e_row(view_top                ${M}  -      view_top.rec                
 karvel_e2e_row(view_front              ${M}  -      view_front.rec              start_up.png              0.001  - same no)
 karvel_e2e_row(orthographic            ${M}  -      orthographic.rec            orthographic.png          0.0001 - same no)
 # The right forearm selected, then seen from the figure's left (3): it is behind the left
-# forearm, and its outline shows through, thin and red (without it 0.00025 of the pixels differ).
+# forearm, and its outline shows through, thin and red (without it 0.00037 of the pixels differ).
 karvel_e2e_row(hidden_selection        ${M}  -      hidden_selection.rec        hidden_selection.png      0.00005 "^selection: \"elbow_ball_r\"$" same no)
 # F frames the figure again after a pan and a zoom: the start-up picture. The zoom stops
 # short of the target: after 1,000 notches in, 60 out show the whole figure, and F (or Home)

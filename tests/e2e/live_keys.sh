@@ -13,9 +13,11 @@ cp "$KARVEL_SOURCE_DIR/assets/mannequin/Karvel.xml" "$KARVEL_SOURCE_DIR/assets/m
 
 "$KARVEL_BINARY" --yes --record "$rec" figure/Karvel.xml >keys.out 2>keys.err &
 karvel_pid=$!
+# The recording starts once the figure is loaded, long after the first window was replaced
+# by the multisampled one: only then is the window's id the one that stays.
+wait_for 30 "the recording's header in $rec" grep -q '^karvel-input 2$' "$rec"
 wait_for 30 "exactly one window titled \"Karvel 1.0\"" one_main_window
 window="$(main_window_ids)"
-wait_for 10 "the recording's header in $rec" grep -q '^karvel-input 2$' "$rec"
 # Keys go to the focused window: without a window manager it is the only one.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
