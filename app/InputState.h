@@ -32,6 +32,9 @@ struct InputState {
   bool key5Down = false;
   bool key7Down = false;
   bool frameDown = false;  // F or Home: one key
+  bool iDown = false;
+  bool jDown = false;
+  bool pDown = false;
 };
 
 // Every held button and key of the InputState, for code that treats them all alike.
@@ -43,6 +46,7 @@ inline constexpr bool InputState::*kInputFlags[] = {
     &InputState::mDown,    &InputState::f12Down,   &InputState::key1Down,
     &InputState::key3Down, &InputState::key5Down,  &InputState::key7Down,
     &InputState::frameDown,
+    &InputState::iDown,    &InputState::jDown,     &InputState::pDown,
 };
 inline constexpr int kInputFlagCount = sizeof kInputFlags / sizeof kInputFlags[0];
 // A key added to InputState but not to the list above would not be latched: the size

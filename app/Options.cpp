@@ -72,7 +72,12 @@ const char* UsageText() {
          "  5                   switch between perspective and orthographic projection\n"
          "  F, Home             frame the figure again, from the present view direction\n"
          "  F12                 write the view (no overlay, no selection colours) as\n"
-         "                      karvel-YYYYMMDD-HHMMSS.png\n";
+         "                      karvel-YYYYMMDD-HHMMSS.png\n"
+         "  I                   switch IK drags on or off: a left drag moves the part's pivot\n"
+         "                      and turns the parts above it; on the root, moves the figure;\n"
+         "                      CTRL during the drag moves along the view\n"
+         "  J                   switch the joint limits on or off\n"
+         "  P, SHIFT+P          pin or unpin the selected part; remove all pins\n";
 }
 
 CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* options,

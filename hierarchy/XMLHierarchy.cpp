@@ -41,6 +41,7 @@ std::vector<Branch*> HitsNearestFirst(Branch* root, const V3D& origin, const V3D
 XMLHierarchy::XMLHierarchy(const char* path) : tool(path ? path : "") {
   FigureLoader loader(&progress);
   root = loader.Load(path ? path : "", &meshes);
+  tool.limits = loader.Limits();
   sources = loader.Sources();
   tool.CaptureRestPose(root);
 }
@@ -71,6 +72,7 @@ void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& vi
   if (input.f2Down && !f2WasDown) {
     collisionsEnabled = !collisionsEnabled;
     contacts.Clear();  // the pose may have changed while the test was off
+    tool.ClearContacts();
   }
   f2WasDown = input.f2Down;
 
@@ -84,7 +86,12 @@ void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& vi
       case LeftButtonAction::kMoveEnd:
         tool.DragStep(current);
         if (action == LeftButtonAction::kMoveEnd) {
-          MoveEnd(mouse, input.ctrlDown);
+          const V2D previous = PixelsToNdc(previousX, previousY, clientWidth, clientHeight);
+          if (!tool.ikEnabled || !tool.IkDragStep(current, *camera, previous, mouse,
+                                                  input.ctrlDown, collisionsEnabled,
+                                                  &refusals)) {
+            MoveEnd(mouse, input.ctrlDown);
+          }
         } else {
           RotateAboutAxis(PixelsToNdc(previousX, previousY, clientWidth, clientHeight), mouse);
         }
@@ -133,6 +140,29 @@ void XMLHierarchy::DrawOutlines() {
   glLineWidth(4.0f);
   root->DrawOutline();
   glLineWidth(1.0f);
+  DrawPins();
+}
+
+void XMLHierarchy::DrawPins() {
+  if (tool.pins.Empty()) return;
+  // Seen through the joint ball the pivot sits in: no depth test for the markers, and the
+  // passes after this one rely on it being back on.
+  const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glPointSize(9.0f);
+  glBegin(GL_POINTS);
+  for (const Pin& pin : tool.pins.All()) {
+    // Green where the pin holds, orange where it is out of reach.
+    if (pin.reached) {
+      glColor3f(0.1f, 0.7f, 0.2f);
+    } else {
+      glColor3f(1.0f, 0.5f, 0.0f);
+    }
+    glVertex3f(pin.world[12], pin.world[13], pin.world[14]);
+  }
+  glEnd();
+  glPointSize(1.0f);
+  if (depthTest) glEnable(GL_DEPTH_TEST);
 }
 
 void XMLHierarchy::ShowSelection(bool shown) {
@@ -220,14 +250,22 @@ bool XMLHierarchy::TryPose(Branch* node, const float* world) {
   const bool check = collisionsEnabled && root;
   // The contacts before the drag's first step; later steps carry them on.
   if (check && !contacts.CapturedFor(node)) contacts.Capture(node, root);
+  tool.BeginStep();
   float kept[16];
   MatrixCopy(node->local, kept);
   node->SetWorldMatrix(world);
+  tool.ClampToLimits(node);
   CollisionPair pair;
   if (check && contacts.Refuses(node, root, &pair)) {
     MatrixCopy(kept, node->local);
     node->dirty = true;
     refusals.Refused(pair);
+    return false;
+  }
+  // The pins solved back after the turn, tested for the parts they turn.
+  if (!tool.SettleStep(node, collisionsEnabled, &pair, node)) {
+    refusals.Refused(pair);
+    contacts.Clear();  // the step is taken back: its contacts are those before it
     return false;
   }
   return true;

@@ -70,6 +70,10 @@ class XMLHierarchy {
   void MoveEnd(V2D mouse, bool far = false);
   // One axis drag step from previous to mouse (both ndc).
   void RotateAboutAxis(V2D previous, V2D mouse);
+  // One ordinary drag step: node gets the trial world matrix, clamped to its limits when they
+  // are on, and the pins are solved back; the step is taken back when it makes parts collide
+  // that did not before. False when it was taken back.
+  bool TryPose(Branch* node, const float* world);
 
   // Whether a line of the loading log begins with "Error".
   bool ErrorLogged() const;
@@ -105,7 +109,6 @@ class XMLHierarchy {
   DragRefusals refusals;
 
  private:
-  // Tries the trial world matrix on node; takes it back when it makes parts collide that did
-  // not before. False when it was taken back.
-  bool TryPose(Branch* node, const float* world);
+  // A point at each pin's pivot, drawn over the figure.
+  void DrawPins();
 };

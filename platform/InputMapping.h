@@ -25,6 +25,9 @@ struct InputEvent {
     kKey5,
     kKey7,
     kKeyFrame,  // F or Home
+    kKeyI,
+    kKeyJ,
+    kKeyP,
   };
 
   Type type = kMouseMotion;

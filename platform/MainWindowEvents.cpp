@@ -52,6 +52,9 @@ InputEvent::Key KeyOf(const SDL_Keysym& keysym) {
     case SDLK_F12: return InputEvent::kKeyF12;
     case SDLK_f:
     case SDLK_HOME: return InputEvent::kKeyFrame;
+    case SDLK_i: return InputEvent::kKeyI;
+    case SDLK_j: return InputEvent::kKeyJ;
+    case SDLK_p: return InputEvent::kKeyP;
     default: return InputEvent::kKeyOther;
   }
 }

@@ -148,6 +148,16 @@ karvel_e2e_row(hidden_selection        ${M}  -      hidden_selection.rec        
 karvel_e2e_row(frame_after_pan_zoom    ${M}  -      frame_after_pan_zoom.rec    start_up.png              0.0001 - same no)
 karvel_e2e_row(zoom_bounds             ${M}  -      zoom_bounds.rec             zoom_bounds.png           0.001  - same no)
 karvel_e2e_row(zoom_bounds_frame       ${M}  -      zoom_bounds_frame.rec       start_up.png              0.0001 - same no)
+# IK on, the left hand dragged: only the shoulder, the elbow and the wrist move (in world
+# space the hand's pivot and orientation change as its parents turn); the replay gives the
+# same printed pose every time.
+karvel_e2e_row(ik_drag_hand            ${M}  -      ik_drag_hand.rec            ik_drag_hand.png          0.0001 "^IK on  limits on  pins 0$;${CLEAN}" changed:shoulder_ball_l,elbow_ball_l,wrist_ball_l no)
+# Both feet pinned, IK on, the pelvis dragged down: the figure sinks, the knees bend forward
+# (their pivots 2.8 in front of the hips) and the ankles' pivots stay on their pins (the
+# rest pose's 0 +-1 0.95; the printed pose is in world space, where every node above the
+# pelvis moves with it).
+set(PINNED "( [^ ]+){12} (0|-?[0-9.]+e-0[5-9]) -?1 0\\.9499[0-9]* 1$")
+karvel_e2e_row(pins_hold_pelvis_down   ${M}  -      pins_hold_pelvis_down.rec   pins_hold_pelvis_down.png 0.0001 "^pinned \"ankle_ball_r\"$;^pinned \"ankle_ball_l\"$;^IK on  limits on  pins 2$;^pose ankle_ball_l${PINNED};^pose ankle_ball_r${PINNED};^pose knee_ball_l( [^ ]+){12} 2\\.[0-9]+ ;^pose knee_ball_r( [^ ]+){12} 2\\.[0-9]+ ;${CLEAN}" - no)
 # The checks can fail: help page 2 is not the start-up picture, a drag is not the rest pose.
 # The rigged glTF test arm, opened without a figure file; with collisions on its forearm still
 # turns, since the pieces of a skinned mesh stay out of the collision test.

@@ -52,6 +52,9 @@ held SHIFT shift Shift_L
 key "R" key_r r
 released SHIFT shift Shift_L
 key "M" key_m m
+key "I" key_i i
+key "J" key_j j
+key "P" key_p p
 key "F12" f12 F12
 wait_for 10 "the line naming the exported image" grep -q '^image written to "karvel-' keys.out
 held CTRL ctrl Control_L
