@@ -235,7 +235,7 @@ idle_fps() {  # idle_fps FIGURE OPTIONS (the options are not passed on: the defa
 
 printf '%-10s %-7s %7s %9s %10s %10s %10s   (%s, llvmpipe)\n' frames path samples "rest fps" \
   "every fps" "orbit fps" "drag fps" "$size"
-declare -A orbit_default
+declare -A orbit_shader
 for entry in "mannequin $here/assets/mannequin/Karvel.xml 60 590 360" \
              "M $data/bench_M.xml 20 505 300" "L $data/bench_L.xml 6 505 300"; do
   read -r label figure steps x y <<<"$entry"
@@ -247,7 +247,7 @@ for entry in "mannequin $here/assets/mannequin/Karvel.xml 60 590 360" \
       every=$(frames_fps "$figure" "$steps" "${options[@]}")
       orbit=$(play_fps "$figure" orbit "$steps" "$x" "$y" "${options[@]}")
       drag=$(play_fps "$figure" drag "$steps" "$x" "$y" "${options[@]}")
-      [ "$path$samples" = shader4 ] && orbit_default[$label]="$orbit"
+      [ "$path" = shader ] && orbit_shader[$label$samples]="$orbit"
       printf '%-10s %-7s %7s %9.1f %10.1f %10.1f %10.1f\n' "$label" "$path" "$samples" "$rest" \
         "$every" "$orbit" "$drag"
     done
@@ -262,7 +262,8 @@ echo "idle       mannequin at rest: $(echo "$idle" | awk '{print $1}') % of one 
 
 # f3d, a VTK viewer, orbiting the same OBJ files (one pass, no shadows, its default settings):
 # its interaction replay of a left-button drag with a move per event, each move one frame,
-# minus a replay of one move; beside Karvel's orbit (shader, 4 samples) of the same run.
+# minus a replay of one move; beside Karvel's orbit (shader path, 4 samples and none) of the
+# same run, f3d/karvel against the 4 samples.
 echo
 if command -v f3d >/dev/null; then
   f3d_log() {  # f3d_log MOVES: a trackball drag of MOVES moves
@@ -280,13 +281,13 @@ if command -v f3d >/dev/null; then
     many=$(for _ in 1 2 3; do run_ms "${display[@]}" f3d --resolution 1024,768 --interaction-test-play="$rec/f3d_n.log" --output="$rec/f3d.png" "$1"; done | median)
     calc "($2 - 1) * 1000 / ($many - $one)"
   }
-  printf '%-10s %12s %12s %8s\n' orbit "karvel fps" "f3d fps" "f3d/karvel"
+  printf '%-10s %11s %11s %9s %11s\n' orbit "karvel 4 s." "karvel 0 s." "f3d fps" "f3d/karvel"
   for entry in "mannequin $here/assets/mannequin/mannequin.obj 60" "M $data/bench_M.obj 20" \
                "L $data/bench_L.obj 6"; do
     read -r label obj moves <<<"$entry"
     f3d=$(f3d_fps "$obj" "$moves")
-    printf '%-10s %12.1f %12.1f %7.2fx\n' "$label" "${orbit_default[$label]}" "$f3d" \
-      "$(calc "$f3d / ${orbit_default[$label]}")"
+    printf '%-10s %11.1f %11.1f %9.1f %10.2fx\n' "$label" "${orbit_shader[${label}4]}" \
+      "${orbit_shader[${label}0]}" "$f3d" "$(calc "$f3d / ${orbit_shader[${label}4]}")"
   done
 else
   echo "f3d is not installed (scripts/bootstrap.sh --bench installs it): no comparison row"
