@@ -84,6 +84,7 @@ class DynamicMesh {
   void Draw() const;
   // Whether Draw uses buffer objects (on by default) or the client arrays, for tests.
   static void SetDrawFromBuffers(bool on);
+  static bool DrawFromBuffers();
   // Copies the vertices of triangle index in corner order; out of range writes nothing.
   void GetTriangle(int index, Vertex& a, Vertex& b, Vertex& c) const;
   // Not supported in either state: shows a message and changes nothing.

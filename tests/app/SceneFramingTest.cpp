@@ -13,6 +13,7 @@
 #include "platform/ErrorBox.h"
 #include "support/Approx.h"
 #include "support/FigureFiles.h"
+#include "support/ScopedSettings.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Camera.h"
 
@@ -28,8 +29,7 @@ TEST(Application, FrameFigureSizesTheViewToTheFiguresBox) {
       {"off centre", {{3, -2, 1}, {5, 2, 5}}, 6.0f},
       {"no parts", Box3(), kEmptySize},
   };
-  SetErrorBoxAutoAnswer(true);
-  ProgressLogDialog::SetAnswerForUser(true);
+  ScopedAnswersForUser answers;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TempFolder folder;
@@ -69,6 +69,4 @@ TEST(Application, FrameFigureSizesTheViewToTheFiguresBox) {
     Application::Shutdown();
     EXPECT_EQ(endMarker, nullptr);
   }
-  SetErrorBoxAutoAnswer(false);
-  ProgressLogDialog::SetAnswerForUser(false);
 }

@@ -28,6 +28,7 @@
 #include "platform/Video.h"
 #include "support/FigureFiles.h"
 #include "support/RunCommand.h"
+#include "support/ScopedSettings.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Camera.h"
 #include "view/HelpManager.h"
@@ -262,8 +263,6 @@ class SceneInProcess : public testing::Test {
     options.figurePath = WriteFixture(folder);
     options.yes = true;
     SetCurrentOptions(options);
-    SetErrorBoxAutoAnswer(true);
-    ProgressLogDialog::SetAnswerForUser(true);
     app = Application::Instance();
     app->Init();
     ASSERT_NE(app->hierarchy->root, nullptr);
@@ -276,8 +275,6 @@ class SceneInProcess : public testing::Test {
     ShutdownVideo();
     SetCurrentOptions(Options());
     inputState = InputState();
-    SetErrorBoxAutoAnswer(false);
-    ProgressLogDialog::SetAnswerForUser(false);
   }
   void Step() {
     app->Update();
@@ -303,6 +300,8 @@ class SceneInProcess : public testing::Test {
     return image;
   }
 
+  // --yes for the whole test, put back after TearDown.
+  ScopedAnswersForUser answers;
   TempFolder folder;
   Application* app = nullptr;
 };
