@@ -12,6 +12,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "light/LightManager.h"
 #include "light/Shadow.h"
+#include "light/ShadowShader.h"
 #include "mesh/DynamicMesh.h"
 #include "platform/ErrorBox.h"
 #include "platform/GL.h"
@@ -59,6 +60,16 @@ void Application::Init() {
   shadow = new Shadow;
   shadow->CreateTexture();
   shadow->SetLight({1.0f, 2.0f, 3.0f});
+  // One shaded pass needs the depth texture as well as GLSL.
+  if (!CurrentOptions().fixedPipeline && shadow->texture != 0) {
+    shader = new ShadowShader;
+    if (shader->Create()) {
+      shadow->SetFiltered(true);
+    } else {
+      delete shader;
+      shader = nullptr;
+    }
+  }
 
   floor = new DynamicMesh;
   floor->BeginCreate();
@@ -123,6 +134,27 @@ void Application::ExportImage() {
   std::fflush(stdout);
 }
 
+bool Application::UsesShader() const { return shader && shadow && shadow->texture != 0; }
+
+bool Application::ShadowMapInputs::operator==(const ShadowMapInputs& other) const {
+  return lightDirection == other.lightDirection && box.min == other.box.min &&
+         box.max == other.box.max && pose == other.pose;
+}
+
+void Application::UpdateShadowMap(const Box3& box) {
+  ShadowMapInputs now{shadow->lightDirection, box, {}};
+  if (hierarchy) hierarchy->AppendPose(&now.pose);
+  // The camera, the selection and the outlines are not in the map: orbiting reuses it.
+  if (shadowMapValid && now == shadowMapInputs) return;
+  shadowMapInputs = std::move(now);
+  shadowMapValid = true;
+  ++shadowMapsDrawn;
+  // The floor casts no shadow: only the figure goes into the depth map.
+  shadow->BeginDepthPass(box);
+  hierarchy->DrawModels(1.0f);
+  shadow->CopyDepth(clientWidth, clientHeight);
+}
+
 void Application::Render() {
   Box3 box = CurrentBox(hierarchy);
   // Only an empty box changes: it becomes the point at the origin.
@@ -132,15 +164,29 @@ void Application::Render() {
   MatrixTranslation({0.0f, 0.0f, box.min.z}, floorMatrix);
   floor->SetMatrix(floorMatrix);
 
-  // The floor casts no shadow: only the figure goes into the depth map.
-  shadow->BeginDepthPass(box);
-  hierarchy->Draw(1.0f);
-  shadow->CopyDepth(clientWidth, clientHeight);
-  shadow->BeginShadowedPass();
-
+  UpdateShadowMap(box);
+  glViewport(0, 0, clientWidth, clientHeight);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   camera->Apply();
+  if (UsesShader()) {
+    DrawShadedPass();
+  } else {
+    DrawFixedPasses();
+  }
 
+  glPixelTransferi(GL_MAP_COLOR, 0);
+  // The image is the view alone: taken before the overlay is drawn over it.
+  if (exportRequested) {
+    exportRequested = false;
+    ExportImage();
+  }
+  glColor3f(0.0f, 0.0f, 0.0f);
+  help->Draw(camera->fov, hierarchy->collisionsEnabled, inputState.ctrlDown, clientWidth,
+             clientHeight);
+}
+
+void Application::DrawFixedPasses() {
+  shadow->BeginShadowedPass();
   // Everything in the shadow grey first ...
   const float grey = light->intensity;
   glDisable(GL_TEXTURE_2D);
@@ -154,26 +200,31 @@ void Application::Render() {
   hierarchy->Draw(1.0f);
   glColor3f(1.0f, 1.0f, 1.0f);
   floor->Draw();
-
-  glPixelTransferi(GL_MAP_COLOR, 0);
-  // The image is the view alone: taken before the overlay is drawn over it.
-  if (exportRequested) {
-    exportRequested = false;
-    ExportImage();
-  }
-  glColor3f(0.0f, 0.0f, 0.0f);
-  help->Draw(camera->fov, hierarchy->collisionsEnabled, inputState.ctrlDown, clientWidth,
-             clientHeight);
 }
 
-void Application::Shutdown() {
+void Application::DrawShadedPass() {
+  // The program does its own lookup; the outlines after it are plain fixed-function lines.
+  shadow->EndShadowedPass();
+  float planes[4][4];
+  ShadowTexGenPlanes(shadow->lightMatrix, planes);
+  shader->Begin(shadow->texture, planes, light->intensity);
+  hierarchy->DrawModels(1.0f);
+  glColor3f(1.0f, 1.0f, 1.0f);
+  floor->Draw();
+  shader->End();
+  hierarchy->DrawOutlines();
+}
+
+void Application::Shutdown(bool freeFigure) {
   DestroyEndMarker();
   if (instance) {
     delete instance->floor;
     instance->floor = nullptr;
+    delete instance->shader;
+    instance->shader = nullptr;
     delete instance->shadow;
     instance->shadow = nullptr;
-    delete instance->hierarchy;
+    if (freeFigure) delete instance->hierarchy;
     instance->hierarchy = nullptr;
     delete instance->help;
     instance->help = nullptr;

@@ -4,8 +4,12 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "app/InputState.h"
+#include "view/Box3.h"
 #include "view/V2D.h"
+#include "view/V3D.h"
 
 class XMLHierarchy;
 class Camera;
@@ -13,6 +17,7 @@ class HelpManager;
 class Shadow;
 class DynamicMesh;
 class LightManager;
+class ShadowShader;
 
 class Application {
  public:
@@ -26,8 +31,9 @@ class Application {
   void FrameFigure();
   bool Update();
   void Render();
-  // Releases the scene and deletes the instance.
-  static void Shutdown();
+  // Releases the scene and deletes the instance. freeFigure false leaves the figure's memory
+  // (and its GL buffers) to the operating system, for a process that ends next.
+  static void Shutdown(bool freeFigure = true);
 
   V2D ScreenToNdc(int16_t x, int16_t y) const;
   V2D MouseNdc() const;
@@ -38,6 +44,7 @@ class Application {
   Shadow* shadow = nullptr;           // owned
   DynamicMesh* floor = nullptr;       // owned
   LightManager* light = nullptr;      // owned
+  ShadowShader* shader = nullptr;     // owned; null when the fixed passes draw
   int clientWidth = 0;
   int clientHeight = 0;
   float aspect = 0.0f;
@@ -46,12 +53,35 @@ class Application {
   bool hasDepthCompare = false;
   // The pose file of --pose could not be applied (the run goes on in the rest pose).
   bool startPoseFailed = false;
+  // Light depth passes run so far: the map is drawn again only when what it shows changed.
+  int shadowMapsDrawn = 0;
+
+  // Whether frames are drawn in one shaded pass (GLSL) rather than the fixed three.
+  bool UsesShader() const;
+  // The next frame draws the light's map again whatever changed.
+  void InvalidateShadowMap() { shadowMapValid = false; }
 
  private:
   // The view keys after the camera's own update; F12 asks the next frame for an image.
   void HandleViewKeys();
   // Writes the back buffer, drawn without the overlay, as a new image file.
   void ExportImage();
+  // The light's depth pass, when the light, the pose or the figure's box changed since the
+  // last one (or there was none).
+  void UpdateShadowMap(const Box3& box);
+  // The shadowed surfaces: two fixed-function passes blended by the comparison's alpha, or one
+  // pass of the shader; the outlines in both.
+  void DrawFixedPasses();
+  void DrawShadedPass();
+
+  struct ShadowMapInputs {
+    V3D lightDirection;
+    Box3 box;
+    std::vector<float> pose;
+    bool operator==(const ShadowMapInputs& other) const;
+  };
+  ShadowMapInputs shadowMapInputs;
+  bool shadowMapValid = false;
 
   KeyEdge frontKey, rightKey, topKey, projectionKey, exportKey;
   bool exportRequested = false;

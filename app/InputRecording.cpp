@@ -2,12 +2,17 @@
 #include "app/InputRecording.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "platform/RegularFile.h"
+
 namespace {
+// Some three million steps, half a day of live input; the parsed steps take a few times more.
+constexpr size_t kMaxRecordingBytes = 64u * 1024 * 1024;
+
 // One recorded field. A new key is one more row (and one more InputState field); old files
 // stay valid because a field they do not name keeps its starting value.
 struct Field {
@@ -130,6 +135,8 @@ bool ParseRecording(const std::string& text, std::vector<RecordedStep>* steps,
   std::string line;
   int lineNumber = 0;
   bool headerSeen = false;
+  long version = 0;
+  bool ended = false;
   InputState state;
   long lastStep = 0;
   auto failAt = [&](const std::string& reason) {
@@ -142,7 +149,6 @@ bool ParseRecording(const std::string& text, std::vector<RecordedStep>* steps,
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<std::string> words = Words(line);
     if (!headerSeen) {
-      long version = 0;
       if (words.size() != 2 || words[0] != kRecordingHeader ||
           !ParseLong(words[1], 1, 1000000, &version)) {
         return failAt(std::string("the first line must be \"") + kRecordingHeader + " " +
@@ -156,6 +162,12 @@ bool ParseRecording(const std::string& text, std::vector<RecordedStep>* steps,
       continue;
     }
     if (words.empty() || words[0][0] == '#') continue;
+    if (ended) return failAt("text after the end line");
+    if (words[0] == "end") {
+      if (words.size() > 1) return failAt("the end line takes nothing after \"end\"");
+      ended = true;
+      continue;
+    }
     long step = 0;
     if (!ParseLong(words[0], 1, 2000000000L, &step)) {
       return failAt("\"" + words[0] + "\" is no step number (a whole number from 1)");
@@ -177,6 +189,10 @@ bool ParseRecording(const std::string& text, std::vector<RecordedStep>* steps,
     return failAt(std::string("empty file: the first line must be \"") + kRecordingHeader +
                   " " + std::to_string(kRecordingVersion) + "\"");
   }
+  // Version 1 had no end line: such a file is whole when its last line is, since a file cut
+  // off by a full disk ends inside a line.
+  const bool whole = ended || (version == 1 && !text.empty() && text.back() == '\n');
+  if (!whole) return failAt("recording ends without its end line");
   return true;
 }
 
@@ -189,47 +205,72 @@ bool InputRecorder::Open(const char* path, int clientWidth, int clientHeight,
     *error = std::string("cannot write the recording \"") + path + "\": " + std::strerror(errno);
     return false;
   }
-  std::fprintf(file, "%s %d\n", kRecordingHeader, kRecordingVersion);
-  std::fprintf(file, "# recorded by Karvel %s, client area %dx%d\n", KARVEL_VERSION,
-               clientWidth, clientHeight);
-  std::string names;
-  for (const Field& field : kFields) names += std::string(names.empty() ? "" : " ") + field.name;
-  std::fprintf(file, "# step field=value ...  (fields: %s)\n", names.c_str());
-  std::fflush(file);
+  this->path = path;
+  failure.clear();
   previous = InputState();
   step = 0;
   lastWritten = 0;
+  std::string names;
+  for (const Field& field : kFields) names += std::string(names.empty() ? "" : " ") + field.name;
+  if (!Write("%s %d\n# recorded by Karvel %s, client area %dx%d\n"
+             "# step field=value ...  (fields: %s)\n",
+             kRecordingHeader, kRecordingVersion, KARVEL_VERSION, clientWidth, clientHeight,
+             names.c_str())) {
+    *error = failure;
+    return false;
+  }
   return true;
 }
 
-void InputRecorder::Step(const InputState& state) {
-  ++step;
-  if (!file) return;
-  std::string changed = ChangedFields(previous, state);
-  previous = state;
-  if (changed.empty()) return;
+bool InputRecorder::Write(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
   // Flushed line by line: a session that ends badly still leaves the input that led there.
-  std::fprintf(file, "%ld%s\n", step, changed.c_str());
-  std::fflush(file);
-  lastWritten = step;
+  bool ok = std::vfprintf(file, format, arguments) >= 0 && std::fflush(file) == 0;
+  va_end(arguments);
+  if (ok) return true;
+  Fail(errno);
+  return false;
 }
 
-void InputRecorder::Close() {
-  if (!file) return;
-  if (step > lastWritten) std::fprintf(file, "%ld\n", step);
+void InputRecorder::Fail(int number) {
+  failure = "the recording \"" + path + "\" stopped at step " + std::to_string(step) + ": " +
+            std::strerror(number);
+  // What reached the file is kept: without its end line it is refused, not half played.
   std::fclose(file);
   file = nullptr;
 }
 
-bool InputPlayer::Load(const char* path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = std::string(path) + ": cannot read the recording: " + std::strerror(errno);
+bool InputRecorder::Step(const InputState& state) {
+  ++step;
+  if (!file) return true;
+  std::string changed = ChangedFields(previous, state);
+  previous = state;
+  if (changed.empty()) return true;
+  lastWritten = step;
+  return Write("%ld%s\n", step, changed.c_str());
+}
+
+bool InputRecorder::Close() {
+  if (!file) return true;
+  if (step > lastWritten && !Write("%ld\n", step)) return false;
+  if (!Write("end\n")) return false;
+  std::FILE* closing = file;
+  file = nullptr;
+  if (std::fclose(closing) != 0) {
+    failure = "the recording \"" + path + "\" was not completed: " + std::strerror(errno);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!LoadText(text.str(), error)) {
+  return true;
+}
+
+bool InputPlayer::Load(const char* path, std::string* error) {
+  std::string text;
+  if (!ReadRegularFile(path, kMaxRecordingBytes, &text, error)) {
+    *error = std::string(path) + ": cannot read the recording: " + *error;
+    return false;
+  }
+  if (!LoadText(text, error)) {
     *error = std::string(path) + ":" + *error;
     return false;
   }
@@ -237,10 +278,13 @@ bool InputPlayer::Load(const char* path, std::string* error) {
 }
 
 bool InputPlayer::LoadText(const std::string& text, std::string* error) {
+  std::vector<RecordedStep> parsed;
+  if (!ParseRecording(text, &parsed, error)) return false;
+  steps.swap(parsed);
   nextLine = 0;
   played = 0;
   current = InputState();
-  return ParseRecording(text, &steps, error);
+  return true;
 }
 
 InputState InputPlayer::Next() {

@@ -26,8 +26,8 @@ void MakeMain(GLWindow* window) {
 }
 
 // The first count whose window and context can be made (in *samples); null when none can.
-GLWindow* CreateMultisampleWindow(const Placement& at, int* samples) {
-  for (int tried : kSampleTries) {
+GLWindow* CreateMultisampleWindow(const Placement& at, int maxSamples, int* samples) {
+  for (int tried : SampleTries(maxSamples)) {
     GLWindow* window = CreateGLWindow(kTitle, at.left, at.top, at.width, at.height, tried);
     if (!window) continue;
     if (CreateGLContext(window)) {
@@ -39,6 +39,14 @@ GLWindow* CreateMultisampleWindow(const Placement& at, int* samples) {
   return nullptr;
 }
 }  // namespace
+
+std::vector<int> SampleTries(int maxSamples) {
+  std::vector<int> tries;
+  for (int count : kSampleTries) {
+    if (maxSamples < 0 || count <= maxSamples) tries.push_back(count);
+  }
+  return tries;
+}
 
 ClientSize ClientSizeForScreenHeight(int screenHeight) {
   int height = 768;
@@ -52,7 +60,7 @@ ClientSize ClientSizeForScreenHeight(int screenHeight) {
   return {height * 4 / 3, height};
 }
 
-bool CreateMainWindow() {
+bool CreateMainWindow(int maxSamples) {
   int screenWidth = 0;
   int screenHeight = 0;
   if (!GetScreenSize(&screenWidth, &screenHeight)) {
@@ -83,7 +91,7 @@ bool CreateMainWindow() {
   mainWindowSamples = CurrentGLSamples();
 
   int requested = 0;
-  GLWindow* multisampled = CreateMultisampleWindow(at, &requested);
+  GLWindow* multisampled = CreateMultisampleWindow(at, maxSamples, &requested);
   if (multisampled && CurrentGLSamples() <= mainWindowSamples) {
     // Nothing gained: keep the first window, as a chooser giving the basic format would.
     DestroyGLWindow(multisampled);

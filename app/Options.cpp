@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 Options current;
@@ -17,11 +18,23 @@ bool ParseFrameCount(const char* text, int* frames) {
   *frames = static_cast<int>(value);
   return true;
 }
+
+bool ParseSampleCount(const char* text, int* samples) {
+  if (!text) return false;
+  for (int allowed : {0, 2, 4, 8, 16}) {
+    if (std::strcmp(text, std::to_string(allowed).c_str()) == 0) {
+      *samples = allowed;
+      return true;
+    }
+  }
+  return false;
+}
 }  // namespace
 
 const char* UsageText() {
-  return "usage: karvel [options] [FIGURE.xml]\n"
+  return "usage: karvel [options] [FIGURE.xml | CHARACTER.glb | CHARACTER.gltf]\n"
          "  FIGURE.xml          the figure file; default \"Karvel.xml\" in the working directory.\n"
+         "  CHARACTER.glb/.gltf a glTF character, opened as a figure without a figure file.\n"
          "  --yes               answer for the user: message boxes go to standard error as\n"
          "                      \"ERROR: <text>\"; the loading window does not open and its log\n"
          "                      lines go to standard output.\n"
@@ -34,8 +47,16 @@ const char* UsageText() {
          "  --print-pose        at exit, print each node's world matrix, one line each.\n"
          "  --info              load the figure without any window, print its log and its\n"
          "                      tree, exit 0, or 1 when a loading error was logged.\n"
+         "  --check             load the figure without any window, print its log and warnings\n"
+         "                      about what the loader passes over in silence (unknown or\n"
+         "                      unread attributes, misspelt names, parts that overlap at rest,\n"
+         "                      ends that cannot be dragged); exit 1 when there is any.\n"
          "  --pose FILE         apply the pose file FILE once the figure is loaded (exit\n"
          "                      status 1 at the end when it could not be applied).\n"
+         "  --samples N         at most N samples per pixel (0, 2, 4, 8 or 16; 0 is none);\n"
+         "                      default: the most of 16, 8, 4, 2 the display offers.\n"
+         "  --fixed-pipeline    draw with the fixed-function passes even where the driver\n"
+         "                      offers shaders.\n"
          "  --help              show this text.\n"
          "  --version           show the version.\n"
          "\n"
@@ -65,6 +86,8 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* o
       options->yes = true;
     } else if (std::strcmp(arg, "--info") == 0) {
       options->info = true;
+    } else if (std::strcmp(arg, "--check") == 0) {
+      options->check = true;
     } else if (std::strcmp(arg, "--frames") == 0) {
       if (!ParseFrameCount(next, &options->frames)) {
         *error = next ? std::string("--frames needs a whole number of at least 1, not \"") +
@@ -80,6 +103,15 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* o
       }
       options->posePath = next;
       ++i;
+    } else if (std::strcmp(arg, "--samples") == 0) {
+      if (!ParseSampleCount(next, &options->samples)) {
+        *error = next ? std::string("--samples needs 0, 2, 4, 8 or 16, not \"") + next + "\""
+                      : "--samples needs a number";
+        return CommandLineAction::kError;
+      }
+      ++i;
+    } else if (std::strcmp(arg, "--fixed-pipeline") == 0) {
+      options->fixedPipeline = true;
     } else if (std::strcmp(arg, "--print-pose") == 0) {
       options->printPose = true;
     } else if (std::strcmp(arg, "--record") == 0 || std::strcmp(arg, "--play") == 0) {

@@ -9,10 +9,13 @@ struct Options {
   int frames = 0;           // drawn frames before quitting; 0 runs until the window closes
   std::string screenshot;   // PNG written after the last frame; empty for none
   bool info = false;        // print the figure's tree without a window
+  bool check = false;       // warn about what the loader passes over, without a window
   std::string posePath;     // pose file applied at start-up; empty for none
   std::string record;       // input recording written while running; empty for none
   std::string play;         // input recording the update steps read; empty for live input
   bool printPose = false;   // print every node's world matrix at exit
+  int samples = -1;         // most samples per pixel to ask for; 0 for none, -1 the default tries
+  bool fixedPipeline = false;  // draw with the three fixed-function passes even where GLSL exists
 };
 
 enum class CommandLineAction { kRun, kHelp, kVersion, kError };

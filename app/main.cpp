@@ -1,4 +1,5 @@
 // Entry point: the command line, the main window, the Application and the fixed-step loop.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,14 +10,17 @@
 #include "app/InputState.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
+#include "hierarchy/FigureCheck.h"
 #include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
+#include "platform/ExitCleanup.h"
 #include "platform/EventPump.h"
 #include "platform/GLWindow.h"
 #include "platform/MainWindowEvents.h"
 #include "platform/Png.h"
+#include "platform/RegularFile.h"
 #include "platform/Video.h"
 #include "ui/ProgressLogDialog.h"
 
@@ -33,7 +37,8 @@ bool WriteScreenshot(const Options& options) {
 // Runs until the quit request (or an update asking to end, or the last of --frames, or the
 // last step of the replay). player is null for live input, recorder null when not recording.
 // False when the screenshot asked for could not be written.
-bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* recorder) {
+bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* recorder,
+                  int* framesDrawnOut) {
   Application* app = Application::Instance();
   uint64_t frequency = PerformanceFrequency();
   uint64_t previous = PerformanceCounter();
@@ -44,7 +49,7 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
   bool ok = !QuitRequested();
   auto update = [app, player, recorder] {
     if (player) inputState = player->Next();
-    if (recorder) recorder->Step(inputState);
+    if (recorder && !recorder->Step(inputState)) ReportError("%s", recorder->Failure().c_str());
     return app->Update();
   };
   while (ok) {
@@ -84,7 +89,25 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
     app->Render();
     written = WriteScreenshot(options);
   }
+  *framesDrawnOut = framesDrawn;
   return written;
+}
+
+// Which input of this run the --record file is (its figure file, an OBJ file the figure
+// named, the --play or the --pose file), or null when it is none of them.
+const char* RecordingOverwrites(const Options& options, const XMLHierarchy* figure) {
+  const char* record = options.record.c_str();
+  if (IsSameFile(record, options.figurePath.c_str())) return "the figure file";
+  if (figure) {
+    for (const std::string& source : figure->sources) {
+      if (IsSameFile(record, source.c_str())) return "the figure's OBJ file";
+    }
+  }
+  if (!options.play.empty() && IsSameFile(record, options.play.c_str())) return "the --play file";
+  if (!options.posePath.empty() && IsSameFile(record, options.posePath.c_str())) {
+    return "the --pose file";
+  }
+  return nullptr;
 }
 }  // namespace
 
@@ -100,6 +123,9 @@ int main(int argc, char** argv) {
     case CommandLineAction::kRun: break;
   }
   SetCurrentOptions(options);
+  // Beyond a file-size limit (ulimit -f) a write then fails with EFBIG and is reported like
+  // any other failed write, instead of the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // A recording that cannot be played is refused before any window opens.
   InputPlayer player;
   if (!options.play.empty() && !player.Load(options.play.c_str(), &error)) {
@@ -108,6 +134,7 @@ int main(int argc, char** argv) {
   }
   // No window and no display: the figure is loaded and described, nothing more.
   if (options.info) return RunFigureInfo(options.figurePath.c_str());
+  if (options.check) return RunFigureCheck(options.figurePath.c_str());
   if (options.yes) {
     SetErrorBoxAutoAnswer(true);
     ProgressLogDialog::SetAnswerForUser(true);
@@ -120,16 +147,7 @@ int main(int argc, char** argv) {
   // their mouse and keys go where no update step reads them.
   static InputState ignoredInput;
   InstallMainWindowEvents(options.play.empty() ? &inputState : &ignoredInput);
-  if (!CreateMainWindow()) return 255;
-  InputRecorder recorder;
-  if (!options.record.empty()) {
-    Application* app = Application::Instance();
-    if (!recorder.Open(options.record.c_str(), app->clientWidth, app->clientHeight, &error)) {
-      std::fprintf(stderr, "karvel: %s\n", error.c_str());
-      ShutdownVideo();
-      return 2;
-    }
-  }
+  if (!CreateMainWindow(options.samples)) return 255;
   if (options.yes) {
     if (mainWindowSamples > 0) {
       std::printf("multisample: %d samples\n", mainWindowSamples);
@@ -140,6 +158,24 @@ int main(int argc, char** argv) {
   }
 
   Application::Instance()->Init();
+  // Opened once the figure is loaded, when every file it read is known.
+  InputRecorder recorder;
+  if (!options.record.empty()) {
+    Application* app = Application::Instance();
+    const char* overwritten = RecordingOverwrites(options, app->hierarchy);
+    if (overwritten) error = "--record \"" + options.record + "\" is " + overwritten + ": refused";
+    if (overwritten ||
+        !recorder.Open(options.record.c_str(), app->clientWidth, app->clientHeight, &error)) {
+      std::fprintf(stderr, "karvel: %s\n", error.c_str());
+      Application::Shutdown();
+      ShutdownVideo();
+      return 2;
+    }
+  }
+  if (options.yes) {
+    std::printf("pipeline: %s\n", Application::Instance()->UsesShader() ? "shader" : "fixed");
+    std::fflush(stdout);
+  }
   // Whatever the keys did during loading, the first update step sees them released.
   inputState.ctrlDown = false;
   inputState.f1Down = false;
@@ -149,9 +185,16 @@ int main(int argc, char** argv) {
   inputState.lDown = inputState.rDown = inputState.mDown = inputState.f12Down = false;
   inputState.key1Down = inputState.key3Down = inputState.key5Down = inputState.key7Down = false;
 
+  int framesDrawn = 0;
   bool screenshotWritten = RunFrameLoop(options, options.play.empty() ? nullptr : &player,
-                                        options.record.empty() ? nullptr : &recorder);
-  recorder.Close();
+                                        options.record.empty() ? nullptr : &recorder, &framesDrawn);
+  if (!recorder.Close()) ReportError("%s", recorder.Failure().c_str());
+  const bool recorded = recorder.Whole();
+  if (options.yes) {
+    std::printf("frames drawn: %d\nshadow maps drawn: %d\n", framesDrawn,
+                Application::Instance()->shadowMapsDrawn);
+    std::fflush(stdout);
+  }
   if (options.printPose) {
     XMLHierarchy* figure = Application::Instance()->hierarchy;
     std::fputs(DescribePose(figure ? figure->root : nullptr).c_str(), stdout);
@@ -159,9 +202,9 @@ int main(int argc, char** argv) {
   }
   const bool poseFailed = Application::Instance()->startPoseFailed;
 
-  Application::Shutdown();
+  Application::Shutdown(FreeAtExit());
   ShutdownVideo();
-  // A run for its picture that wrote none, or that could not take the pose it was given,
-  // must not look like success to a script.
-  return screenshotWritten && !poseFailed ? 0 : 1;
+  // A run for its picture that wrote none, that could not take the pose it was given or
+  // whose recording is incomplete must not look like success to a script.
+  return screenshotWritten && !poseFailed && recorded ? 0 : 1;
 }

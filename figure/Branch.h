@@ -82,6 +82,10 @@ class Branch : public MyList<Branch*> {
   float local[16];       // relative to the parent's world matrix; identity at construction
   bool dirty = false;    // world matrix must be recomputed from local
   bool hasEndMarker = false;  // the end marker hangs below this node
+  // Where Setup puts the pivot when given, instead of the centre of the (centre) part's box:
+  // an imported part turns about its joint, which lies off its centre.
+  bool pivotGiven = false;
+  V3D givenPivot = kZero;
 
  protected:
   // Shared tail of Setup: local from world, the children's Setup, then direction and length

@@ -28,6 +28,7 @@ void Group::Setup(ProgressLogDialog* dialog, PrepareBatch* batch) {
     centre->mesh->CalcBox(fileBox, false);
     pivot = fileBox.Centre();
   }
+  if (pivotGiven) pivot = givenPivot;
   for (MyList<Leaf>::Node* node = MyList<Leaf>::first; node; node = node->next) {
     node->value.Prepare(pivot, dialog, batch);
   }

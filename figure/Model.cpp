@@ -22,7 +22,7 @@ void Model::Setup(ProgressLogDialog* dialog, PrepareBatch* batch) {
   if (mesh) {
     Box3 fileBox;
     mesh->CalcBox(fileBox, false);
-    Prepare(fileBox.Centre(), dialog, batch);
+    Prepare(pivotGiven ? givenPivot : fileBox.Centre(), dialog, batch);
     MatrixCopy(mesh->matrix, world);
   }
   SetupFromMatrix(world, dialog, batch);

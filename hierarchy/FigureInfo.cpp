@@ -10,6 +10,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
 #include "platform/ErrorBox.h"
+#include "platform/ExitCleanup.h"
 
 namespace {
 // -0 prints as 0: the y of the file becomes a negated z.
@@ -121,13 +122,12 @@ int RunFigureInfo(const char* path) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     boxShown = true;
   });
-  int status = 0;
-  {
-    XMLHierarchy figure(path);
-    std::fputs(DescribeFigure(figure.root).c_str(), stdout);
-    std::fflush(stdout);
-    status = figure.ErrorLogged() || boxShown ? 1 : 0;
-  }
+  XMLHierarchy* figure = new XMLHierarchy(path);
+  std::fputs(DescribeFigure(figure->root).c_str(), stdout);
+  std::fflush(stdout);
+  const int status = figure->ErrorLogged() || boxShown ? 1 : 0;
+  // The process ends next; its pages go back to the system without a walk over the figure.
+  if (FreeAtExit()) delete figure;
   SetErrorBoxSink(nullptr);
   return status;
 }

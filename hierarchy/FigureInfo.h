@@ -20,5 +20,6 @@ std::string DescribePose(Branch* root);
 
 // --info: loads the figure at path without any window, prints the log lines and then the
 // tree to standard output. Returns 0, or 1 when an error line was logged or an error box
-// came up (its text goes to standard error).
+// came up (its text goes to standard error). For the end of the process: the figure is
+// freed only when FreeAtExit says so, and left to the operating system otherwise.
 int RunFigureInfo(const char* path);

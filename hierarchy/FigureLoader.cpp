@@ -14,11 +14,15 @@
 #include "figure/Leaf.h"
 #include "figure/Model.h"
 #include "figure/PrepareBatch.h"
+#include "hierarchy/FigureAxes.h"
 #include "hierarchy/NodeNames.h"
+#include "import/GltfFigure.h"
 #include "mesh/DynamicMesh.h"
 #include "mesh/ObjReader.h"
 #include "platform/ErrorBox.h"
+#include "platform/RegularFile.h"
 #include "ui/ProgressLogDialog.h"
+#include "view/Matrix.h"
 
 namespace {
 bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
@@ -30,8 +34,11 @@ bool IsModelOrGroup(const char* name) { return Is(name, "model") || Is(name, "gr
 // Collects the meshes of a subtree.
 class MeshesOf : public Branch::LeafFunc {
  public:
-  void operator()(Leaf& leaf) override { meshes.insert(leaf.mesh); }
+  void operator()(Leaf& leaf) override {
+    if (meshes.insert(leaf.mesh).second) inOrder.push_back(leaf.mesh);
+  }
   std::unordered_set<const DynamicMesh*> meshes;
+  std::vector<DynamicMesh*> inOrder;  // pre-order of the tree
 };
 }  // namespace
 
@@ -51,13 +58,26 @@ FigureLoader::~FigureLoader() {
 
 Branch* FigureLoader::Load(const char* path, MyList<DynamicMesh*>* meshList) {
   meshes = meshList;
-  progress->Open("Parsing XML");
-  progress->Log("Open file %s", path);
-  if (!Read(path)) {
-    // A tree that was never set up cannot be posed: go on with an empty figure instead.
-    DiscardAll();
-    progress->WaitForOk();
-    return nullptr;
+  if (IsGltfPath(path)) {
+    progress->Open("Reading glTF");
+    root = ReadGltfFigure(path, progress);
+    // The importer's parts own their meshes already.
+    MeshesOf imported;
+    if (root) root->ForEachLeaf(imported);
+    for (DynamicMesh* mesh : imported.inOrder) {
+      meshes->Add(mesh);
+      claimed.insert(mesh);
+    }
+  } else {
+    progress->Open("Parsing XML");
+    progress->Log("Open file %s", path);
+    if (!Read(path)) {
+      // A tree that was never set up cannot be posed: go on with an empty figure instead.
+      DiscardAll();
+      progress->WaitForOk();
+      return nullptr;
+    }
+    TurnToAxes();
   }
   progress->Log("Setup hierarchy...");
   if (root) {
@@ -79,9 +99,12 @@ bool FigureLoader::Read(const char* path) {
 
   parser = XML_ParserCreate(nullptr);
   XML_SetUserData(parser, this);
-  FILE* file = std::fopen(path, "rb");
-  if (!file) {
-    progress->Log("Error: can't open \"%s\"!", path);
+  FILE* file = nullptr;
+  size_t size = 0;
+  const OpenResult opened = OpenRegularFile(path, &file, &size);
+  if (opened != OpenResult::kOpened) {
+    progress->Log(opened == OpenResult::kNotRegular ? "Error: \"%s\" is not a regular file!"
+                                                    : "Error: can't open \"%s\"!", path);
     return false;
   }
   XML_SetElementHandler(parser, StartElement, EndElement);
@@ -91,14 +114,15 @@ bool FigureLoader::Read(const char* path) {
   for (;;) {
     size_t count = std::fread(buffer, 1, sizeof buffer, file);
     if (std::ferror(file)) {
-      // A folder opens but cannot be read; neither can a file that breaks off.
+      // A file that breaks off (a failing disk).
       progress->Log("Error: can't read \"%s\"!", path);
       read = false;
       break;
     }
     const bool final = std::feof(file) != 0;
     if (XML_Parse(parser, buffer, static_cast<int>(count), final) == XML_STATUS_ERROR) {
-      progress->Log("Error at line %i:%s", Line(), XML_ErrorString(XML_GetErrorCode(parser)));
+      // An OBJ file that changed while it was read has said why itself.
+      if (!objChanged) progress->Log("Error at line %i:%s", Line(), XML_ErrorString(XML_GetErrorCode(parser)));
       read = false;
       break;
     }
@@ -108,6 +132,53 @@ bool FigureLoader::Read(const char* path) {
   XML_ParserFree(parser);
   parser = nullptr;
   return read;
+}
+
+void FigureLoader::ReadAxes(const char** attributes) {
+  axesRead = true;
+  const char* upText = nullptr;
+  const char* frontText = nullptr;
+  for (const char** a = attributes; a[0]; a += 2) {
+    if (Is(a[0], "up")) upText = a[1];
+    if (Is(a[0], "front")) frontText = a[1];
+  }
+  if (upText && !ParseFileAxis(upText, &up)) {
+    progress->Log("Error at line %i: up \"%s\" is none of x, y, z, -x, -y, -z, taken as y!",
+                  Line(), upText);
+    up = kAxisY;
+  }
+  front = DefaultFront(up);
+  if (!frontText) return;
+  V3D given;
+  if (!ParseFileAxis(frontText, &given)) {
+    progress->Log("Error at line %i: front \"%s\" is none of x, y, z, -x, -y, -z, taken as %s!",
+                  Line(), frontText, FileAxisName(front));
+  } else if (Dot(given, up) != 0.0f) {
+    progress->Log("Error at line %i: front \"%s\" lies along up, taken as %s!", Line(),
+                  frontText, FileAxisName(front));
+  } else {
+    front = given;
+  }
+}
+
+void FigureLoader::TurnToAxes() {
+  float turn[16], identity[16];
+  FigureTurn(up, front, turn);
+  MatrixIdentity(identity);
+  if (!root || MatrixEqual(turn, identity)) return;
+  MeshesOf used;
+  root->ForEachLeaf(used);
+  for (DynamicMesh* mesh : used.inOrder) mesh->TransformAll(turn);
+  // Axes given by direction elements are in the file's frame too.
+  std::vector<Branch*> pending = {root};
+  while (!pending.empty()) {
+    Branch* node = pending.back();
+    pending.pop_back();
+    node->direction = TransformDirection(turn, node->direction);
+    for (MyList<Branch*>::Node* child = node->Children().first; child; child = child->next) {
+      pending.push_back(child->value);
+    }
+  }
 }
 
 int FigureLoader::Line() const {
@@ -135,9 +206,15 @@ void FigureLoader::OnStart(const char* name, const char** attributes) {
     return;
   }
   if (Is(name, "root")) {
+    if (!axesRead) ReadAxes(attributes);
     for (const char** a = attributes; a[0]; a += 2) {
       if (Is(a[0], "source")) {
-        LoadObj(SourcePath(a[1]).c_str(), nullptr, meshes, progress);
+        sources.push_back(SourcePath(a[1]));
+        if (!LoadObj(sources.back().c_str(), nullptr, meshes, progress)) {
+          // Its meshes are no figure: reading ends, and the figure is empty.
+          objChanged = true;
+          XML_StopParser(parser, XML_FALSE);
+        }
         break;
       }
     }

@@ -1,5 +1,6 @@
-// Reads a figure file with Expat into a tree of parts and sets the tree up. Lives only while
-// one figure is read; what it builds goes to the caller, who owns it from then on.
+// Reads a figure file with Expat (or a glTF character through the importer) into a tree of
+// parts and sets the tree up. Lives only while one figure is read; what it builds goes to
+// the caller, who owns it from then on.
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "figure/MyList.h"
+#include "view/V3D.h"
 
 class Branch;
 class DynamicMesh;
@@ -32,11 +34,13 @@ class FigureLoader {
   FigureLoader(const FigureLoader&) = delete;
   FigureLoader& operator=(const FigureLoader&) = delete;
 
-  // Reads the figure file at path, sets the tree up and waits for OK in the loading window.
-  // Returns the root (the caller deletes it; null for an empty or unreadable figure) and
-  // puts the meshes of the tree into meshes, whose parts own them. Problems are lines in
+  // Reads the figure file (or a .glb/.gltf character) at path, sets the tree up and waits for
+  // OK in the loading window. Returns the root (the caller deletes it; null for an empty or
+  // unreadable figure) and puts the meshes of the tree into meshes, whose parts own them. Problems are lines in
   // the log. Relative "source" paths are taken from path's folder.
   Branch* Load(const char* path, MyList<DynamicMesh*>* meshes);
+  // The OBJ files the figure file named, as they were opened.
+  const std::vector<std::string>& Sources() const { return sources; }
 
   // Expat's element handlers; loader is the FigureLoader reading.
   static void StartElement(void* loader, const char* name, const char** attributes);
@@ -50,6 +54,11 @@ class FigureLoader {
   void StartGroupMember(const char** attributes);
   void StartDirection(const char** attributes);
   void EndNode(const char* name);
+  // The up and front attributes of the first root element.
+  void ReadAxes(const char** attributes);
+  // Turns the tree's meshes and axes so that the file's up is up and its front faces the
+  // first view.
+  void TurnToAxes();
   int Line() const;
   std::string SourcePath(const char* source) const;
   // After a failed read: every node built so far and every mesh go.
@@ -62,9 +71,14 @@ class FigureLoader {
   Branch* root = nullptr;
   Branch* open = nullptr;  // the innermost open model or group element's node
   XML_ParserStruct* parser = nullptr;  // freed when reading ends
+  std::vector<std::string> sources;
   std::string folder;  // of the figure file, with its trailing '/'; empty for the working one
   std::unordered_set<const DynamicMesh*> claimed;  // meshes a part owns
   std::vector<Branch*> discarded;  // dropped or replaced subtrees, freed after loading
+  bool axesRead = false;
+  V3D up = kAxisY;     // file axes
+  V3D front = kAxisX;
   int depth = 0;       // open model and group elements
   int skipLevels = 0;  // open elements inside a refused one
+  bool objChanged = false;  // an OBJ file changed while it was read
 };

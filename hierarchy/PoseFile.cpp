@@ -5,22 +5,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <limits>
+#include <random>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "figure/Branch.h"
 #include "hierarchy/NodeNames.h"
+#include "platform/RegularFile.h"
 #include "view/Matrix.h"
 
 namespace {
 // A figure of a hundred thousand nodes writes about 25 MB.
-constexpr long kMaxPoseFileBytes = 256L * 1024 * 1024;
+constexpr size_t kMaxPoseFileBytes = 256u * 1024 * 1024;
 // How far a rotation's columns may stray from unit length and from each other. Loose enough
 // for the rounding that thousands of drag steps pile up; a scale or a shear is far beyond it.
 constexpr float kRotationTolerance = 0.01f;
@@ -100,6 +105,51 @@ bool ParseNodeLine(const std::string& text, int line, PoseEntry* entry, std::str
     return false;
   }
   return true;
+}
+
+// The longest file name folder takes.
+size_t LongestName(const std::string& folder) {
+  const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return longest > 7 ? static_cast<size_t>(longest) : NAME_MAX;
+}
+// Writes all of text to fd and waits until it is on disk, so that a rename can make it the file.
+bool WriteAll(int fd, const std::string& text, std::string* error) {
+  for (size_t written = 0; written < text.size();) {
+    ssize_t count = write(fd, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      *error = std::string("can't write: ") + std::strerror(count < 0 ? errno : ENOSPC);
+      return false;
+    }
+    written += static_cast<size_t>(count);
+  }
+  if (fsync(fd) != 0) {
+    *error = std::string("can't write: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// Gives the unnamed file fd a free temporary name beside path (in *temporary); the rename
+// that follows at once is the only moment the name exists.
+bool LinkBeside(int fd, const std::string& path, const std::string& folder,
+                std::string* temporary, std::string* error) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *temporary = TemporaryNameBeside(path, LongestName(folder));
+    for (size_t k = temporary->size() - 6; k < temporary->size(); ++k) {
+      (*temporary)[k] = kLetters[random() % (sizeof kLetters - 1)];
+    }
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary->c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  *error = std::string("can't name the new file: ") + std::strerror(errno);
+  temporary->clear();
+  return false;
 }
 
 void AppendNumber(std::string* out, float value) {
@@ -204,62 +254,58 @@ bool MatchPose(const std::vector<PoseEntry>& entries, const NodeIndex& nodes,
   return true;
 }
 
+bool CheckWorldMatrices(const std::vector<Branch*>& nodes,
+                        const std::vector<PoseChange>& changes, std::string* error) {
+  std::unordered_map<const Branch*, const float*> locals;
+  for (const PoseChange& change : changes) locals[change.node] = change.after;
+  std::unordered_map<const Branch*, std::array<float, 16>> worlds;
+  for (Branch* node : nodes) {
+    auto changed = locals.find(node);
+    const float* local = changed == locals.end() ? node->local : changed->second;
+    std::array<float, 16>& world = worlds[node];
+    auto parent = worlds.find(node->parent);
+    if (parent == worlds.end()) {
+      MatrixCopy(local, world.data());
+    } else {
+      MatrixMultiply(parent->second.data(), local, world.data());
+    }
+    for (float value : world) {
+      if (std::isfinite(value)) continue;
+      const char* name = NodeName(node);
+      *error = std::string("the pose puts \"") + (name ? name : "") +
+               "\" out of range: its world matrix would not be finite";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool ReadTextFile(const std::string& path, std::string* text, std::string* error) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    *error = std::string("can't open: ") + std::strerror(errno);
-    return false;
-  }
-  text->clear();
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    size_t count = std::fread(buffer, 1, sizeof buffer, file);
-    text->append(buffer, count);
-    if (static_cast<long>(text->size()) > kMaxPoseFileBytes) {
-      *error = "too large for a pose file";
-      ok = false;
-      break;
-    }
-    if (count < sizeof buffer) {
-      if (std::ferror(file)) {
-        *error = std::string("can't read: ") + std::strerror(errno);
-        ok = false;
-      }
-      break;
-    }
-  }
-  std::fclose(file);
-  return ok;
+  return ReadRegularFile(path.c_str(), kMaxPoseFileBytes, text, error);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error) {
-  std::string temporary = path + ".XXXXXX";
-  int fd = mkstemp(&temporary[0]);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string temporary;
+  // Unnamed until it is whole, the file cannot outlive a failed write or a killed process.
+  int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  bool named = false;
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // A file system (or kernel) without unnamed files: a named one, removed on failure.
+    temporary = TemporaryNameBeside(path, LongestName(folder));
+    fd = mkstemp(&temporary[0]);
+    named = fd >= 0;
+    // mkstemp makes the file private; the pose file gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (named) fchmod(fd, 0666 & ~mask);
+  }
   if (fd < 0) {
     *error = std::string("can't create a file beside it: ") + std::strerror(errno);
     return false;
   }
-  // mkstemp makes the file private; the pose file gets the usual permissions.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  bool ok = true;
-  for (size_t written = 0; ok && written < text.size();) {
-    ssize_t count = write(fd, text.data() + written, text.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      *error = std::string("can't write: ") + std::strerror(count < 0 ? errno : ENOSPC);
-      ok = false;
-    } else {
-      written += static_cast<size_t>(count);
-    }
-  }
-  // The data must be on disk before the rename makes it the file.
-  if (ok && fsync(fd) != 0) {
-    *error = std::string("can't write: ") + std::strerror(errno);
-    ok = false;
-  }
+  bool ok = WriteAll(fd, text, error) && (named || LinkBeside(fd, path, folder, &temporary, error));
   if (close(fd) != 0 && ok) {
     *error = std::string("can't write: ") + std::strerror(errno);
     ok = false;
@@ -268,8 +314,20 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
     *error = std::string("can't replace it: ") + std::strerror(errno);
     ok = false;
   }
-  if (!ok) unlink(temporary.c_str());
+  if (!ok && !temporary.empty()) unlink(temporary.c_str());
   return ok;
+}
+
+std::string TemporaryNameBeside(const std::string& path, size_t longestName) {
+  const size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t limit = longestName - 7;
+  if (name.size() > limit) {
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return path.substr(0, slash == std::string::npos ? 0 : slash + 1) + name + ".XXXXXX";
 }
 
 std::string PosePathBeside(const std::string& figurePath) {

@@ -32,12 +32,23 @@ bool ParsePose(const std::string& text, std::vector<PoseEntry>* entries, std::st
 bool MatchPose(const std::vector<PoseEntry>& entries, const NodeIndex& nodes,
                std::vector<PoseChange>* changes, std::string* error);
 
-// The whole file; false with *error when it cannot be read (or is larger than a pose file
-// can sensibly be).
+// False with *error when changes would give some node a world matrix that is not finite (each
+// local finite and rigid, but their products overflow). nodes in pre-order, as Nodes() gives.
+bool CheckWorldMatrices(const std::vector<Branch*>& nodes,
+                        const std::vector<PoseChange>& changes, std::string* error);
+
+// The whole file; false with *error when it cannot be read, is not a regular file (a FIFO, a
+// device) or is larger than a pose file can sensibly be.
 bool ReadTextFile(const std::string& path, std::string* text, std::string* error);
 // Writes text to a temporary file beside path and renames it over path, so that path holds
 // either its old content or all of text. False with *error, and path untouched, on failure.
+// The temporary file has no name until it is whole (O_TMPFILE) where the file system allows;
+// elsewhere it is named as below and removed on failure.
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error);
+// "<name>.XXXXXX" beside path (six characters to fill in), path's own name cut so that the
+// whole is at most longestName bytes: it fits wherever path's name fits. A cut never splits
+// a UTF-8 character.
+std::string TemporaryNameBeside(const std::string& path, size_t longestName);
 // "<figure name>.pose" in the figure file's folder: the figure file's name without its
 // extension.
 std::string PosePathBeside(const std::string& figurePath);

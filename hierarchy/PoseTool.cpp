@@ -188,7 +188,8 @@ bool PoseTool::LoadPose(const std::string& path) {
   std::vector<PoseEntry> entries;
   std::vector<PoseChange> changes;
   if (!ReadTextFile(path, &text, &error) || !ParsePose(text, &entries, &error) ||
-      !MatchPose(entries, index, &changes, &error)) {
+      !MatchPose(entries, index, &changes, &error) ||
+      !CheckWorldMatrices(nodes, changes, &error)) {
     ReportError("pose file \"%s\" not read: %s", path.c_str(), error.c_str());
     return false;
   }

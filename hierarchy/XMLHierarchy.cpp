@@ -10,6 +10,7 @@
 XMLHierarchy::XMLHierarchy(const char* path) : tool(path ? path : "") {
   FigureLoader loader(&progress);
   root = loader.Load(path ? path : "", &meshes);
+  sources = loader.Sources();
   tool.CaptureRestPose(root);
 }
 
@@ -69,9 +70,25 @@ void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& vi
 }
 
 void XMLHierarchy::Draw(float grey) {
+  DrawModels(grey);
+  DrawOutlines();
+}
+
+void XMLHierarchy::DrawModels(float grey) {
   if (!root) return;
   glColor3f(grey, grey, grey);
   root->DrawModel();
+}
+
+void XMLHierarchy::AppendPose(std::vector<float>* matrices) {
+  for (Branch* node : tool.Nodes()) {
+    const float* matrix = node->GetMatrix();
+    if (matrix) matrices->insert(matrices->end(), matrix, matrix + 16);
+  }
+}
+
+void XMLHierarchy::DrawOutlines() {
+  if (!root) return;
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glColor3f(0.0f, 0.0f, 0.0f);

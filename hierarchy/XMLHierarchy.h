@@ -21,9 +21,10 @@ class DynamicMesh;
 
 class XMLHierarchy {
  public:
-  // Reads the figure file at path, builds and sets up the tree, and waits for OK in the
-  // loading window. Returns in every case; problems are lines in the log, and the figure is
-  // then partial or empty. Relative "source" paths are taken from path's folder.
+  // Reads the figure file (or a .glb/.gltf character) at path, builds and sets up the tree,
+  // and waits for OK in the loading window. Returns in every case; problems are lines in the
+  // log, and the figure is then partial or empty. Relative "source" paths are taken from
+  // path's folder.
   explicit XMLHierarchy(const char* path);
   // Deletes the tree (its parts' meshes with it) and closes the loading window.
   virtual ~XMLHierarchy();
@@ -44,6 +45,11 @@ class XMLHierarchy {
   // Meshes at the grey level, then black outlines under the identity model-view matrix.
   // Needs the GL context current; nothing without a root.
   void Draw(float grey);
+  // The two halves of Draw: the meshes alone, and the outlines alone (their colours set here).
+  void DrawModels(float grey);
+  void DrawOutlines();
+  // Every part's world matrix (16 floats each) in tree order, appended to *matrices.
+  void AppendPose(std::vector<float>* matrices);
   // Grows box by every part's current box; without a root box stays as it is.
   void GetCurrentBox(Box3* box);
   void SetSelection(Branch* node);
@@ -74,6 +80,8 @@ class XMLHierarchy {
   LeftButtonState leftButton;  // pressX/pressY, lastX/lastY, leftWasDown, dragging, axisMode
   bool f2WasDown = false;
   ProgressLogDialog progress;
+  // The OBJ files the figure file named, as opened (so that nothing overwrites them).
+  std::vector<std::string> sources;
   // The meshes of the tree, in reading order; the pointers only, the meshes belong to the
   // parts.
   MyList<DynamicMesh*> meshes;

@@ -10,6 +10,10 @@
 
 namespace {
 constexpr float kExtentMargin = 1.1f;
+// Depth offset of the filtered depth pass: this many times the surface's depth slope per
+// pixel, plus this many of the depth buffer's smallest steps.
+constexpr float kSlopeOffset = 2.0f;
+constexpr float kSlopeOffsetUnits = 2.0f;
 // The depth row maps z to 0.5 z + 0.48: compared depths lie 0.02 nearer the light than stored
 // ones, so lit surfaces do not shadow themselves.
 constexpr float kBias[4][4] = {{0.5f, 0.0f, 0.0f, 0.5f},
@@ -150,17 +154,18 @@ void Shadow::BeginDepthPass(const Box3& box) {
 
   // Depth does not depend on texturing, and sampling the map while rendering into it would
   // be a feedback loop; BeginShadowedPass switches both back on.
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_TEXTURE_GEN_S);
-  glDisable(GL_TEXTURE_GEN_T);
-  glDisable(GL_TEXTURE_GEN_R);
-  glDisable(GL_TEXTURE_GEN_Q);
+  EndShadowedPass();
   if (framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (filtered) {
+    glPolygonOffset(kSlopeOffset, kSlopeOffsetUnits);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+  }
 }
 
 void Shadow::CopyDepth(int clientWidth, int clientHeight) {
+  glDisable(GL_POLYGON_OFFSET_FILL);
   if (framebuffer != 0) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   } else if (texture != 0) {
@@ -196,6 +201,30 @@ void Shadow::BeginShadowedPass() {
   glPopMatrix();
   glMatrixMode(matrixMode);
 
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE_ARB, GL_COMPARE_R_TO_TEXTURE_ARB);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC_ARB, GL_LEQUAL);
+  glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE_ARB, GL_ALPHA);
+}
+
+void Shadow::EndShadowedPass() {
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glDisable(GL_TEXTURE_GEN_R);
+  glDisable(GL_TEXTURE_GEN_Q);
+}
+
+void Shadow::SetFiltered(bool on) {
+  filtered = on;
+  if (texture == 0) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  const GLint filter = on ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  // Filtered lookups at the map's edge would blend in GL_CLAMP's border (depth 0: shadow).
+  const GLint wrap = on ? GL_CLAMP_TO_EDGE : GL_CLAMP;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE_ARB, GL_COMPARE_R_TO_TEXTURE_ARB);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC_ARB, GL_LEQUAL);
   glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE_ARB, GL_ALPHA);

@@ -46,6 +46,13 @@ class Shadow {
   void CopyDepth(int clientWidth, int clientHeight);
   // Leaves texturing and texture-coordinate generation on, with the depth comparison in alpha.
   void BeginShadowedPass();
+  // Texturing and texture-coordinate generation off again.
+  void EndShadowedPass();
+  // For a shader's filtered lookups: the texture compares with linear filtering, and the depth
+  // pass pushes sloped surfaces back in proportion to their slope, so that a lookup a texel
+  // away on a surface seen edge-on by the light does not find the surface itself in front.
+  // Off: nearest texels and a constant bias only, as the fixed passes compare.
+  void SetFiltered(bool on);
 
   unsigned int texture = 0;
   V3D lightDirection = kZero;
@@ -53,4 +60,5 @@ class Shadow {
 
  private:
   unsigned int framebuffer = 0;  // 0: the depth pass draws into the window and is copied
+  bool filtered = false;
 };

@@ -437,6 +437,7 @@ void DynamicMesh::EndCreate() {
     firstMatch[node.index] = best;
   }
   // Collision triangles four at a time; a last group of fewer one by one.
+  collisionTriangles.Reserve(triangleCountPending);
   V3D a[4], b[4], c[4];
   CollisionTriangle four[4];
   int filled = 0;

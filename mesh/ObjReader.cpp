@@ -4,29 +4,37 @@
 // finished object on a worker thread of the shared pool while reading goes on.
 #include "mesh/ObjReader.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "mesh/DynamicMesh.h"
+#include "platform/RegularFile.h"
 #include "platform/WorkerPool.h"
 #include "ui/ProgressLogDialog.h"
 
 namespace {
 // Progress is reported after this many bytes; the window paces its own event handling.
 constexpr size_t kPositionStep = 1 << 16;
+// No OBJ line comes near this; a longer one (a file that is no OBJ text, a device copied
+// into a file) is skipped and named in the log, and the rest of the file is read.
+constexpr size_t kMaxLineBytes = 1 << 20;
+
+// Called before each piece of a file is read, on the thread that reads it (for tests).
+std::function<void(size_t)> readHook;
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
@@ -156,6 +164,8 @@ struct ObjPiece {
   std::vector<Object> objects;
   std::vector<std::vector<Vertex>> triangles;  // kept triangles, one list before each object line and one after
   int badNumbers = 0;  // out of range or not finite, read as 0
+  size_t lines = 0;    // in this piece
+  std::vector<size_t> longLines;  // the piece's lines (from 1) longer than kMaxLineBytes
 };
 
 // Where a piece read on the calling thread reports how far it got.
@@ -187,7 +197,11 @@ void ReadPiece(ObjPiece& piece, const LineProgress* progress) {
   while (p < end) {
     const char* lineEnd = LineEnd(p, end);
     const char c1 = p + 1 < lineEnd ? p[1] : '\0';
-    switch (*p) {
+    ++piece.lines;
+    // A line too long to be OBJ text is left out whole.
+    const bool tooLong = static_cast<size_t>(lineEnd - p) > kMaxLineBytes;
+    if (tooLong) piece.longLines.push_back(piece.lines);
+    switch (tooLong ? '\0' : *p) {
       case 'v':
         if (IsBlank(c1)) {
           piece.positions.push_back(ParseVector(p + 2, lineEnd, piece.badNumbers));
@@ -263,6 +277,11 @@ class ObjParser {
   void AddPiece(ObjPiece& piece);
   DynamicMesh* Current() const { return current; }
   int BadNumbers() const { return badNumbers; }
+  // The next line of the file is longer than kMaxLineBytes and was skipped unread; its line
+  // end (the next piece's first line) counts it.
+  void LongLine() { longLines.push_back(lines + 1); }
+  // The file's lines (from 1) longer than kMaxLineBytes, in file order.
+  const std::vector<size_t>& LongLines() const { return longLines; }
 
  private:
   // An "o" line (isO) or a "g" line with the given name.
@@ -277,10 +296,12 @@ class ObjParser {
   bool seenO = false;
   size_t reported = 0;  // file offset last given to SetPosition
   int badNumbers = 0;   // out of range or not finite, read as 0
+  size_t lines = 0;     // of the pieces so far
+  std::vector<size_t> longLines;
 };
 
 void ObjParser::Parse(const char* text, size_t size, size_t base) {
-  ObjPiece piece{text, text + size, {}, {}, {}, {}, {}, {}, 0};
+  ObjPiece piece{text, text + size, {}, {}, {}, {}, {}, {}, 0, 0, {}};
   const LineProgress progress{log, base, &reported};
   ReadPiece(piece, &progress);
   const long long positionsBase = static_cast<long long>(positions.size());
@@ -294,6 +315,8 @@ void ObjParser::Parse(const char* text, size_t size, size_t base) {
 void ObjParser::AddPiece(ObjPiece& piece) {
   badNumbers = static_cast<int>(std::min<long long>(
       static_cast<long long>(badNumbers) + piece.badNumbers, INT32_MAX));
+  for (size_t line : piece.longLines) longLines.push_back(lines + line);
+  lines += piece.lines;
   for (size_t k = 0; k < piece.objects.size(); ++k) {
     if (!piece.triangles[k].empty()) current->AddKeptTriangles(std::move(piece.triangles[k]));
     ObjectLine(piece.objects[k].isO, piece.objects[k].name);
@@ -333,7 +356,7 @@ void ParseInPieces(const char* text, size_t size, size_t base, ObjParser& parser
       const char* newline = static_cast<const char*>(std::memchr(cut, '\n', end - cut));
       cut = newline ? newline + 1 : end;
     }
-    pieces.push_back(ObjPiece{start, cut, {}, {}, {}, {}, {}, {}, 0});
+    pieces.push_back(ObjPiece{start, cut, {}, {}, {}, {}, {}, {}, 0, 0, {}});
     start = cut;
   }
   std::atomic<size_t> done{0};
@@ -392,24 +415,56 @@ size_t BomLength(const char* text, size_t size) {
   return size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
 }
 
+// Whether buffer[0, cut) ends with a whole line end: a '\r' at the end of what is filled may
+// be the first half of a "\r\n".
+bool EndsLine(const char* buffer, size_t cut, size_t filled) {
+  const char c = buffer[cut - 1];
+  return c == '\n' || (c == '\r' && cut < filled && buffer[cut] != '\n');
+}
+
+// Reads on into buffer (filled bytes of capacity, all inside one overlong line) until the
+// line's end, which stays at buffer[0]; *base and *total follow. False when the file ends
+// first.
+bool SkipToLineEnd(FILE* file, char* buffer, size_t capacity, size_t* filled, size_t* base,
+                   size_t* total) {
+  for (;;) {
+    const char* lineEnd = LineEnd(buffer, buffer + *filled);
+    const size_t skipped = static_cast<size_t>(lineEnd - buffer);
+    std::memmove(buffer, lineEnd, *filled - skipped);
+    *filled -= skipped;
+    *base += skipped;
+    if (*filled > 0) return true;
+    const size_t got = std::fread(buffer, 1, capacity, file);
+    if (got == 0) return false;
+    *filled = got;
+    *total += got;
+  }
+}
+
 // Reads the file in pieces of whole lines: the piece being parsed stays in the cache, and a
-// large file is never held whole. A line longer than the buffer grows it.
-void ParseFile(FILE* file, const char* name, ObjParser& parser, ProgressLogDialog* log) {
-  size_t capacity = 1 << 20;
+// large file is never held whole. The buffer holds twice the longest line; a line that does
+// not fit is skipped. Returns the bytes read.
+size_t ParseFile(FILE* file, const char* name, ObjParser& parser, ProgressLogDialog* log) {
+  const size_t capacity = 2 * kMaxLineBytes;
   std::unique_ptr<char[]> buffer(new char[capacity]);
   size_t filled = 0;  // bytes in buffer
   size_t base = 0;    // file offset of buffer[0]
+  size_t total = 0;   // bytes read
+  size_t reads = 0;
   bool first = true;
   size_t start = 0;   // where the next piece begins in buffer: after a byte-order mark
   for (;;) {
+    if (readHook) readHook(reads);
+    ++reads;
     size_t got = std::fread(buffer.get() + filled, 1, capacity - filled, file);
     filled += got;
+    total += got;
     bool atEnd = got == 0;
     if (first && (filled >= 3 || atEnd)) {
       first = false;
       if (IsUtf16(buffer.get(), filled)) {
         log->Log("Error: \"%s\" is UTF-16 text, save it as UTF-8", name);
-        return;
+        return total;
       }
       start = BomLength(buffer.get(), filled);
     } else if (first) {
@@ -417,24 +472,24 @@ void ParseFile(FILE* file, const char* name, ObjParser& parser, ProgressLogDialo
     }
     size_t cut = filled;
     if (!atEnd) {
-      while (cut > start && buffer[cut - 1] != '\n' && buffer[cut - 1] != '\r') --cut;
+      while (cut > start && !EndsLine(buffer.get(), cut, filled)) --cut;
       if (cut == start) {
-        if (filled == capacity) {
-          std::unique_ptr<char[]> larger(new char[capacity * 2]);
-          std::memcpy(larger.get(), buffer.get(), filled);
-          buffer = std::move(larger);
-          capacity *= 2;
-        }
+        if (filled < capacity) continue;
+        parser.LongLine();
+        filled -= start;
+        base += start;
+        std::memmove(buffer.get(), buffer.get() + start, filled);
+        start = 0;
+        if (!SkipToLineEnd(file, buffer.get(), capacity, &filled, &base, &total)) return total;
         continue;
       }
     }
-    // A "\r\n" split between two pieces leaves an empty line, which is ignored anyway.
     parser.Parse(buffer.get() + start, cut - start, base + start);
     start = 0;
     std::memmove(buffer.get(), buffer.get() + cut, filled - cut);
     base += cut;
     filled -= cut;
-    if (atEnd) return;
+    if (atEnd) return total;
   }
 }
 
@@ -452,6 +507,29 @@ void ParseText(const char* text, size_t size, const char* name, ObjParser& parse
   } else {
     parser.Parse(text + bom, size - bom, bom);
   }
+}
+
+// Reads size bytes of fd into text, one piece per worker side by side (from the page cache
+// the copy costs little beside the parse). Returns the bytes read: fewer when the file was
+// shortened meanwhile or a read failed.
+size_t ReadInPieces(int fd, char* text, size_t size, WorkerPool& pool, ProgressLogDialog* log) {
+  const size_t count = pool.Workers() > 0 ? pool.Workers() : 1;
+  std::atomic<size_t> read{0};
+  for (size_t i = 0; i < count; ++i) {
+    pool.Submit([=, &read] {
+      if (readHook) readHook(i);
+      const size_t end = size / count * (i + 1) + (i + 1 == count ? size % count : 0);
+      for (size_t at = size / count * i; at < end;) {
+        const ssize_t got = pread(fd, text + at, end - at, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        at += static_cast<size_t>(got);
+        read.fetch_add(static_cast<size_t>(got));
+      }
+    });
+  }
+  pool.Wait([log] { log->SetPosition(0); });
+  return read.load();
 }
 
 // What LoadObj and LoadObjText share; feed hands the text to the parser once the clock runs.
@@ -482,6 +560,10 @@ void Load(const char* name, size_t size, DynamicMesh* mesh, MyList<DynamicMesh*>
     log->Log("Error: %i numbers in \"%s\" are out of range or not finite, read as 0",
              parser.BadNumbers(), name);
   }
+  for (size_t line : parser.LongLines()) {
+    log->Log("Error at line %zu of \"%s\": longer than %zu bytes, skipped", line, name,
+             kMaxLineBytes);
+  }
 
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
@@ -495,53 +577,58 @@ void Load(const char* name, size_t size, DynamicMesh* mesh, MyList<DynamicMesh*>
 
 }  // namespace
 
-void LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
+bool LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
              ProgressLogDialog* log) {
   bool madeMesh = !mesh;
   if (!mesh) mesh = new DynamicMesh;
   if (meshes) meshes->Add(mesh);
   // Binary: line ends of every kind are handled by the parser itself.
-  FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) {
+  FILE* file = nullptr;
+  size_t size = 0;
+  const OpenResult opened = path ? OpenRegularFile(path, &file, &size) : OpenResult::kCannotOpen;
+  if (opened != OpenResult::kOpened) {
+    // A FIFO or a device would never end (or never start): it is named, not read.
+    if (opened == OpenResult::kNotRegular && log) log->Log("Error: \"%s\" is not a regular file!", path);
     if (madeMesh && !meshes) delete mesh;
-    return;
+    return true;
   }
-  long size = 0;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size < 0) size = 0;
-  std::fseek(file, 0, SEEK_SET);
+  const FileStamp stamp = StampOf(file);
+  bool whole = true;
+  auto checkWhole = [&](size_t read, ProgressLogDialog* log) {
+    if (read != size || StampOf(file) != stamp) {
+      log->Log("Error: \"%s\" changed while it was read!", path);
+      whole = false;
+    }
+  };
   WorkerPool& pool = WorkerPool::Shared();
-  struct stat info;
-  const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-  if (regular && pool.Workers() > 0 && static_cast<size_t>(size) >= parallelParseBytes) {
-    // Pieces need the whole text at hand: mapped, it is not copied first.
-    Load(path, static_cast<size_t>(size), mesh, meshes, log, madeMesh,
-         [&](ObjParser& parser, ProgressLogDialog* log) {
-           const size_t length = static_cast<size_t>(size);
-           void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fileno(file), 0);
-           if (mapped != MAP_FAILED) {
-             ParseText(static_cast<const char*>(mapped), length, path, parser, log);
-             munmap(mapped, length);
-             return;
-           }
-           std::unique_ptr<char[]> text(new char[length]);
-           size_t got = std::fread(text.get(), 1, length, file);
-           ParseText(text.get(), got, path, parser, log);
-           if (std::ferror(file)) log->Log("Error: can't read \"%s\"!", path);
-         });
+  std::unique_ptr<char[]> text;
+  if (pool.Workers() > 0 && size >= parallelParseBytes) text.reset(new (std::nothrow) char[size]);
+  if (text) {
+    // Pieces need the whole text at hand. It is copied, not mapped: a mapped file that another
+    // program shortens meanwhile ends the process with SIGBUS.
+    Load(path, size, mesh, meshes, log, madeMesh, [&](ObjParser& parser, ProgressLogDialog* log) {
+      const size_t read = ReadInPieces(fileno(file), text.get(), size, pool, log);
+      checkWhole(read, log);
+      if (whole) ParseText(text.get(), size, path, parser, log);
+    });
   } else {
-    // A folder is no regular file, so it always comes here.
-    Load(path, static_cast<size_t>(size), mesh, meshes, log, madeMesh,
-         [&](ObjParser& parser, ProgressLogDialog* log) {
-           ParseFile(file, path, parser, log);
-           // A folder opens but does not read; neither does a file that breaks off.
-           if (std::ferror(file)) log->Log("Error: can't read \"%s\"!", path);
-         });
+    Load(path, size, mesh, meshes, log, madeMesh, [&](ObjParser& parser, ProgressLogDialog* log) {
+      const size_t read = ParseFile(file, path, parser, log);
+      // A file that breaks off (a failing disk).
+      if (std::ferror(file)) {
+        log->Log("Error: can't read \"%s\"!", path);
+      } else {
+        checkWhole(read, log);
+      }
+    });
   }
   std::fclose(file);
+  return whole;
 }
 
 void SetObjParallelParseBytes(size_t bytes) { parallelParseBytes = bytes; }
+
+void SetObjReadHook(std::function<void(size_t piece)> hook) { readHook = std::move(hook); }
 
 size_t ObjParallelParseBytes() { return parallelParseBytes; }
 

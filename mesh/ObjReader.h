@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "figure/MyList.h"
 
@@ -13,8 +14,11 @@ class ProgressLogDialog;
 // with meshes every object becomes its own mesh, appended in file order (the list does not
 // own them), without it all objects go into the one mesh. A mesh the reader made and could
 // hand to no list is deleted again. With log null the reader opens its own "Loading Obj..."
-// window and waits for OK. A file that cannot be opened returns at once, silently.
-void LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
+// window and waits for OK. A file that cannot be opened returns at once, silently; one that is
+// not a regular file (a FIFO, a device, a folder) is logged as such and not read. Lines
+// longer than 1 MiB are skipped, each named in the log. Returns false when the file changed
+// while it was read (logged): the meshes then hold no consistent figure, for the caller to drop.
+bool LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
              ProgressLogDialog* log);
 
 // The same for OBJ text already in memory; name stands in for the path in the log.
@@ -25,3 +29,6 @@ void LoadObjText(const char* text, size_t size, const char* name, DynamicMesh* m
 // pool when it has workers; the result is the same as one pass. For tests and benchmarks.
 void SetObjParallelParseBytes(size_t bytes);
 size_t ObjParallelParseBytes();
+// Called before each piece of an OBJ file is read, with the piece's number, on the thread that
+// reads it; empty for none. For tests that change the file while it is read.
+void SetObjReadHook(std::function<void(size_t piece)> hook);

@@ -4,10 +4,11 @@
 set -euo pipefail
 
 build_packages=(build-essential cmake pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev
-  libexpat1-dev libfreetype-dev libfontconfig-dev fonts-liberation libimgui-dev libpng-dev)
+  libexpat1-dev libfreetype-dev libfontconfig-dev fonts-liberation libimgui-dev libpng-dev
+  libtinygltf-dev nlohmann-json3-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick clang
   libclang-rt-14-dev
-  python3)
+  python3 libtinyobjloader-dev time)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-}" = "--test" ]; then

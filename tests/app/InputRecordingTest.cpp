@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/InputRecording.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 InputState State(int x, int y, int wheel, bool left, bool ctrl, bool f2) {
@@ -90,9 +91,9 @@ TEST(InputRecording, RefusesBadFilesWithTheLine) {
   };
   const Case cases[] = {
       {"empty file", "", "1: empty file"},
-      {"no header", "3 x=1\n", "1: the first line must be \"karvel-input 1\""},
+      {"no header", "3 x=1\n", "1: the first line must be \"karvel-input 2\""},
       {"another format", "karvel-pose 1\n", "1: the first line must be"},
-      {"a newer version", "karvel-input 2\n1 x=1\n", "1: recording version 2 is newer"},
+      {"a newer version", "karvel-input 3\n1 x=1\nend\n", "1: recording version 3 is newer"},
       {"unknown field", "karvel-input 1\n1 x=1 alt=1\n", "2: unknown field \"alt\""},
       {"no value", "karvel-input 1\n1 x\n", "2: \"x\" is not FIELD=VALUE"},
       {"flag not 0 or 1", "karvel-input 1\n1 left=2\n", "2: field \"left\" needs 0 or 1"},
@@ -151,6 +152,12 @@ TEST(InputRecording, RecorderFileReplaysTheSameSteps) {
     for (const InputState& state : session) recorder.Step(state);
     EXPECT_EQ(recorder.Steps(), 9);
   }  // the destructor ends the file
+  std::ifstream written(path, std::ios::binary);
+  std::ostringstream text;
+  text << written.rdbuf();
+  EXPECT_EQ(text.str().rfind("karvel-input 2\n", 0), 0u);
+  // The quiet steps at the end make the last line before the end line.
+  EXPECT_EQ(text.str().substr(text.str().size() - 6), "9\nend\n");
   InputPlayer player;
   std::string error;
   ASSERT_TRUE(player.Load(path.c_str(), &error)) << error;
@@ -213,4 +220,82 @@ TEST(InputRecording, PosingKeysAreRecordedAndReadBack) {
     }
     EXPECT_FALSE(steps[1].state.*key.flag);
   }
+}
+
+TEST(InputRecording, EndLineTellsAWholeFileFromACutOne) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* error;  // the start of the message; null when the file plays
+  };
+  const Case cases[] = {
+      {"version 2 with its end line", "karvel-input 2\n3 x=316\nend\n", nullptr},
+      {"comments and blank lines after the end line", "karvel-input 2\n3 x=1\nend\n\n# c\n", nullptr},
+      {"an end line without a line end", "karvel-input 2\n3 x=1\nend", nullptr},
+      {"version 2 cut after a whole line", "karvel-input 2\n3 x=1\n5 y=316\n",
+       "3: recording ends without its end line"},
+      {"version 2 cut inside a line", "karvel-input 2\n3 x=1\n5 y=31",
+       "3: recording ends without its end line"},
+      {"version 2, the header alone", "karvel-input 2\n", "1: recording ends without its end line"},
+      {"version 1 whole without an end line", "karvel-input 1\n3 x=1\n5 y=316\n", nullptr},
+      {"version 1 cut inside a line", "karvel-input 1\n3 x=1\n5 y=31",
+       "3: recording ends without its end line"},
+      {"a step after the end line", "karvel-input 2\n3 x=1\nend\n4 x=2\n",
+       "4: text after the end line"},
+      {"an end line with more", "karvel-input 2\n3 x=1\nend 4\n", "3: the end line takes nothing"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    std::vector<RecordedStep> steps;
+    std::string error;
+    const bool parsed = ParseRecording(row.text, &steps, &error);
+    if (!row.error) {
+      EXPECT_TRUE(parsed) << error;
+      ASSERT_FALSE(steps.empty());
+      EXPECT_EQ(steps[0].step, 3);
+      continue;
+    }
+    EXPECT_FALSE(parsed);
+    EXPECT_EQ(error.rfind(row.error, 0), 0u) << error;
+    EXPECT_TRUE(steps.empty());
+  }
+}
+
+TEST(InputRecording, ARefusedTextLeavesThePlayerAsItWas) {
+  InputPlayer player;
+  std::string error;
+  ASSERT_TRUE(player.LoadText("karvel-input 2\n2 x=7\n4\nend\n", &error)) << error;
+  EXPECT_FALSE(player.LoadText("karvel-input 2\n2 x=8\n", &error));
+  EXPECT_EQ(player.LastStep(), 4);
+  player.Next();
+  EXPECT_EQ(player.Next().mouseX, 7);
+}
+
+TEST(InputRecording, AFailedWriteEndsTheRecordingAndItsFileIsRefused) {
+  const std::string path = ::testing::TempDir() + "/karvel_cut_recording.rec";
+  InputRecorder recorder;
+  std::string error;
+  long failedAt = 0;
+  {
+    // Room for the header and a few dozen steps, as on a nearly full disk.
+    FileSizeLimit limit(600);
+    ASSERT_TRUE(recorder.Open(path.c_str(), 1024, 768, &error)) << error;
+    for (int i = 1; i <= 200; ++i) {
+      InputState state = State(i, 316, 0, false, false, false);
+      if (!recorder.Step(state)) {
+        EXPECT_EQ(failedAt, 0) << "a second failure";
+        failedAt = recorder.Steps();
+      }
+    }
+    EXPECT_TRUE(recorder.Close());  // nothing more to write after the failure
+  }
+  ASSERT_GT(failedAt, 1);
+  EXPECT_EQ(recorder.Steps(), 200);
+  EXPECT_FALSE(recorder.Whole());
+  EXPECT_EQ(recorder.Failure(), "the recording \"" + path + "\" stopped at step " +
+                                    std::to_string(failedAt) + ": File too large");
+  InputPlayer player;
+  EXPECT_FALSE(player.Load(path.c_str(), &error));
+  EXPECT_NE(error.find(": recording ends without its end line"), std::string::npos) << error;
+  std::remove(path.c_str());
 }

@@ -5,6 +5,8 @@
 #include "app/InputState.h"
 #include "app/MainWindow.h"
 
+#include <vector>
+
 TEST(MainWindow, ClientSizeFollowsTheScreenHeight) {
   struct Row {
     int screenHeight, width, height;
@@ -17,6 +19,19 @@ TEST(MainWindow, ClientSizeFollowsTheScreenHeight) {
     ClientSize size = ClientSizeForScreenHeight(row.screenHeight);
     EXPECT_EQ(size.width, row.width);
     EXPECT_EQ(size.height, row.height);
+  }
+}
+
+TEST(MainWindow, SampleTriesStopAtTheLargestCountAskedFor) {
+  struct Row {
+    int maxSamples;
+    std::vector<int> tries;
+  };
+  const Row rows[] = {{-1, {16, 8, 4, 2}}, {16, {16, 8, 4, 2}}, {8, {8, 4, 2}},
+                      {4, {4, 2}},         {2, {2}},            {0, {}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.maxSamples);
+    EXPECT_EQ(SampleTries(row.maxSamples), row.tries);
   }
 }
 

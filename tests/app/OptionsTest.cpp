@@ -104,7 +104,45 @@ TEST(Options, HelpListsOnlyWorkingOptions) {
   std::string usage = UsageText();
   for (const char* option :
        {"--yes", "--frames N", "--screenshot FILE", "--info", "--record FILE", "--play FILE",
-        "--print-pose", "--help", "--version"}) {
+        "--print-pose", "--samples N", "--fixed-pipeline", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(Options, ParsesSamplesAndFixedPipeline) {
+  struct Row {
+    const char* name;
+    std::vector<const char*> args;
+    CommandLineAction action;
+    int samples;
+    bool fixed;
+  };
+  using A = CommandLineAction;
+  const Row rows[] = {
+      {"defaults: the tries, shaders where offered", {}, A::kRun, -1, false},
+      {"no multisampling", {"--samples", "0"}, A::kRun, 0, false},
+      {"at most four", {"--samples", "4", "--fixed-pipeline"}, A::kRun, 4, true},
+      {"sixteen", {"--samples", "16"}, A::kRun, 16, false},
+      {"one sample is not a count to ask for", {"--samples", "1"}, A::kError, -1, false},
+      {"not a power of two", {"--samples", "3"}, A::kError, -1, false},
+      {"too many", {"--samples", "32"}, A::kError, -1, false},
+      {"trailing text", {"--samples", "4x"}, A::kError, -1, false},
+      {"negative", {"--samples", "-1"}, A::kError, -1, false},
+      {"missing number", {"--samples"}, A::kError, -1, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<const char*> argv{"karvel"};
+    argv.insert(argv.end(), row.args.begin(), row.args.end());
+    Options options;
+    std::string error;
+    EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &options, &error),
+              row.action);
+    if (row.action == A::kError) {
+      EXPECT_NE(error.find("--samples"), std::string::npos) << error;
+      continue;
+    }
+    EXPECT_EQ(options.samples, row.samples);
+    EXPECT_EQ(options.fixedPipeline, row.fixed);
   }
 }

@@ -15,7 +15,7 @@ cp "$KARVEL_SOURCE_DIR/assets/mannequin/Karvel.xml" "$KARVEL_SOURCE_DIR/assets/m
 karvel_pid=$!
 wait_for 30 "exactly one window titled \"Karvel 1.0\"" one_main_window
 window="$(main_window_ids)"
-wait_for 10 "the recording's header in $rec" grep -q '^karvel-input 1$' "$rec"
+wait_for 10 "the recording's header in $rec" grep -q '^karvel-input 2$' "$rec"
 # Keys go to the focused window: without a window manager it is the only one.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 

@@ -33,7 +33,7 @@ wait_for 30 "the loading window to close after clicks on its OK button" press_ok
 wait_for 30 "exactly one window titled \"Karvel 1.0\"" one_main_window
 eval "$(xdotool getwindowgeometry --shell "$(main_window_ids)")"
 left=$X top=$Y
-wait_for 10 "the recording's header in $rec" grep -q '^karvel-input 1$' "$rec"
+wait_for 10 "the recording's header in $rec" grep -q '^karvel-input 2$' "$rec"
 
 # act DESCRIPTION PATTERN COMMAND...: runs the xdotool command, then waits until a recording
 # line written after it matches PATTERN (a step has seen the change).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <random>
 #include <vector>
 
 #include "figure/MyList.h"
@@ -26,6 +28,18 @@ struct Counted {
   ~Counted() { ++destroyed; }
 };
 int Counted::destroyed = 0;
+
+// Counts the values alive, to show that every copy a list holds is destroyed exactly once.
+struct Live {
+  static int count;
+  int id;
+  explicit Live(int i) : id(i) { ++count; }
+  Live(const Live& other) : id(other.id) { ++count; }
+  Live& operator=(const Live&) = default;
+  ~Live() { --count; }
+  bool operator==(const Live& other) const { return id == other.id; }
+};
+int Live::count = 0;
 }  // namespace
 
 TEST(MyList, ClearOfEmptyListDoesNothing) {
@@ -100,4 +114,54 @@ TEST(MyList, ClearDestroysEachHeldValueOnce) {
   Counted::destroyed = 0;
   list.Clear();
   EXPECT_EQ(Counted::destroyed, 2);
+}
+
+// Nodes live in blocks and a removed node's place is taken again: long random runs of every
+// operation must still give the order of a plain double-ended queue, in both directions,
+// destroy each held value exactly once, and leave nothing alive after Clear.
+TEST(MyList, BlocksKeepOrderAndLifetimesOverRandomRuns) {
+  std::mt19937 random(18);
+  for (int length : {3, 40, 5000}) {
+    SCOPED_TRACE(length);
+    {
+      MyList<Live> list;
+      std::deque<int> expected;
+      if (length > 1000) list.Reserve(static_cast<size_t>(length) / 2);
+      for (int step = 0; step < 4 * length; ++step) {
+        const unsigned what = random() % 4;
+        const int id = step;
+        if (what == 0 && !expected.empty()) {
+          // Remove a node at a random place.
+          size_t at = random() % expected.size();
+          auto* node = list.first;
+          for (size_t k = 0; k < at; ++k) node = node->next;
+          list.Remove(node);
+          expected.erase(expected.begin() + static_cast<long>(at));
+        } else if (what == 1) {
+          list.AddFirst(Live(id));
+          expected.push_front(id);
+        } else if (static_cast<int>(expected.size()) < length) {
+          list.Add(Live(id));
+          expected.push_back(id);
+        }
+      }
+      std::vector<int> forwards, backwards;
+      for (auto* node = list.first; node; node = node->next) forwards.push_back(node->value.id);
+      for (auto* node = list.last; node; node = node->prev) backwards.push_back(node->value.id);
+      EXPECT_EQ(forwards, std::vector<int>(expected.begin(), expected.end()));
+      EXPECT_EQ(backwards, std::vector<int>(expected.rbegin(), expected.rend()));
+      EXPECT_EQ(Live::count, static_cast<int>(expected.size()));
+      if (!expected.empty()) {
+        EXPECT_EQ(list.Find(Live(expected.back()))->value.id, expected.back());
+      }
+      list.Clear();
+      EXPECT_EQ(Live::count, 0);
+      EXPECT_EQ(list.first, nullptr);
+      EXPECT_EQ(list.last, nullptr);
+      // A cleared list is as good as a new one.
+      list.Add(Live(1));
+      EXPECT_EQ(list.Count(), 1);
+    }
+    EXPECT_EQ(Live::count, 0);
+  }
 }

@@ -262,6 +262,7 @@ class SceneInProcess : public testing::Test {
     Options options;
     options.figurePath = WriteFixture(folder);
     options.yes = true;
+    options.fixedPipeline = fixedPipeline;
     SetCurrentOptions(options);
     app = Application::Instance();
     app->Init();
@@ -304,7 +305,86 @@ class SceneInProcess : public testing::Test {
   ScopedAnswersForUser answers;
   TempFolder folder;
   Application* app = nullptr;
+  bool fixedPipeline = false;  // read by SetUp
 };
+
+// The same scene drawn by the shader (false) and by the fixed passes (true).
+class ScenePipelines : public SceneInProcess, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    fixedPipeline = GetParam();
+    SceneInProcess::SetUp();
+    ASSERT_EQ(app->UsesShader(), !fixedPipeline);
+  }
+};
+
+bool SamePixels(const Image& a, const Image& b) {
+  return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
+// The light's map is drawn again only when what it shows changed; what the camera does, and
+// the selection, reuse it, and the picture is the one a fresh map gives.
+TEST_P(ScenePipelines, TheLightsMapIsDrawnOnlyWhenLightOrPoseChanged) {
+  inputState.mouseX = 300;
+  inputState.mouseY = 300;
+  Step();
+  EXPECT_EQ(app->shadowMapsDrawn, 1);
+  ExpectShadowsFrom(Picture("karvel_scene_map_first.png"), *app->camera, {app->light->direction});
+
+  // Orbit with the middle button, zoom with the wheel.
+  inputState.middleDown = true;
+  for (int x = 310; x <= 400; x += 10) {
+    inputState.mouseX = static_cast<int16_t>(x);
+    Step();
+  }
+  inputState.middleDown = false;
+  inputState.wheel = 2;
+  Step();
+  EXPECT_EQ(app->shadowMapsDrawn, 1);
+  const Image reused = Picture("karvel_scene_map_reused.png");
+  app->InvalidateShadowMap();
+  app->Render();
+  EXPECT_EQ(app->shadowMapsDrawn, 2);
+  EXPECT_TRUE(SamePixels(reused, Picture("karvel_scene_map_fresh.png")))
+      << "the reused map gives another picture than a fresh one";
+  ExpectShadowsFrom(reused, *app->camera, {app->light->direction});
+
+  // A click on the arm selects it: no new map.
+  const Pixel arm = ScreenOf(*app->camera, {0.5f, 2.5f, 3}, app->clientWidth, app->clientHeight);
+  inputState.mouseX = static_cast<int16_t>(arm.x);
+  inputState.mouseY = static_cast<int16_t>(arm.y);
+  Step();
+  inputState.leftDown = true;
+  Step();
+  inputState.leftDown = false;
+  Step();
+  ASSERT_NE(app->hierarchy->current, nullptr);
+  EXPECT_EQ(app->shadowMapsDrawn, 2);
+
+  // A pose change (the arm a quarter turn about z at its pivot) and a light change each draw it.
+  Branch* armNode = app->hierarchy->current;
+  float turned[16];
+  MatrixCopy(armNode->GetMatrix(), turned);
+  for (int i = 0; i < 3; ++i) {
+    const float x = turned[i];
+    turned[i] = turned[4 + i];
+    turned[4 + i] = -x;
+  }
+  armNode->SetWorldMatrix(turned);
+  Step();
+  EXPECT_EQ(app->shadowMapsDrawn, 3);
+  app->light->yaw += 0.5f;
+  app->light->UpdateDirection();
+  Step();
+  EXPECT_EQ(app->shadowMapsDrawn, 4);
+  Step();
+  EXPECT_EQ(app->shadowMapsDrawn, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShaderAndFixed, ScenePipelines, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Fixed" : "Shader";
+                         });
 
 TEST_F(SceneInProcess, FramesTheFigureAndSetsTheFloorUnderIt) {
   Step();

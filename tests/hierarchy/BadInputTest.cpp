@@ -164,7 +164,7 @@ std::vector<BadInput> Rows() {
        "500000 collision yes\n"},
       {"an OBJ path that is a folder", figureOnly(Figure("<model name=\"a\"/>\n", ".")),
        "figure.xml", 1,
-       {"Error: can't read \"{dir}/.\"!", "ERROR: model \"a\" not found!",
+       {"Error: \"{dir}/.\" is not a regular file!", "ERROR: model \"a\" not found!",
         "Error at line 2: model \"a\" has no mesh, dropped with its subtree!"},
        "empty figure\n"},
       {"a source that names the figure file itself",

@@ -3,7 +3,12 @@
 // in the same order, and the same outlines from random eyes afterwards.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -237,7 +242,56 @@ TEST(ParallelLoad, FilesLogBadNumbersAndReadErrorsOnEveryPath) {
     ScopedSharedWorkers pieceWorkers(workers);
     EXPECT_EQ(lines(obj), expected);
     const std::vector<std::string> folderLines = lines(folder.path);
-    ASSERT_EQ(folderLines.size(), 2u);
-    EXPECT_EQ(folderLines[1], "Error: can't read \"" + folder.path + "\"!");
+    ASSERT_EQ(folderLines.size(), 1u);
+    EXPECT_EQ(folderLines[0], "Error: \"" + folder.path + "\" is not a regular file!");
+  }
+}
+
+TEST(ParallelLoad, AnObjFileChangedWhileReadIsReportedAndGivesAnEmptyFigure) {
+  // One part, then comment lines enough for several reads of the one-thread path.
+  TempFolder folder;
+  ObjBuilder obj;
+  obj.Box("body", {0, 0, 0}, {1, 1, 1});
+  std::string text = obj.text;
+  while (text.size() < (5u << 20)) text += "# padding to make the file long enough\n";
+  const std::string path = folder.Write("parts.obj", text);
+  const std::string figurePath =
+      folder.Write("figure.xml", "<root source=\"parts.obj\"><model name=\"body\"/></root>");
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"shortened", [&] { ASSERT_EQ(truncate(path.c_str(), 1000), 0); }},
+      {"grown", [&] {
+         FILE* file = std::fopen(path.c_str(), "ab");
+         ASSERT_NE(file, nullptr);
+         std::fputs("# more\n", file);
+         std::fclose(file);
+       }},
+  };
+  for (const Change& change : changes) {
+    for (unsigned workers : {0u, 4u}) {
+      SCOPED_TRACE(std::string(change.name) + ", workers " + std::to_string(workers));
+      folder.Write("parts.obj", text);
+      ScopedSharedWorkers pool(workers);
+      ScopedObjParallelParseBytes bytes(workers > 0 ? 0 : 1 << 20);
+      // Between the first piece and the second, whichever thread reads it.
+      ScopedObjReadHook hook([&](size_t piece) {
+        if (piece == 1) change.apply();
+      });
+      ErrorBoxCapture boxes;
+      XMLHierarchy figure(figurePath.c_str());
+      EXPECT_EQ(figure.root, nullptr);
+      EXPECT_EQ(figure.meshes.first, nullptr);
+      const std::vector<std::string>& lines = figure.progress.Lines();
+      EXPECT_NE(std::find(lines.begin(), lines.end(),
+                          "Error: \"" + path + "\" changed while it was read!"),
+                lines.end());
+      // Reading ended there: no line of the figure file's own, no set-up, no box.
+      EXPECT_EQ(std::find(lines.begin(), lines.end(), "Setup hierarchy..."), lines.end());
+      EXPECT_EQ(lines.back().rfind("Time for loading:", 0), 0u) << lines.back();
+      EXPECT_TRUE(boxes.texts.empty());
+    }
   }
 }

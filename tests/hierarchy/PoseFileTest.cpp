@@ -1,9 +1,7 @@
 // Pose files: the text round trip, write-reset-read on the mannequin, files that are refused
 // without changing anything, the atomic write and the path beside the figure file.
 #include <gtest/gtest.h>
-#include <dirent.h>
-#include <signal.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -21,6 +19,7 @@
 #include "support/PosingHelpers.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
+#include "support/FileSizeLimit.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -37,19 +36,6 @@ std::string Read(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, "..")) {
-        names.push_back(entry->d_name);
-      }
-    }
-    closedir(dir);
-  }
-  return names;
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -160,6 +146,11 @@ TEST_F(MannequinPoseFile, BrokenFilesAreRefusedAndChangeNothing) {
       {"after the end", good + "node 1\n", "text after the \"end\" line"},
       {"an unknown line", Replace(good, "end\n", "camera 1 2 3\nend\n"), "\"node\" or \"end\" line"},
       {"no name", Replace(good, " 1 pelvis\n", " 1\n"), "name is missing"},
+      // Each matrix finite and rigid, but the abdomen's world translation is 6e38.
+      {"products beyond a float's range",
+       "karvel-pose 1\nnode 1 0 0 0 0 1 0 0 0 0 1 0 3e38 0 0 1 pelvis\n"
+       "node 1 0 0 0 0 1 0 0 0 0 1 0 3e38 0 0 1 waist_ball\nend\n",
+       "the pose puts \"waist_ball\" out of range: its world matrix would not be finite"},
   };
   const auto posed = Locals(*figure);
   for (const Case& c : cases) {
@@ -180,13 +171,25 @@ TEST_F(MannequinPoseFile, BrokenFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(Locals(*figure), posed);
     EXPECT_EQ(figure->tool.history.UndoSteps(), steps);
   }
-  // A file that is not there is reported the same way.
-  ErrorBoxCapture boxes;
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(figure->LoadPose(folder.path + "/missing.pose"));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("can't open"), std::string::npos);
-  EXPECT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(Locals(*figure), posed);
+  // A file that is not there, a FIFO without a writer (it must not block) and a device are
+  // reported the same way.
+  const std::string fifo = folder.path + "/fifo.pose";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, const char*> others[] = {
+      {folder.path + "/missing.pose", "can't open"},
+      {fifo, "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+  };
+  for (const auto& [other, reason] : others) {
+    SCOPED_TRACE(other);
+    ErrorBoxCapture boxes;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(figure->LoadPose(other));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(reason), std::string::npos);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(Locals(*figure), posed);
+  }
+  std::remove(fifo.c_str());
 }
 
 TEST(PoseFile, TextRoundTripKeepsNamesAndEveryBit) {
@@ -232,30 +235,52 @@ TEST(PoseFile, AFailingWriteLeavesTheOldFile) {
   const std::string path = folder.Write("figure.pose", "old pose\n");
   const std::string text(64 * 1024, 'x');
   // A file size limit makes the write itself fail, as a full disk would.
-  rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct sigaction ignore {}, previous {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string error;
-  const bool written = WriteFileAtomically(path, text, &error);
-  setrlimit(RLIMIT_FSIZE, &old);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  bool written;
+  {
+    FileSizeLimit limit(4096);
+    written = WriteFileAtomically(path, text, &error);
+  }
   EXPECT_FALSE(written);
   EXPECT_NE(error.find("can't write"), std::string::npos) << error;
   EXPECT_EQ(Read(path), "old pose\n");
   // The temporary file is gone too.
-  EXPECT_EQ(FilesIn(folder.path), std::vector<std::string>{"figure.pose"});
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"figure.pose"});
   // Without the limit the new text replaces the old.
   ASSERT_TRUE(WriteFileAtomically(path, text, &error)) << error;
   EXPECT_EQ(Read(path), text);
-  EXPECT_EQ(FilesIn(folder.path), std::vector<std::string>{"figure.pose"});
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"figure.pose"});
   // A folder that does not exist: nothing is written, the reason is given.
   EXPECT_FALSE(WriteFileAtomically(folder.path + "/none/figure.pose", text, &error));
   EXPECT_NE(error.find("can't create"), std::string::npos) << error;
+}
+
+TEST(PoseFile, LongNamesAreWrittenWheneverTheyFit) {
+  TempFolder folder;
+  const std::string text = "karvel-pose 1\nend\n";
+  // 255 bytes is the longest name on the usual file systems.
+  for (size_t length : {244u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 5, 'p') + ".pose";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(folder.path + "/" + name, text, &error)) << error;
+    EXPECT_EQ(Read(folder.path + "/" + name), text);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{name});
+    std::remove((folder.path + "/" + name).c_str());
+  }
+  // Named temporaries (where unnamed files are missing) are cut to fit, by whole characters.
+  struct Case {
+    std::string path;
+    std::string temporary;
+  };
+  const Case cases[] = {
+      {"a/Karvel.pose", "a/Karvel.pose.XXXXXX"},
+      {"x.pose", "x.pose.XXXXXX"},
+      {"d/" + std::string(20, 'n'), "d/" + std::string(13, 'n') + ".XXXXXX"},
+      // "\xC3\xA9" is one character: a cut at 13 bytes would split it.
+      {std::string(12, 'n') + "\xC3\xA9nnnn", std::string(12, 'n') + ".XXXXXX"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TemporaryNameBeside(c.path, 20), c.temporary) << c.path;
 }
 
 TEST(PoseFile, SaveReportsAFailedWrite) {

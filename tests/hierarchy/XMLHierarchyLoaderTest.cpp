@@ -242,9 +242,9 @@ TEST(XMLHierarchy, FileThatCannotBeOpenedGivesAnEmptyFigure) {
             (std::vector<std::string>{"Open file " + path, "Error: can't open \"" + path + "\"!"}));
   EXPECT_EQ(figure.root, nullptr);
   EXPECT_TRUE(figure.ErrorLogged());
-  // A folder opens but does not read.
+  // A folder is not read.
   XMLHierarchy folderFigure(folder.path.c_str());
-  EXPECT_EQ(folderFigure.progress.Lines().back(), "Error: can't read \"" + folder.path + "\"!");
+  EXPECT_EQ(folderFigure.progress.Lines().back(), "Error: \"" + folder.path + "\" is not a regular file!");
   EXPECT_EQ(folderFigure.root, nullptr);
 }
 

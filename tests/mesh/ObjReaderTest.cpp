@@ -9,6 +9,7 @@
 #include "mesh/DynamicMesh.h"
 #include "mesh/ObjReader.h"
 #include "support/Approx.h"
+#include "support/FigureFiles.h"
 #include "support/ScopedSettings.h"
 #include "ui/ProgressLogDialog.h"
 
@@ -213,15 +214,15 @@ TEST(ObjReader, UnopenableFileLeavesOneEmptyMeshSilently) {
   }
 }
 
-TEST(ObjReader, DirectoryReadsAsEmpty) {
+TEST(ObjReader, DirectoryIsNotReadAndGivesAnEmptyMesh) {
   MeshList meshes;
   ProgressLogDialog log;
   log.Open("test");
   LoadObj(testing::TempDir().c_str(), nullptr, &meshes.list, &log);
   ASSERT_EQ(meshes.Meshes().size(), 1u);
   EXPECT_EQ(meshes.Meshes()[0]->triangleCount, 0u);
-  ASSERT_EQ(log.Lines().size(), 3u);
-  EXPECT_EQ(log.Lines()[1], "Error: can't read \"" + testing::TempDir() + "\"!");
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0], "Error: \"" + testing::TempDir() + "\" is not a regular file!");
 }
 
 TEST(ObjReader, Utf16IsRefusedWithOneLine) {
@@ -306,4 +307,52 @@ TEST(ObjReader, FileInPiecesMatchesMemory) {
   EXPECT_STREQ(a[0]->name, "First");
   EXPECT_EQ(fileLog.Lines().size(), textLog.Lines().size());
   EXPECT_EQ(fileLog.Position(), static_cast<int32_t>(text.size()));
+}
+
+TEST(ObjReader, LinesLongerThanTheBoundAreSkippedByNumberOnEveryPath) {
+  const size_t bound = 1 << 20;
+  // Line 3 fits the reader's buffer, line 6 (with a CRLF end) does not; line 8 is exactly
+  // as long as the bound and is read.
+  const std::string text = "o A\nv 0 0 0\nv " + std::string(bound + 500000, '1') +
+                           "\nv 1 0 0\nv 0 1 0\n" + std::string(3 * bound, 'x') +
+                           "\r\nf 1 2 3\n#" + std::string(bound - 1, 'c') + "\nv 0 0 1\nf 1 2 4\n" +
+                           std::string(bound + 1, 'y');
+  TempFolder folder;
+  const std::string path = folder.Write("long_lines.obj", text);
+  const std::vector<std::string> wanted = {
+      "Error at line 3 of \"" + path + "\": longer than 1048576 bytes, skipped",
+      "Error at line 6 of \"" + path + "\": longer than 1048576 bytes, skipped",
+      "Error at line 11 of \"" + path + "\": longer than 1048576 bytes, skipped"};
+  struct Path {
+    const char* name;
+    unsigned workers;
+    size_t parallelBytes;
+    bool fromFile;
+  };
+  const Path paths[] = {{"file, one thread", 0, 1 << 20, true},
+                        {"file, in pieces", 3, 0, true},
+                        {"memory, in pieces", 3, 0, false},
+                        {"memory, one pass", 0, 1 << 20, false}};
+  for (const Path& row : paths) {
+    SCOPED_TRACE(row.name);
+    ScopedSharedWorkers workers(row.workers);
+    ScopedObjParallelParseBytes bytes(row.parallelBytes);
+    MeshList meshes;
+    ProgressLogDialog log;
+    log.Open("test");
+    if (row.fromFile) {
+      EXPECT_TRUE(LoadObj(path.c_str(), nullptr, &meshes.list, &log));
+    } else {
+      LoadObjText(text.data(), text.size(), path.c_str(), nullptr, &meshes.list, &log);
+    }
+    std::vector<std::string> errors;
+    for (const std::string& line : log.Lines()) {
+      if (line.rfind("Error", 0) == 0) errors.push_back(line);
+    }
+    EXPECT_EQ(errors, wanted);
+    ASSERT_EQ(meshes.Meshes().size(), 1u);
+    // Both faces resolve against the four short "v" lines.
+    EXPECT_EQ(meshes.Meshes()[0]->triangleCount, 2u);
+    EXPECT_EQ(meshes.Meshes()[0]->vertexCount, 4u);
+  }
 }

@@ -2,6 +2,7 @@
 // file's Y-up frame (so that they load as the given Z-up boxes), and captured error boxes.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -34,6 +35,23 @@ class TempFolder {
     std::ofstream(full, std::ios::binary) << text;
     files.push_back(full);
     return full;
+  }
+  // The names in the folder ("." and ".." left out), in no particular order.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+      while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+      }
+      closedir(dir);
+    }
+    return names;
+  }
+  // The full path of name inside the folder, removed with it (for files a test makes itself).
+  std::string Track(const std::string& name) {
+    files.push_back(path + "/" + name);
+    return files.back();
   }
   std::string path;
 

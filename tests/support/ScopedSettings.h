@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <utility>
 
 #include "mesh/DynamicMesh.h"
@@ -50,4 +51,15 @@ using ScopedProgressAnswer = ScopedSetting<bool, ProgressLogDialog::AnswerForUse
 struct ScopedAnswersForUser {
   ScopedErrorBoxAutoAnswer boxes{true};
   ScopedProgressAnswer loading{true};
+};
+
+// hook is called before each piece of an OBJ file is read.
+class ScopedObjReadHook {
+ public:
+  explicit ScopedObjReadHook(std::function<void(size_t piece)> hook) {
+    SetObjReadHook(std::move(hook));
+  }
+  ~ScopedObjReadHook() { SetObjReadHook({}); }
+  ScopedObjReadHook(const ScopedObjReadHook&) = delete;
+  ScopedObjReadHook& operator=(const ScopedObjReadHook&) = delete;
 };

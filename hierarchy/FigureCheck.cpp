@@ -1,0 +1,297 @@
+// The figure file's elements against the ones the loader knows, and the loaded tree's parts
+// against each other; the loading itself is XMLHierarchy's.
+#include "hierarchy/FigureCheck.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "figure/Branch.h"
+#include "figure/Group.h"
+#include "figure/Leaf.h"
+#include "figure/Model.h"
+#include "hierarchy/FigureAxes.h"
+#include "hierarchy/XMLHierarchy.h"
+#include "import/GltfFigure.h"
+#include "mesh/DynamicMesh.h"
+#include "platform/ErrorBox.h"
+#include "ui/ProgressLogDialog.h"
+#include "view/Box3.h"
+#include "view/Matrix.h"
+
+namespace {
+bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+// The elements the loader reads and the attributes it reads on each.
+struct KnownElement {
+  const char* name;
+  std::vector<const char*> attributes;
+};
+
+const std::vector<KnownElement>& KnownElements() {
+  static const std::vector<KnownElement> known = {
+      {"root", {"source", "up", "front"}},
+      {"model", {"collision", "name"}},
+      {"group", {}},
+      {"groupmember", {"name", "center", "collision"}},
+      {"direction", {"x", "y", "z", "X", "Y", "Z"}},
+  };
+  return known;
+}
+
+// Edits (insert, delete, change a letter, letter case aside) from a to b, up to 3.
+int Distance(const char* a, const char* b) {
+  const size_t n = std::strlen(a), m = std::strlen(b);
+  if (n > m + 3 || m > n + 3) return 3;
+  std::vector<int> row(m + 1), next(m + 1);
+  for (size_t j = 0; j <= m; ++j) row[j] = static_cast<int>(j);
+  for (size_t i = 1; i <= n; ++i) {
+    next[0] = static_cast<int>(i);
+    for (size_t j = 1; j <= m; ++j) {
+      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+      next[j] = std::min({row[j] + 1, next[j - 1] + 1, row[j - 1] + (same ? 0 : 1)});
+    }
+    row.swap(next);
+  }
+  return std::min(row[m], 3);
+}
+
+// The known name that text is most likely a misspelling of, or null: the same letters in
+// other case, or (for names of four letters and more) at most two edits away.
+const char* CloseName(const char* text, const std::vector<const char*>& names) {
+  const char* best = nullptr;
+  int bestDistance = 3;
+  for (const char* name : names) {
+    const int d = Distance(text, name);
+    const bool close = d == 0 || (d <= 2 && std::strlen(name) >= 4 && std::strlen(text) >= 3);
+    if (close && d < bestDistance) {
+      best = name;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+class FileChecker {
+ public:
+  explicit FileChecker(std::vector<std::string>* warnings) : warnings(warnings) {}
+
+  void Read(const char* path) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return;
+    parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(parser, Start, End);
+    char buffer[1024];
+    for (;;) {
+      const size_t count = std::fread(buffer, 1, sizeof buffer, file);
+      const bool final = std::ferror(file) || std::feof(file);
+      if (XML_Parse(parser, buffer, static_cast<int>(count), final) == XML_STATUS_ERROR) break;
+      if (final) break;
+    }
+    std::fclose(file);
+    XML_ParserFree(parser);
+  }
+
+ private:
+  static void Start(void* self, const char* name, const char** attributes) {
+    static_cast<FileChecker*>(self)->OnStart(name, attributes);
+  }
+  static void End(void* self, const char*) { --static_cast<FileChecker*>(self)->depth; }
+
+  void Warn(const char* format, ...) {
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    XML_Size line = XML_GetCurrentLineNumber(parser);
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "Warning at line %lu: ",
+                  static_cast<unsigned long>(line));
+    warnings->push_back(std::string(prefix) + text);
+  }
+
+  void OnStart(const char* name, const char** attributes) {
+    const KnownElement* element = nullptr;
+    for (const KnownElement& known : KnownElements()) {
+      if (Is(known.name, name)) element = &known;
+    }
+    if (!element) {
+      std::vector<const char*> names;
+      for (const KnownElement& known : KnownElements()) names.push_back(known.name);
+      const char* close = CloseName(name, names);
+      if (close) {
+        Warn("element \"%s\" is not known and is skipped; the known spelling is \"%s\"", name,
+             close);
+      }
+      ++depth;
+      return;
+    }
+    if (Is(name, "root") && rootSeen) {
+      for (const char** a = attributes; a[0]; a += 2) {
+        if (Is(a[0], "up") || Is(a[0], "front")) {
+          Warn("%s of a root element other than the first is not read", a[0]);
+        }
+      }
+    }
+    if (Is(name, "root")) rootSeen = true;
+    bool afterName = false;
+    for (const char** a = attributes; a[0]; a += 2) {
+      CheckAttribute(*element, a[0], a[1], afterName);
+      if (Is(name, "model") && Is(a[0], "name")) afterName = true;
+    }
+    ++depth;
+  }
+
+  void CheckAttribute(const KnownElement& element, const char* name, const char* value,
+                      bool afterName) {
+    const bool known = std::find_if(element.attributes.begin(), element.attributes.end(),
+                                    [name](const char* a) { return Is(a, name); }) !=
+                       element.attributes.end();
+    if (!known) {
+      const char* close = CloseName(name, element.attributes);
+      if (Is(element.name, "group")) {
+        Warn("a group takes no attributes: \"%s\" is not read", name);
+      } else if (close) {
+        Warn("attribute \"%s\" of %s is not known and is not read; the known spelling is \"%s\"",
+             name, element.name, close);
+      } else {
+        Warn("attribute \"%s\" of %s is not known and is not read", name, element.name);
+      }
+      return;
+    }
+    if (afterName) {
+      Warn("\"%s\" after \"name\" in a model is not read: write it before \"name\"", name);
+      return;
+    }
+    if (Is(name, "collision") || Is(name, "center")) {
+      if (!Is(value, "true") && !Is(value, "1") && !Is(value, "false") && !Is(value, "0")) {
+        Warn("%s \"%s\" counts as false: only \"true\" and \"1\" are true", name, value);
+      }
+    } else if (Is(element.name, "direction")) {
+      char* end = nullptr;
+      std::strtod(value, &end);
+      while (end && (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')) ++end;
+      if (end == value || (end && *end != '\0')) {
+        Warn("direction %s \"%s\" is not a plain number; it is read as %g", name, value,
+             std::atof(value));
+      }
+    }
+  }
+
+  std::vector<std::string>* warnings;
+  XML_Parser parser = nullptr;
+  bool rootSeen = false;
+  int depth = 0;
+};
+
+// Every named leaf with a mesh, with the node it belongs to.
+class LeavesOf : public Branch::LeafFunc {
+ public:
+  void operator()(Leaf& leaf) override {
+    if (leaf.mesh && leaf.mesh->vertexCount > 0) leaves.push_back(&leaf);
+  }
+  std::vector<Leaf*> leaves;
+};
+
+bool Overlaps(const Box3& a, const Box3& b) {
+  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+         a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
+
+// Whether a corner of a lies strictly inside b, by the collision test's own rule but with a
+// margin, so that parts that only touch (a shared face, a ball in its socket) do not count.
+bool CornerInside(const Leaf& a, const Leaf& b) {
+  const DynamicMesh* mesh = b.mesh;
+  const float kMargin = 1e-4f;
+  for (uint32_t i = 0; i < a.mesh->vertexCount; ++i) {
+    const V3D world = TransformPoint(a.mesh->matrix, a.mesh->vertices[i].position);
+    const V3D p = TransformPoint(mesh->inverseMatrix, world);
+    bool inside = mesh->triangleCount > 0;
+    for (uint32_t t = 0; inside && t < mesh->triangleCount; ++t) {
+      const uint32_t* corner = mesh->indices + 3 * static_cast<size_t>(t);
+      const V3D p0 = mesh->vertices[corner[0]].position;
+      V3D n = Cross(mesh->vertices[corner[1]].position - p0, mesh->vertices[corner[2]].position - p0);
+      const float length = Length(n);
+      if (!(length > 0.0f)) continue;
+      if (Dot(p - p0, n / length) > -kMargin) inside = false;
+    }
+    if (inside) return true;
+  }
+  return false;
+}
+
+void CollectEnds(Branch* node, std::vector<std::string>* warnings) {
+  if (!node) return;
+  if (!node->FirstChild() && !(node->length > 0.0f)) {
+    const Leaf* leaf = node->kind == Branch::kModel ? static_cast<const Leaf*>(static_cast<Model*>(node))
+                                                    : static_cast<Group*>(node)->FirstMember();
+    warnings->push_back(std::string("Warning: part \"") + (leaf && leaf->name ? leaf->name : "-") +
+                        "\" has no children and no direction: its end cannot be dragged (give it "
+                        "a direction element)");
+  }
+  for (MyList<Branch*>::Node* child = node->Children().first; child; child = child->next) {
+    CollectEnds(child->value, warnings);
+  }
+}
+}  // namespace
+
+std::vector<std::string> CheckFigureFile(const char* path) {
+  std::vector<std::string> warnings;
+  if (!path || IsGltfPath(path)) return warnings;
+  FileChecker checker(&warnings);
+  checker.Read(path);
+  return warnings;
+}
+
+std::vector<std::string> CheckFigureTree(Branch* root) {
+  std::vector<std::string> warnings;
+  if (!root) return warnings;
+  LeavesOf all;
+  root->ForEachLeaf(all);
+  std::vector<Box3> boxes;
+  for (const Leaf* leaf : all.leaves) boxes.push_back(leaf->GetBox(false));
+  for (size_t i = 0; i < all.leaves.size(); ++i) {
+    const Leaf& a = *all.leaves[i];
+    if (!a.collision) continue;
+    for (size_t j = i + 1; j < all.leaves.size(); ++j) {
+      const Leaf& b = *all.leaves[j];
+      if (!b.collision || !Overlaps(boxes[i], boxes[j])) continue;
+      if (CornerInside(a, b) || CornerInside(b, a)) {
+        warnings.push_back(std::string("Warning: parts \"") + a.name + "\" and \"" + b.name +
+                           "\" overlap at rest: with collisions on (F2) neither can be moved "
+                           "(set collision=\"false\" on one of them)");
+      }
+    }
+  }
+  CollectEnds(root, &warnings);
+  return warnings;
+}
+
+int RunFigureCheck(const char* path) {
+  ProgressLogDialog::SetAnswerForUser(true);
+  SetErrorBoxAutoAnswer(true);
+  bool boxShown = false;
+  SetErrorBoxSink([&boxShown](const char* caption, const char* text) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    boxShown = true;
+  });
+  XMLHierarchy* figure = new XMLHierarchy(path);
+  std::vector<std::string> warnings = CheckFigureFile(path);
+  const std::vector<std::string> tree = CheckFigureTree(figure->root);
+  warnings.insert(warnings.end(), tree.begin(), tree.end());
+  for (const std::string& line : warnings) std::printf("%s\n", line.c_str());
+  std::printf("%zu warning%s\n", warnings.size(), warnings.size() == 1 ? "" : "s");
+  std::fflush(stdout);
+  const int status = figure->ErrorLogged() || boxShown || !warnings.empty() ? 1 : 0;
+  delete figure;
+  SetErrorBoxSink(nullptr);
+  return status;
+}

@@ -1,0 +1,127 @@
+// --check on figure files with the mistakes the loader passes over in silence: one row per
+// mistake, with the warnings it must give (and a clean file that must give none).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hierarchy/FigureCheck.h"
+#include "hierarchy/XMLHierarchy.h"
+#include "support/FigureFiles.h"
+#include "support/RunCommand.h"
+
+namespace {
+// a and b apart along x; c overlaps a.
+std::string PartsObj() {
+  ObjBuilder obj;
+  obj.Box("a", {0, 0, 0}, {2, 2, 2});
+  obj.Box("b", {4, 0, 0}, {6, 2, 2});
+  obj.Box("c", {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
+  return obj.text;
+}
+
+struct CheckCase {
+  const char* name;
+  std::string body;  // inside <root source="parts.obj">, starting on line 2
+  std::vector<std::string> warnings;
+};
+
+const std::string kEnd = "<direction x=\"1\"/>";
+const std::string kNoDragB =
+    "Warning: part \"b\" has no children and no direction: its end cannot be dragged (give it a "
+    "direction element)";
+
+const CheckCase kCases[] = {
+    {"a clean file", "<model name=\"a\">\n<model name=\"b\">" + kEnd + "</model>\n</model>\n", {}},
+    {"centre for center",
+     "<model name=\"a\"><group>\n<groupmember name=\"b\" centre=\"1\"/>" + kEnd +
+         "</group></model>\n",
+     {"Warning at line 3: attribute \"centre\" of groupmember is not known and is not read; the "
+      "known spelling is \"center\""}},
+    {"collision after name",
+     "<model name=\"a\">\n<model name=\"b\" collision=\"false\">" + kEnd + "</model></model>\n",
+     {"Warning at line 3: \"collision\" after \"name\" in a model is not read: write it before "
+      "\"name\""}},
+    {"a named group",
+     "<model name=\"a\">\n<group name=\"arm\"><groupmember name=\"b\"/>" + kEnd +
+         "</group></model>\n",
+     {"Warning at line 3: a group takes no attributes: \"name\" is not read"}},
+    {"element names misspelt or in other case",
+     "<model name=\"a\">\n<Model name=\"c\"/>\n<model name=\"b\">" + kEnd +
+         "<direktion x=\"1\"/></model>\n</model>\n",
+     {"Warning at line 3: element \"Model\" is not known and is skipped; the known spelling is "
+      "\"model\"",
+      "Warning at line 4: element \"direktion\" is not known and is skipped; the known spelling "
+      "is \"direction\""}},
+    {"attribute names in other case and unknown ones",
+     "<model Name=\"x\" colour=\"red\" name=\"a\">\n<model name=\"b\">" + kEnd +
+         "</model></model>\n",
+     {"Warning at line 2: attribute \"Name\" of model is not known and is not read; the known "
+      "spelling is \"name\"",
+      "Warning at line 2: attribute \"colour\" of model is not known and is not read"}},
+    {"true and false spelt otherwise",
+     "<model collision=\"yes\" name=\"a\">\n<group><groupmember name=\"b\" "
+     "collision=\"TRUE\" center=\"0\"/>" + kEnd + "</group></model>\n",
+     {"Warning at line 2: collision \"yes\" counts as false: only \"true\" and \"1\" are true",
+      "Warning at line 3: collision \"TRUE\" counts as false: only \"true\" and \"1\" are true"}},
+    {"a number with a comma",
+     "<model name=\"a\">\n<model name=\"b\"><direction x=\"1,5\"/></model></model>\n",
+     {"Warning at line 3: direction x \"1,5\" is not a plain number; it is read as 1"}},
+    {"up and front on a second root element",
+     "<model name=\"a\">\n<root up=\"z\"/><model name=\"b\">" + kEnd + "</model></model>\n",
+     {"Warning at line 3: up of a root element other than the first is not read"}},
+    {"parts that overlap at rest",
+     "<model name=\"a\">\n<model name=\"c\">" + kEnd + "</model></model>\n",
+     {"Warning: parts \"a\" and \"c\" overlap at rest: with collisions on (F2) neither can be "
+      "moved (set collision=\"false\" on one of them)"}},
+    {"overlap without collision is fine",
+     "<model name=\"a\">\n<model collision=\"false\" name=\"c\">" + kEnd + "</model></model>\n",
+     {}},
+    {"an end without direction", "<model name=\"a\">\n<model name=\"b\"/></model>\n", {kNoDragB}},
+};
+
+TEST(FigureCheck, WarnsAboutWhatTheLoaderPassesOver) {
+  TempFolder folder;
+  folder.Write("parts.obj", PartsObj());
+  for (const CheckCase& row : kCases) {
+    SCOPED_TRACE(row.name);
+    const std::string path =
+        folder.Write("figure.xml", "<root source=\"parts.obj\">\n" + row.body + "</root>\n");
+    XMLHierarchy figure(path.c_str());
+    std::vector<std::string> warnings = CheckFigureFile(path.c_str());
+    const std::vector<std::string> tree = CheckFigureTree(figure.root);
+    warnings.insert(warnings.end(), tree.begin(), tree.end());
+    EXPECT_EQ(warnings, row.warnings);
+  }
+}
+
+TEST(FigureCheck, ExitStatusSaysWhetherAnythingWasFound) {
+  TempFolder folder;
+  folder.Write("parts.obj", PartsObj());
+  struct Row {
+    const char* file;
+    std::string body;
+    int status;
+    const char* lastLine;
+  };
+  const Row rows[] = {
+      {"clean.xml", "<model name=\"b\">" + kEnd + "</model>", 0, "0 warnings\n"},
+      {"warned.xml", "<model name=\"b\"/>", 1, "1 warning\n"},
+      {"broken.xml", "<model name=\"b\">", 1, "0 warnings\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    const std::string path =
+        folder.Write(row.file, "<root source=\"parts.obj\">" + row.body + "</root>");
+    std::string out;
+    const int status = RunCommand("env -u DISPLAY -u SDL_VIDEODRIVER '" +
+                                      std::string(KARVEL_BINARY) + "' --check '" + path +
+                                      "' 2>&1",
+                                  &out);
+    EXPECT_EQ(status, row.status) << out;
+    const std::string tail = row.lastLine;
+    EXPECT_TRUE(out.size() >= tail.size() && out.compare(out.size() - tail.size(), tail.size(), tail) == 0)
+        << out;
+  }
+}
+}  // namespace

@@ -1,0 +1,294 @@
+// glTF characters opened as figures: the rigged arm split into its joints, plain node trees,
+// the triangles no joint holds, and broken files through the real binary's --info.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "figure/Branch.h"
+#include "figure/Model.h"
+#include "hierarchy/XMLHierarchy.h"
+#include "mesh/DynamicMesh.h"
+#include "support/Approx.h"
+#include "support/FigureFiles.h"
+#include "support/PosingHelpers.h"
+#include "support/RunCommand.h"
+#include "view/Matrix.h"
+#include "tools/lib/GltfArm.h"
+#include "tools/lib/GltfBuilder.h"
+
+namespace {
+const std::string kArmPath = std::string(KARVEL_SOURCE_DIR) + "/assets/arm/arm.glb";
+constexpr float kPivotTolerance = 1e-5f;
+
+const Model* AsModel(const Branch* node) {
+  return node && node->kind == Branch::kModel ? static_cast<const Model*>(node) : nullptr;
+}
+
+// The mesh's corners where they are drawn: stored positions under the mesh's matrix.
+std::vector<V3D> Positions(const DynamicMesh* mesh) {
+  std::vector<V3D> out;
+  for (uint32_t i = 0; i < mesh->vertexCount; ++i) {
+    out.push_back(TransformPoint(mesh->matrix, mesh->vertices[i].position));
+  }
+  return out;
+}
+
+float LowestZ(const DynamicMesh* mesh) {
+  float lowest = 1e30f;
+  for (const V3D& p : Positions(mesh)) lowest = std::fmin(lowest, p.z);
+  return lowest;
+}
+
+V3D PivotOf(const Branch* node) {
+  const Model* part = static_cast<const Model*>(node);
+  return {part->mesh->matrix[12], part->mesh->matrix[13], part->mesh->matrix[14]};
+}
+
+// One triangle in the file's frame at height y, facing +Z.
+void AddTriangleAt(std::vector<float>* positions, float y) {
+  positions->insert(positions->end(), {0.0f, y, 0.0f, 0.1f, y, 0.0f, 0.0f, y + 0.1f, 0.0f});
+}
+
+// shoulder ── elbow ── wrist, one part per joint, each at the joint's bind position (the file's
+// elbow node is bent; the inverse bind matrices hold the straight arm).
+TEST(GltfFigure, ArmOpensAsOnePartPerJointAtTheBindPositions) {
+  XMLHierarchy figure(kArmPath.c_str());
+  EXPECT_FALSE(figure.ErrorLogged());
+  const Branch* node = figure.root;
+  for (int j = 0; j < kArmJoints; ++j) {
+    SCOPED_TRACE(kArmJointNames[j]);
+    const Model* part = AsModel(node);
+    ASSERT_NE(part, nullptr);
+    EXPECT_STREQ(part->name, kArmJointNames[j]);
+    ExpectNear(PivotOf(part), {0.0f, 0.0f, kArmJointHeights[j]}, kPivotTolerance);
+    EXPECT_EQ(const_cast<Model*>(part)->Children().Count(), j + 1 < kArmJoints ? 1 : 0);
+    node = part->FirstChild();
+  }
+}
+
+// Each ring row is 24 triangles; a cap is 12. The rows that blend two joints split in half:
+// the triangle with two corners on the lower ring follows the lower joint. So the shoulder
+// has 3.5 rows and the bottom cap, the elbow 5 rows, the wrist 2.5 rows and the top cap.
+TEST(GltfFigure, ArmTrianglesFollowTheirDominantJoint) {
+  XMLHierarchy figure(kArmPath.c_str());
+  ASSERT_NE(figure.root, nullptr);
+  const Model* shoulder = AsModel(figure.root);
+  const Model* elbow = AsModel(shoulder->FirstChild());
+  ASSERT_NE(elbow, nullptr);
+  const Model* wrist = AsModel(elbow->FirstChild());
+  ASSERT_NE(wrist, nullptr);
+  EXPECT_EQ(shoulder->mesh->triangleCount, 96u);
+  EXPECT_EQ(elbow->mesh->triangleCount, 120u);
+  EXPECT_EQ(wrist->mesh->triangleCount, 72u);
+  // No triangle of a part reaches past the band where its joint blends with the next.
+  for (const V3D& p : Positions(shoulder->mesh)) EXPECT_LE(p.z, 0.32f + kPivotTolerance);
+  for (const V3D& p : Positions(elbow->mesh)) {
+    EXPECT_GE(p.z, 0.28f - kPivotTolerance);
+    EXPECT_LE(p.z, 0.57f + kPivotTolerance);
+  }
+  for (const V3D& p : Positions(wrist->mesh)) EXPECT_GE(p.z, 0.53f - kPivotTolerance);
+}
+
+TEST(GltfFigure, PosingTheForearmMovesOnlyItsTriangles) {
+  XMLHierarchy figure(kArmPath.c_str());
+  ASSERT_NE(figure.root, nullptr);
+  Branch* elbow = figure.root->FirstChild();
+  ASSERT_NE(elbow, nullptr);
+  const Model* shoulder = AsModel(figure.root);
+  const Model* forearm = AsModel(elbow);
+  const Model* wrist = AsModel(elbow->FirstChild());
+  const std::vector<V3D> shoulderBefore = Positions(shoulder->mesh);
+  const std::vector<V3D> forearmBefore = Positions(forearm->mesh);
+  const std::vector<V3D> wristBefore = Positions(wrist->mesh);
+
+  TurnAboutPivot(elbow, kAxisX, 0.6f);
+  figure.root->UpdateMatrices();
+
+  const std::vector<V3D> shoulderAfter = Positions(shoulder->mesh);
+  ASSERT_EQ(shoulderAfter.size(), shoulderBefore.size());
+  for (size_t i = 0; i < shoulderBefore.size(); ++i) {
+    EXPECT_EQ(shoulderAfter[i].x, shoulderBefore[i].x);
+    EXPECT_EQ(shoulderAfter[i].y, shoulderBefore[i].y);
+    EXPECT_EQ(shoulderAfter[i].z, shoulderBefore[i].z);
+  }
+  // The forearm turned about the elbow: its top ring swung off the arm's line, and the
+  // wrist went with it.
+  EXPECT_NE(Positions(forearm->mesh)[0].y, forearmBefore[0].y);
+  EXPECT_GT(std::fabs(Positions(wrist->mesh).back().y - wristBefore.back().y), 0.1f);
+}
+
+// root (no mesh) ── body (mesh) ── neck (no mesh) ── head (mesh); a second top node lamp.
+// Parts keep the tree without the nodes that carry nothing, pivots at the node origins.
+TEST(GltfFigure, PlainNodesBecomePartsAtTheirOrigins) {
+  GltfBuilder builder;
+  std::vector<float> positions;
+  AddTriangleAt(&positions, 1.0f);
+  const int triangle = builder.AddFloats(positions, TINYGLTF_TYPE_VEC3, true);
+  const int mesh = builder.AddMesh("tri", {{"POSITION", triangle}}, -1);
+  const int top = builder.AddNode("root", {0.0, 0.0, 2.0});
+  const int body = builder.AddNode("body", {0.0, 1.0, 0.0});
+  const int neck = builder.AddNode("neck", {0.0, 0.5, 0.0});
+  const int head = builder.AddNode("head", {0.0, 0.25, 0.0});
+  builder.AddChild(top, body);
+  builder.AddChild(body, neck);
+  builder.AddChild(neck, head);
+  builder.model.nodes[static_cast<size_t>(body)].mesh = mesh;
+  builder.model.nodes[static_cast<size_t>(head)].mesh = mesh;
+  builder.SetRoots({top});
+  TempFolder folder;
+  const std::string path = folder.Write("plain.gltf", builder.Gltf());
+
+  XMLHierarchy figure(path.c_str());
+  EXPECT_FALSE(figure.ErrorLogged());
+  const Model* bodyPart = AsModel(figure.root);
+  ASSERT_NE(bodyPart, nullptr);
+  EXPECT_STREQ(bodyPart->name, "body");
+  // The file's (x, y, z) is the figure's (z, x, y): Y up, +Z front towards the first view.
+  ExpectNear(PivotOf(bodyPart), {2.0f, 0.0f, 1.0f}, kPivotTolerance);
+  const Model* headPart = AsModel(bodyPart->FirstChild());
+  ASSERT_NE(headPart, nullptr);
+  EXPECT_STREQ(headPart->name, "head");
+  ExpectNear(PivotOf(headPart), {2.0f, 0.0f, 1.75f}, kPivotTolerance);
+  // The head's triangle sits where its node puts it.
+  EXPECT_NEAR(LowestZ(headPart->mesh), 2.75f, kPivotTolerance);
+}
+
+// hip (joint, nothing weighted to it) ── leg (joint); the skinned mesh's own node "skin".
+// One triangle weighted to the leg, one with all weights zero: that one stays with the mesh.
+TEST(GltfFigure, TrianglesNoJointHoldsStayWithTheMeshNode) {
+  GltfBuilder builder;
+  std::vector<float> positions;
+  AddTriangleAt(&positions, 0.5f);
+  AddTriangleAt(&positions, 1.5f);
+  const int hip = builder.AddNode("hip");
+  const int leg = builder.AddNode("leg", {0.0, 1.0, 0.0});
+  builder.AddChild(hip, leg);
+  const std::vector<float> inverseBind = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
+                                          1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1};
+  const int skin = builder.AddSkin({hip, leg}, inverseBind);
+  const std::vector<uint16_t> joints(24, 1);
+  std::vector<float> weights(24, 0.0f);
+  weights[0] = weights[4] = weights[8] = 1.0f;  // the first triangle's corners
+  const int mesh = builder.AddMesh(
+      "body", {{"POSITION", builder.AddFloats(positions, TINYGLTF_TYPE_VEC3, true)},
+               {"JOINTS_0", builder.AddJoints(joints)},
+               {"WEIGHTS_0", builder.AddFloats(weights, TINYGLTF_TYPE_VEC4)}},
+      -1);
+  const int skinned = builder.AddNode("skin");
+  builder.model.nodes[static_cast<size_t>(skinned)].mesh = mesh;
+  builder.model.nodes[static_cast<size_t>(skinned)].skin = skin;
+  builder.SetRoots({hip, skinned});
+  TempFolder folder;
+  const std::string path = folder.Write("zero.glb", builder.Glb());
+
+  XMLHierarchy figure(path.c_str());
+  EXPECT_FALSE(figure.ErrorLogged());
+  // Two separate pieces hang from a root of their own.
+  ASSERT_NE(figure.root, nullptr);
+  ASSERT_EQ(figure.root->Children().Count(), 2);
+  const Model* hipPart = AsModel(figure.root->FirstChild());
+  ASSERT_NE(hipPart, nullptr);
+  EXPECT_STREQ(hipPart->name, "hip");
+  EXPECT_EQ(hipPart->mesh->triangleCount, 0u);
+  EXPECT_FALSE(hipPart->collision);
+  const Model* legPart = AsModel(hipPart->FirstChild());
+  ASSERT_NE(legPart, nullptr);
+  EXPECT_EQ(legPart->mesh->triangleCount, 1u);
+  ExpectNear(PivotOf(legPart), {0.0f, 0.0f, 1.0f}, kPivotTolerance);
+  const Model* meshPart = AsModel(figure.root->Children().last->value);
+  ASSERT_NE(meshPart, nullptr);
+  EXPECT_STREQ(meshPart->name, "skin");
+  EXPECT_EQ(meshPart->mesh->triangleCount, 1u);
+  EXPECT_NEAR(LowestZ(meshPart->mesh), 1.5f, kPivotTolerance);
+}
+
+struct InfoResult {
+  std::string out;
+  int status = -1;
+};
+
+InfoResult RunInfo(const std::string& path) {
+  InfoResult result;
+  result.status = RunCommand("env -u DISPLAY -u SDL_VIDEODRIVER '" + std::string(KARVEL_BINARY) +
+                                 "' --info '" + path + "' 2>&1",
+                             &result.out);
+  return result;
+}
+
+TEST(GltfFigure, InfoPrintsTheArmTree) {
+  const InfoResult run = RunInfo(kArmPath);
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::string tree =
+      "model shoulder pivot 0 0 0 direction 0 0 -1 length 0.3 vertices 73 triangles 96 "
+      "collision no\n"
+      "  model elbow pivot 0 0 0.3 direction 0 0 -1 length 0.25 vertices 84 triangles 120 "
+      "collision no\n"
+      "    model wrist pivot 0 0 0.55 direction 0 0 -1 length 0.05 vertices 61 triangles 72 "
+      "collision no\n";
+  EXPECT_NE(run.out.find(tree), std::string::npos) << run.out;
+}
+
+// Each broken file logs the line that says why and --info exits 1; none crashes.
+TEST(GltfFigure, BrokenFilesGiveTheirLineAndExit1) {
+  std::string arm;
+  {
+    std::ifstream file(kArmPath, std::ios::binary);
+    arm.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(arm.size(), 100u);
+  // The arm with its buffer in a file that is not there.
+  std::string external = BuildGltfArm().Gltf();
+  const size_t uri = external.find("data:application/octet-stream;base64,");
+  ASSERT_NE(uri, std::string::npos);
+  external.replace(uri, external.find('"', uri) - uri, "missing.bin");
+  GltfBuilder draco = BuildGltfArm();
+  draco.model.extensionsUsed = {"KHR_draco_mesh_compression"};
+  draco.model.extensionsRequired = {"KHR_draco_mesh_compression"};
+  GltfBuilder unknown = BuildGltfArm();
+  unknown.model.extensionsUsed = {"EXT_from_the_future"};
+  unknown.model.extensionsRequired = {"EXT_from_the_future"};
+  struct Row {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    const char* line;
+  };
+  const Row rows[] = {
+      {"truncated binary", "cut.glb", arm.substr(0, arm.size() / 2), "Error: glTF file not read: "},
+      {"bad JSON", "bad.gltf", "{\"asset\": {\"version\": \"2.0\"", "Error: glTF file not read: "},
+      {"not glTF at all", "text.glb", "hello", "Error: glTF file not read: "},
+      {"empty file", "empty.gltf", "", "Error: glTF file not read: "},
+      {"missing buffer", "missing.gltf", external, "missing.bin"},
+      {"compressed", "draco.gltf", draco.Gltf(),
+       "Error: the glTF file is compressed with KHR_draco_mesh_compression, which is not read!"},
+      {"unknown extension required", "future.gltf", unknown.Gltf(),
+       "Error: the glTF file requires the extension EXT_from_the_future, which is not read!"},
+      {"nothing to show", "nothing.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"scenes\": [{\"nodes\": []}], \"scene\": 0}",
+       "Error: the glTF file has no mesh to show, the figure is empty!"},
+      {"no such file", "absent.glb", "", "Error: can't open"},
+  };
+  TempFolder folder;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = std::string(row.name) == "no such file"
+                                 ? folder.path + "/" + row.file
+                                 : folder.Write(row.file, row.bytes);
+    const InfoResult run = RunInfo(path);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find(row.line), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("empty figure"), std::string::npos) << run.out;
+  }
+}
+
+// The committed arm is what its generator writes today.
+TEST(GltfFigure, CommittedArmMatchesItsGenerator) {
+  std::ifstream file(kArmPath, std::ios::binary);
+  const std::string committed((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+  EXPECT_EQ(committed, BuildGltfArm().Glb()) << "run scripts/make_gltf_arm.sh";
+}
+}  // namespace
