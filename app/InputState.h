@@ -34,6 +34,9 @@ struct InputState {
 
 extern InputState inputState;
 
+// Every key of state up; the mouse (position, buttons, wheel) stays as it is.
+void ReleaseKeys(InputState& state);
+
 // A key's press edge: true in the one step in which the level goes from up to down.
 struct KeyEdge {
   bool wasDown = false;

@@ -177,13 +177,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   // Whatever the keys did during loading, the first update step sees them released.
-  inputState.ctrlDown = false;
-  inputState.f1Down = false;
-  inputState.f2Down = false;
-  // The posing tool's keys likewise.
-  inputState.shiftDown = inputState.zDown = inputState.yDown = inputState.sDown = false;
-  inputState.lDown = inputState.rDown = inputState.mDown = inputState.f12Down = false;
-  inputState.key1Down = inputState.key3Down = inputState.key5Down = inputState.key7Down = false;
+  ReleaseKeys(inputState);
 
   int framesDrawn = 0;
   bool screenshotWritten = RunFrameLoop(options, options.play.empty() ? nullptr : &player,
