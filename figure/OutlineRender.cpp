@@ -53,8 +53,12 @@ void OutlineRender::CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* d
 }
 
 void OutlineRender::FinishLines() {
+  // The end points' room comes with the first update: a figure loaded only to be printed
+  // never needs it.
   delete[] vertices;
-  vertices = new V3D[2 * static_cast<size_t>(lines.Count())]();
+  vertices = nullptr;
+  capacity = 0;
+  lineCount = lines.Count();
   vertexCount = 0;
   updated = false;
   arraysValid = false;
@@ -178,7 +182,15 @@ bool OutlineRender::NeedsUpdate(const float* matrix, const V3D& eye) const {
   return !(updated && MatrixEqual(matrix, lastMatrix) && std::memcmp(&eye, &lastEye, sizeof eye) == 0);
 }
 
+void OutlineRender::MakeRoom() {
+  if (capacity >= 2 * lineCount) return;
+  delete[] vertices;
+  capacity = 2 * lineCount;
+  vertices = new V3D[capacity]();
+}
+
 void OutlineRender::UpdateByWalk(const float* matrix, const V3D& eye) {
+  MakeRoom();
   vertexCount = 0;
   for (MyList<MyLine>::Node* node = lines.first; node; node = node->next) {
     const MyLine& line = node->value;
@@ -296,6 +308,7 @@ void OutlineRender::Update(const float* matrix, const V3D& eye, const V3D& /*vie
                            float /*nearPlane*/) {
   // The output depends on the matrix and the eye alone; a part at rest costs nothing.
   if (!NeedsUpdate(matrix, eye)) return;
+  MakeRoom();
   if (!arraysValid) BuildArrays();
   const size_t candidates = arrays.candidatePlace.size();
   SilhouetteTest(matrix, eye, arrays.middle, arrays.face0, arrays.face1, arrays.drawn.data(),

@@ -30,9 +30,9 @@ class OutlineRender {
   OutlineRender(const OutlineRender&) = delete;
   OutlineRender& operator=(const OutlineRender&) = delete;
 
-  // Builds lines from every triangle of mesh (the earlier lines go) and makes room for two
-  // end points per line; dialog (may be null) gets the log line and one position per
-  // triangle.
+  // Builds lines from every triangle of mesh (the earlier lines go); dialog (may be null)
+  // gets the log line and one position per triangle. Room for the end points comes with the
+  // first Update.
   void CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* dialog);
   // The log line and range CreateLineList gives dialog (nothing when null) before its work.
   static void LogStart(const DynamicMesh* mesh, ProgressLogDialog* dialog);
@@ -41,7 +41,7 @@ class OutlineRender {
   // drawn, a coplanar second face removes it (returns false), another second face makes it
   // a silhouette candidate, or always drawn when the shading breaks at vertex[0].
   static bool AddFace(MyLine& line, V3D a, V3D normalA, V3D normalB, V3D faceNormal);
-  // Room for the end points once lines is complete; call it after changing lines by hand.
+  // Resets the output once lines is complete; call it after changing lines by hand.
   void FinishLines();
   // Writes the drawn edges' end points under matrix (the mesh's world matrix) into vertices:
   // border and hard edges always, smooth ones on the silhouette seen from eye. The last two
@@ -59,12 +59,17 @@ class OutlineRender {
 
   MyList<MyLine> lines;  // the candidate edges, built once
   int32_t vertexCount = 0;  // end points in vertices: two per drawn edge
-  V3D* vertices = nullptr;  // owned; room for two end points per line; null until built
+  V3D* vertices = nullptr;  // owned; room for two end points per line; null until updated
 
  private:
   // CreateLineList's work on an empty list: each edge is looked up through the mesh's vertex
   // numbers, finding what a walk of the list from the front would.
   void BuildFromIndices(const DynamicMesh* mesh, ProgressLogDialog* dialog);
+  // Room for two end points per line in vertices.
+  void MakeRoom();
+
+  int32_t lineCount = 0;  // lines in the list when it was last finished
+  int32_t capacity = 0;   // end points vertices has room for
 
   // The lines as arrays for Update: the silhouette candidates (two faces) apart from the
   // always-drawn lines, each with its place in the list so that the output keeps list order.

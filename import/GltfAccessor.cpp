@@ -190,6 +190,12 @@ bool ReadIndexAccessor(const tinygltf::Model& model, int accessor, int component
     *error = "is normalized, not a list of numbers";
     return false;
   }
+  // Indices and joint numbers are unsigned; a negative one names nothing.
+  if (read.componentType == TINYGLTF_COMPONENT_TYPE_BYTE ||
+      read.componentType == TINYGLTF_COMPONENT_TYPE_SHORT) {
+    *error = "has a signed component type";
+    return false;
+  }
   out->resize(values.size());
   for (size_t i = 0; i < values.size(); ++i) (*out)[i] = static_cast<uint32_t>(values[i]);
   return true;

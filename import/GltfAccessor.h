@@ -18,6 +18,6 @@ bool ReadFloatAccessor(const tinygltf::Model& model, int accessor, int component
                        std::vector<float>* out, std::string* error);
 
 // The accessor's scalar or vector elements as unsigned integers (indices, joint numbers).
-// Refuses float accessors as well as the cases above.
+// Refuses float and signed accessors as well as the cases above.
 bool ReadIndexAccessor(const tinygltf::Model& model, int accessor, int components,
                        std::vector<uint32_t>* out, std::string* error);

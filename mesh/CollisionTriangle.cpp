@@ -18,13 +18,14 @@ void CollisionTriangle::Set(V3D a, V3D b, V3D c) {
   edgePlanes[2].FromPoints(a, c, c + n);
 }
 
+bool CollisionTriangle::BoxTurnsAway(const Box3& box, V3D origin, V3D direction) {
+  return (origin.x < box.min.x && direction.x <= 0.0f) || (origin.y < box.min.y && direction.y <= 0.0f) ||
+         (origin.z < box.min.z && direction.z <= 0.0f) || (origin.x > box.max.x && direction.x >= 0.0f) ||
+         (origin.y > box.max.y && direction.y >= 0.0f) || (origin.z > box.max.z && direction.z >= 0.0f);
+}
+
 bool CollisionTriangle::HitByLine(V3D origin, V3D direction) const {
-  if (origin.x < box.min.x && direction.x <= 0.0f) return false;
-  if (origin.y < box.min.y && direction.y <= 0.0f) return false;
-  if (origin.z < box.min.z && direction.z <= 0.0f) return false;
-  if (origin.x > box.max.x && direction.x >= 0.0f) return false;
-  if (origin.y > box.max.y && direction.y >= 0.0f) return false;
-  if (origin.z > box.max.z && direction.z >= 0.0f) return false;
+  if (BoxTurnsAway(box, origin, direction)) return false;
   V3D hit = kZero;
   if (!plane.IntersectLine(origin, direction, hit)) return false;
   for (const Plane& edge : edgePlanes) {
@@ -45,7 +46,6 @@ Four Load(const V3D* p) {
 }
 
 Four Sub(Four a, Four b) { return {_mm_sub_ps(a.x, b.x), _mm_sub_ps(a.y, b.y), _mm_sub_ps(a.z, b.z)}; }
-Four Add(Four a, Four b) { return {_mm_add_ps(a.x, b.x), _mm_add_ps(a.y, b.y), _mm_add_ps(a.z, b.z)}; }
 __m128 Dot(Four a, Four b) {
   return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, b.x), _mm_mul_ps(a.y, b.y)), _mm_mul_ps(a.z, b.z));
 }
@@ -71,42 +71,27 @@ void FromPoints(Four p0, Four p1, Four p2, Four& normal, __m128& distance) {
   distance = _mm_and_ps(keep, Dot(unit, p0));
 }
 
-void Store(Four normal, __m128 distance, CollisionTriangle* out, int which) {
+void Store(Four normal, __m128 distance, CollisionPlane* out) {
   alignas(16) float x[4], y[4], z[4], d[4];
   _mm_store_ps(x, normal.x);
   _mm_store_ps(y, normal.y);
   _mm_store_ps(z, normal.z);
   _mm_store_ps(d, distance);
   for (int k = 0; k < 4; ++k) {
-    Plane& plane = which < 0 ? out[k].plane : out[k].edgePlanes[which];
-    plane.normal = {x[k], y[k], z[k]};
-    plane.distance = d[k];
+    out[k].plane.normal = {x[k], y[k], z[k]};
+    out[k].plane.distance = d[k];
   }
 }
 }  // namespace
 
-void CollisionTriangle::SetFour(const V3D* a, const V3D* b, const V3D* c, CollisionTriangle* out) {
-  for (int k = 0; k < 4; ++k) {
-    out[k].box.SetEmpty();
-    out[k].box.Grow(a[k]);
-    out[k].box.Grow(b[k]);
-    out[k].box.Grow(c[k]);
-  }
-  const Four fa = Load(a), fb = Load(b), fc = Load(c);
+void CollisionTriangle::SetPlaneFour(const V3D* a, const V3D* b, const V3D* c, CollisionPlane* out) {
   Four n;
   __m128 d;
-  FromPoints(fa, fb, fc, n, d);
-  Store(n, d, out, -1);
-  Four edge;
-  FromPoints(fb, fa, Add(fa, n), edge, d);
-  Store(edge, d, out, 0);
-  FromPoints(fc, fb, Add(fb, n), edge, d);
-  Store(edge, d, out, 1);
-  FromPoints(fa, fc, Add(fc, n), edge, d);
-  Store(edge, d, out, 2);
+  FromPoints(Load(a), Load(b), Load(c), n, d);
+  Store(n, d, out);
 }
 #else
-void CollisionTriangle::SetFour(const V3D* a, const V3D* b, const V3D* c, CollisionTriangle* out) {
-  for (int k = 0; k < 4; ++k) out[k].Set(a[k], b[k], c[k]);
+void CollisionTriangle::SetPlaneFour(const V3D* a, const V3D* b, const V3D* c, CollisionPlane* out) {
+  for (int k = 0; k < 4; ++k) out[k].plane.FromPoints(a[k], b[k], c[k]);
 }
 #endif

@@ -5,7 +5,14 @@
 #include "mesh/Plane.h"
 #include "view/Box3.h"
 
-// A plain value, copied member by member into MyList<CollisionTriangle>.
+// What a mesh keeps of each triangle for collisions: its plane, all that the inside test
+// reads. The box and edge planes follow from the mesh's own corners when a line test needs
+// them (a CollisionTriangle made on the spot), so they are not stored a second time.
+struct CollisionPlane {
+  Plane plane;
+};
+
+// A plain value, made from three corners for a line test.
 struct CollisionTriangle {
   Box3 box;             // bounds of the three corners; empty by default
   Plane plane;          // normal towards the side that sees a, b, c counter-clockwise
@@ -13,10 +20,12 @@ struct CollisionTriangle {
 
   // Fills every field from the three corner positions.
   void Set(V3D a, V3D b, V3D c);
-  // Set on four triangles at once (out[k] from a[k], b[k], c[k]), bit for bit as Set.
-  static void SetFour(const V3D* a, const V3D* b, const V3D* c, CollisionTriangle* out);
+  // The plane Set gives, bit for bit, on four triangles at once (out[k] from a[k], b[k], c[k]).
+  static void SetPlaneFour(const V3D* a, const V3D* b, const V3D* c, CollisionPlane* out);
   // Whether the infinite line crosses the triangle (an edge counts). The box pre-check only
   // rejects when origin is beyond a box face and direction does not lead back, so a crossing
   // behind origin still counts when origin lies within the box's extent on every axis.
   bool HitByLine(V3D origin, V3D direction) const;
+  // The box pre-check of HitByLine alone: true when the line cannot reach box.
+  static bool BoxTurnsAway(const Box3& box, V3D origin, V3D direction);
 };

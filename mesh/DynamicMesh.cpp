@@ -436,31 +436,16 @@ void DynamicMesh::EndCreate() {
     });
     firstMatch[node.index] = best;
   }
-  // Collision triangles four at a time; a last group of fewer one by one.
-  collisionTriangles.Reserve(triangleCountPending);
-  V3D a[4], b[4], c[4];
-  CollisionTriangle four[4];
-  int filled = 0;
   for (PendingTriangle* t = firstPending; t; t = t->next) {
     uint32_t* corner = indices + 3 * static_cast<size_t>(triangleCount);
     corner[0] = firstMatch[t->a->index];
     corner[1] = firstMatch[t->b->index];
     corner[2] = firstMatch[t->c->index];
-    a[filled] = t->a->vertex.position;
-    b[filled] = t->b->vertex.position;
-    c[filled] = t->c->vertex.position;
-    if (++filled == 4) {
-      CollisionTriangle::SetFour(a, b, c, four);
-      for (const CollisionTriangle& triangle : four) collisionTriangles.Add(triangle);
-      filled = 0;
-    }
     ++triangleCount;
   }
-  for (int k = 0; k < filled; ++k) {
-    CollisionTriangle triangle;
-    triangle.Set(a[k], b[k], c[k]);
-    collisionTriangles.Add(triangle);
-  }
+  collisionTriangles.Reserve(triangleCount);
+  for (uint32_t k = 0; k < triangleCount; ++k) collisionTriangles.Add(CollisionPlane());
+  SetCollisionPlanes();
   triangleCountPending = 0;
   ReleaseCreation();
   DropPlaneArrays();

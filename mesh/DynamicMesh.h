@@ -72,7 +72,8 @@ class DynamicMesh {
   // Cylinder about z from 0 to height, optional fan caps. Refused outside creating.
   void AddCylinder(float radius, float height, uint16_t segments, bool bottomCap, bool topCap);
   // Leaves creating: vertices in octree pre-order, for each corner the index of the first
-  // vertex agreeing within 0.001 on all six components, one collision triangle per triangle.
+  // vertex agreeing within 0.001 on all six components, one collision plane per triangle (of
+  // the corners the indices name).
   // Refused outside creating. Touches this mesh alone, so different meshes can be built on
   // different threads at once.
   void EndCreate();
@@ -108,7 +109,8 @@ class DynamicMesh {
   // Moves the origin to the centre of the world box, keeping the world placement. Refused
   // while creating.
   void ChanceCentre();
-  // Whether the world line through origin along direction crosses a collision triangle.
+  // Whether the world line through origin along direction crosses a triangle: the collision
+  // triangle of its corners, in triangle order. False once Clear has dropped the arrays.
   bool IsHitByRay(V3D origin, V3D direction) const;
   // Whether point (mesh coordinates if local, else world) is on or behind every triangle's
   // plane; true for a mesh without triangles.
@@ -128,7 +130,7 @@ class DynamicMesh {
   VertexNode* vertexTree;  // root of the merging octree; null outside EndCreate
   PendingTriangle* firstPending;  // triangles added while creating, in order
   PendingTriangle* lastPending;
-  MyList<CollisionTriangle> collisionTriangles;  // one per triangle, in triangle order
+  MyList<CollisionPlane> collisionTriangles;  // one per triangle, in triangle order
   float matrix[16];         // model matrix: stored positions to world
   float inverseMatrix[16];  // as SetMatrix maintains it
   bool built;               // EndCreate has run: the mesh is never created again
@@ -144,6 +146,8 @@ class DynamicMesh {
   void MergeCorners();
   // Frees the octree, the pending list and the search structures.
   void ReleaseCreation();
+  // Each collision plane from its triangle's corners, four at a time.
+  void SetCollisionPlanes();
   // Shows "<operation> <when> not supported" under "ERROR".
   static void Refuse(const char* operation, const char* when);
 

@@ -40,12 +40,28 @@ void DynamicMesh::TransformAll(const float* transform) {
   }
   DropPlaneArrays();
   buffersStale = true;
+  SetCollisionPlanes();
+}
+
+void DynamicMesh::SetCollisionPlanes() {
+  V3D a[4], b[4], c[4];
+  CollisionPlane* target[4];
+  int filled = 0;
   uint32_t k = 0;
   for (auto* node = collisionTriangles.first; node && k < triangleCount; node = node->next, ++k) {
     const uint32_t* corner = indices + 3 * static_cast<size_t>(k);
-    node->value.Set(vertices[corner[0]].position, vertices[corner[1]].position,
-                    vertices[corner[2]].position);
+    a[filled] = vertices[corner[0]].position;
+    b[filled] = vertices[corner[1]].position;
+    c[filled] = vertices[corner[2]].position;
+    target[filled] = &node->value;
+    if (++filled == 4) {
+      CollisionPlane four[4];
+      CollisionTriangle::SetPlaneFour(a, b, c, four);
+      for (int i = 0; i < 4; ++i) *target[i] = four[i];
+      filled = 0;
+    }
   }
+  for (int i = 0; i < filled; ++i) target[i]->plane.FromPoints(a[i], b[i], c[i]);
 }
 
 void DynamicMesh::SetMatrix(const float* m) {
@@ -89,8 +105,21 @@ void DynamicMesh::ChanceCentre() {
 bool DynamicMesh::IsHitByRay(V3D origin, V3D direction) const {
   V3D o = TransformPoint(inverseMatrix, origin);
   V3D d = TransformDirection(inverseMatrix, direction);
-  for (auto* node = collisionTriangles.first; node; node = node->next) {
-    if (node->value.HitByLine(o, d)) return true;
+  if (!vertices || !indices) return false;
+  for (uint32_t k = 0; k < triangleCount; ++k) {
+    const uint32_t* corner = indices + 3 * static_cast<size_t>(k);
+    const V3D a = vertices[corner[0]].position;
+    const V3D b = vertices[corner[1]].position;
+    const V3D c = vertices[corner[2]].position;
+    // Most triangles are rejected by their box before the planes are worth making.
+    Box3 box;
+    box.Grow(a);
+    box.Grow(b);
+    box.Grow(c);
+    if (CollisionTriangle::BoxTurnsAway(box, o, d)) continue;
+    CollisionTriangle triangle;
+    triangle.Set(a, b, c);
+    if (triangle.HitByLine(o, d)) return true;
   }
   return false;
 }

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs one of them.
-# Usage: scripts/fuzz.sh TARGET SECONDS     TARGET: obj (the OBJ reader from memory) or
-#        figure (a figure file beside a fixed OBJ, loaded as --info does)
+# Usage: scripts/fuzz.sh TARGET SECONDS     TARGET: obj (the OBJ reader from memory),
+#        figure (a figure file beside a fixed OBJ, loaded as --info does) or gltf (a .glb or
+#        .gltf character read from memory into a figure)
 # The committed seeds in tests/fuzz/corpus/TARGET stay untouched; inputs found go to
 # build-fuzz/corpus/TARGET (fresh each run, so that a run with the fixed seed repeats), and a
 # crashing, leaking or slow (over 1 s) input to build-fuzz/artifacts/, failing the run.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-target="${1:?usage: scripts/fuzz.sh obj|figure SECONDS}"
-seconds="${2:?usage: scripts/fuzz.sh obj|figure SECONDS}"
+target="${1:?usage: scripts/fuzz.sh obj|figure|gltf SECONDS}"
+seconds="${2:?usage: scripts/fuzz.sh obj|figure|gltf SECONDS}"
 case "$target" in
   obj) program=ObjReaderFuzz ;;
   figure) program=FigureFuzz ;;
-  *) echo "fuzz.sh: unknown target \"$target\" (obj or figure)" >&2; exit 2 ;;
+  gltf) program=GltfFuzz ;;
+  *) echo "fuzz.sh: unknown target \"$target\" (obj, figure or gltf)" >&2; exit 2 ;;
 esac
 build="$here/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -85,7 +85,7 @@ TEST(OutlineRender, BuildsEdgeListsOfSimpleMeshes) {
       ExpectNear(line.middle, (line.vertex[0] + line.vertex[1]) / 2.0f);
     }
     EXPECT_EQ(twoFace, c.twoFaceLines);
-    EXPECT_NE(outline.vertices, nullptr);
+    EXPECT_EQ(outline.vertices, nullptr);  // room comes with the first Update
     EXPECT_EQ(outline.vertexCount, 0);
     // Border lines are drawn from every eye.
     if (c.twoFaceLines == 0) {

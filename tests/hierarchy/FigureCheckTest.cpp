@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hierarchy/FigureCheck.h"
+#include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
 #include "support/RunCommand.h"
@@ -123,5 +124,18 @@ TEST(FigureCheck, ExitStatusSaysWhetherAnythingWasFound) {
     EXPECT_TRUE(out.size() >= tail.size() && out.compare(out.size() - tail.size(), tail.size(), tail) == 0)
         << out;
   }
+}
+// The README's worked example loads without a word and gives the tree the README prints.
+TEST(FigureCheck, TheWorkedExampleIsClean) {
+  const std::string path = std::string(KARVEL_SOURCE_DIR) + "/docs/figure-example/arm.xml";
+  XMLHierarchy figure(path.c_str());
+  EXPECT_FALSE(figure.ErrorLogged());
+  EXPECT_TRUE(CheckFigureFile(path.c_str()).empty());
+  EXPECT_TRUE(CheckFigureTree(figure.root).empty());
+  EXPECT_EQ(DescribeFigure(figure.root),
+            "model upper_arm pivot 0 0 1.5 direction 0 0 -1 length 1.8 vertices 24 triangles 12 "
+            "collision yes\n"
+            "  group elbow_ball,forearm pivot 0 0 3.3 direction 0 0 -1 length 3.1 vertices 48 "
+            "triangles 24 collision no,yes\n");
 }
 }  // namespace

@@ -251,11 +251,19 @@ TEST(GltfFigure, BrokenFilesGiveTheirLineAndExit1) {
   GltfBuilder unknown = BuildGltfArm();
   unknown.model.extensionsUsed = {"EXT_from_the_future"};
   unknown.model.extensionsRequired = {"EXT_from_the_future"};
+  // Joint numbers as signed bytes, which glTF does not allow (found by fuzzing).
+  GltfBuilder signedJoints = BuildGltfArm();
+  for (tinygltf::Accessor& accessor : signedJoints.model.accessors) {
+    if (accessor.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+      accessor.componentType = TINYGLTF_COMPONENT_TYPE_BYTE;
+    }
+  }
   struct Row {
     const char* name;
     const char* file;
     std::string bytes;
     const char* line;
+    bool empty = true;  // nothing of the figure is left
   };
   const Row rows[] = {
       {"truncated binary", "cut.glb", arm.substr(0, arm.size() / 2), "Error: glTF file not read: "},
@@ -270,6 +278,9 @@ TEST(GltfFigure, BrokenFilesGiveTheirLineAndExit1) {
       {"nothing to show", "nothing.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"scenes\": [{\"nodes\": []}], \"scene\": 0}",
        "Error: the glTF file has no mesh to show, the figure is empty!"},
       {"no such file", "absent.glb", "", "Error: can't open"},
+      {"signed joint numbers", "signed.glb", signedJoints.Glb(),
+       "Error: primitive 0 of glTF mesh \"arm\" has a JOINTS_0 that has a signed component "
+       "type, skipped!", false},
   };
   TempFolder folder;
   for (const Row& row : rows) {
@@ -280,7 +291,7 @@ TEST(GltfFigure, BrokenFilesGiveTheirLineAndExit1) {
     const InfoResult run = RunInfo(path);
     EXPECT_EQ(run.status, 1) << run.out;
     EXPECT_NE(run.out.find(row.line), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("empty figure"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("empty figure") != std::string::npos, row.empty) << run.out;
   }
 }
 

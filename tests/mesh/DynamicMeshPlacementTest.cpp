@@ -48,8 +48,6 @@ void ExpectCollisionMatchesVertices(const DynamicMesh& mesh) {
                  mesh.vertices[c[2]].position);
     ExpectNear(node->value.plane.normal, expected.plane.normal);
     EXPECT_NEAR(node->value.plane.distance, expected.plane.distance, kTestTolerance);
-    ExpectNear(node->value.box.min, expected.box.min);
-    ExpectNear(node->value.box.max, expected.box.max);
   }
   EXPECT_EQ(k, mesh.triangleCount);
 }

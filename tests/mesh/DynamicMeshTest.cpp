@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -70,12 +71,12 @@ TEST(DynamicMesh, FloorQuadHasFourVerticesAndTwoCounterClockwiseTriangles) {
     std::vector<V3D> p = Corners(mesh, k);
     EXPECT_GT(Cross(p[1] - p[0], p[2] - p[0]).z, 0.0f) << "triangle " << k;
   }
-  // The collision triangles face +z and belong to the triangles in order.
+  // The collision planes face +z and belong to the triangles in order.
   int k = 0;
   for (auto* node = mesh.collisionTriangles.first; node; node = node->next, ++k) {
     ExpectNear(node->value.plane.normal, kAxisZ);
     std::vector<V3D> p = Corners(mesh, k);
-    EXPECT_TRUE(node->value.HitByLine((p[0] + p[1] + p[2]) / 3.0f + kAxisZ, -kAxisZ));
+    EXPECT_NEAR(node->value.plane.Distance((p[0] + p[1] + p[2]) / 3.0f), 0.0f, kTestTolerance);
   }
   EXPECT_TRUE(mesh.IsHitByRay({0, 0, 10}, {0, 0, -1}));
   EXPECT_FALSE(mesh.IsHitByRay({30, 0, 10}, {0, 0, -1}));
@@ -126,9 +127,14 @@ TEST(DynamicMesh, IndicesNameTheFirstAgreeingVertexOffTheDescentPath) {
   EXPECT_EQ(mesh.vertexCount, 6u);
   EXPECT_EQ(mesh.indices[3], mesh.indices[0]);
   EXPECT_EQ(Corners(mesh, 1)[0], (V3D{0, 0, 0}));
-  // The collision triangle keeps the corner as given.
-  ExpectNear(mesh.collisionTriangles.last->value.box.max, {1, 0, 0});
-  EXPECT_FLOAT_EQ(mesh.collisionTriangles.last->value.box.min.y, -1.0f);
+  // The collision plane is that of the merged corners, which the line test reads too.
+  std::vector<V3D> merged = Corners(mesh, 1);
+  Plane expected;
+  expected.FromPoints(merged[0], merged[1], merged[2]);
+  EXPECT_EQ(std::memcmp(&mesh.collisionTriangles.last->value.plane, &expected, sizeof expected), 0);
+  // Inside the merged triangle only, then inside the triangle as given only.
+  EXPECT_TRUE(mesh.IsHitByRay({0.0002f, -0.5f, 1}, {0, 0, -1}));
+  EXPECT_FALSE(mesh.IsHitByRay({0.5003f, -0.5f, 1}, {0, 0, -1}));
 }
 
 TEST(DynamicMesh, DegenerateAndNonFiniteTrianglesAddNothing) {

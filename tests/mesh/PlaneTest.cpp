@@ -128,9 +128,9 @@ TEST(CollisionTriangle, FlattenedTriangleIsNeverHit) {
 
 }  // namespace
 
-// Four triangles at once give the bytes of four Set calls: ordinary triangles, collinear and
+// Four planes at once give the bytes of four Set calls' planes: ordinary triangles, collinear and
 // repeated corners (zero planes), and magnitudes whose products overflow or underflow.
-TEST(CollisionTriangle, SetFourMatchesSetBitForBit) {
+TEST(CollisionTriangle, SetPlaneFourMatchesSetBitForBit) {
   std::mt19937 random(31);
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
   const float scales[] = {1.0f, 1e-3f, 1e3f, 1e19f, 1e-19f, 1e-30f, 3e38f};
@@ -147,12 +147,12 @@ TEST(CollisionTriangle, SetFourMatchesSetBitForBit) {
         default: break;
       }
     }
-    CollisionTriangle four[4];
-    CollisionTriangle::SetFour(a, b, c, four);
+    CollisionPlane four[4];
+    CollisionTriangle::SetPlaneFour(a, b, c, four);
     for (int k = 0; k < 4; ++k) {
       CollisionTriangle one;
       one.Set(a[k], b[k], c[k]);
-      ASSERT_EQ(std::memcmp(&one, &four[k], sizeof one), 0) << round << " " << k;
+      ASSERT_EQ(std::memcmp(&one.plane, &four[k].plane, sizeof one.plane), 0) << round << " " << k;
     }
   }
 }
