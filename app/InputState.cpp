@@ -4,8 +4,7 @@
 InputState inputState;
 
 void ReleaseKeys(InputState& state) {
-  state.ctrlDown = state.f1Down = state.f2Down = false;
-  state.shiftDown = state.zDown = state.yDown = state.sDown = false;
-  state.lDown = state.rDown = state.mDown = state.f12Down = false;
-  state.key1Down = state.key3Down = state.key5Down = state.key7Down = false;
+  for (bool InputState::*flag : kInputFlags) {
+    if (!IsMouseButton(flag)) state.*flag = false;
+  }
 }

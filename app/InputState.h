@@ -1,5 +1,6 @@
 // The polled mouse and keyboard levels that update steps read. The main window's event
-// handling writes it; readers keep their own previous values to find edges.
+// handling writes the live levels; each step is given them through InputLatch, so that a press
+// shorter than a step is still seen. Readers keep their own previous values to find edges.
 // Plain header: it includes nothing else of the project.
 #pragma once
 
@@ -32,6 +33,26 @@ struct InputState {
   bool key7Down = false;
 };
 
+// Every held button and key of the InputState, for code that treats them all alike.
+inline constexpr bool InputState::*kInputFlags[] = {
+    &InputState::leftDown, &InputState::rightDown, &InputState::middleDown,
+    &InputState::ctrlDown, &InputState::f1Down,    &InputState::f2Down,
+    &InputState::shiftDown, &InputState::zDown,    &InputState::yDown,
+    &InputState::sDown,    &InputState::lDown,     &InputState::rDown,
+    &InputState::mDown,    &InputState::f12Down,   &InputState::key1Down,
+    &InputState::key3Down, &InputState::key5Down,  &InputState::key7Down,
+};
+inline constexpr int kInputFlagCount = sizeof kInputFlags / sizeof kInputFlags[0];
+// A key added to InputState but not to the list above would not be latched.
+static_assert(sizeof(InputState) == 3 * sizeof(int16_t) + kInputFlagCount * sizeof(bool),
+              "every bool of InputState belongs in kInputFlags");
+
+inline bool IsMouseButton(bool InputState::*flag) {
+  return flag == &InputState::leftDown || flag == &InputState::rightDown ||
+         flag == &InputState::middleDown;
+}
+
+// What the update steps read: the levels as the last step was given them (see InputLatch).
 extern InputState inputState;
 
 // Every key of state up; the mouse (position, buttons, wheel) stays as it is.

@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "app/FrameTimer.h"
+#include "app/InputLatch.h"
 #include "app/InputRecording.h"
 #include "app/InputState.h"
 #include "app/MainWindow.h"
@@ -25,6 +26,10 @@
 #include "ui/ProgressLogDialog.h"
 
 namespace {
+// The levels as the main window's events leave them; each update step is given them through
+// the latch, into inputState.
+InputState liveInput;
+
 bool WriteScreenshot(const Options& options) {
   Application* app = Application::Instance();
   if (WriteBackBufferPng(options.screenshot.c_str(), app->clientWidth, app->clientHeight)) {
@@ -47,8 +52,9 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
   bool written = true;
   bool shotTaken = false;
   bool ok = !QuitRequested();
-  auto update = [app, player, recorder] {
-    if (player) inputState = player->Next();
+  InputLatch latch(liveInput);
+  auto update = [app, player, recorder, &latch] {
+    inputState = player ? player->Next() : latch.Step(liveInput);
     if (recorder && !recorder->Step(inputState)) ReportError("%s", recorder->Failure().c_str());
     return app->Update();
   };
@@ -56,6 +62,7 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
     // One event per turn; no frame while events wait.
     if (EventWaiting()) {
       HandleOneEvent();
+      latch.Observe(liveInput);
       ok = !QuitRequested();
       continue;
     }
@@ -146,7 +153,7 @@ int main(int argc, char** argv) {
   // A replay owns the input: live events still arrive (the close request must work) but
   // their mouse and keys go where no update step reads them.
   static InputState ignoredInput;
-  InstallMainWindowEvents(options.play.empty() ? &inputState : &ignoredInput);
+  InstallMainWindowEvents(options.play.empty() ? &liveInput : &ignoredInput);
   if (!CreateMainWindow(options.samples)) return 255;
   if (options.yes) {
     if (mainWindowSamples > 0) {
@@ -177,7 +184,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   // Whatever the keys did during loading, the first update step sees them released.
-  ReleaseKeys(inputState);
+  ReleaseKeys(liveInput);
+  inputState = liveInput;
 
   int framesDrawn = 0;
   bool screenshotWritten = RunFrameLoop(options, options.play.empty() ? nullptr : &player,

@@ -1,17 +1,21 @@
 // Part-to-part collision: the moved subtree's collision vertices against the volumes of the
-// other collision parts. Only the answer and one console line come out; the caller decides.
+// other collision parts. The pairs found (and, for TryCollision, one console line) come out;
+// the caller decides.
+#include "figure/Collision.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "figure/Branch.h"
 #include "figure/Leaf.h"
+#include "figure/Model.h"
 #include "mesh/DynamicMesh.h"
 #include "view/Matrix.h"
 
 namespace {
-const char* NameOf(const Leaf* leaf) { return leaf && leaf->name ? leaf->name : ""; }
 
 // Gathered vertices are asked in blocks: a block whose every point is sure to land outside a
 // leaf's box is passed over whole, which changes no answer, since each of its points would
@@ -64,82 +68,132 @@ bool SurelyOutside(const float* m, const BlockBounds& bounds, const Box3& box) {
   }
   return false;
 }
-}  // namespace
-
-bool Branch::TryCollision(Branch* other) {
-  // Counts in a first pass (vertices null) and gathers world positions in a second, so the
-  // arrays are sized exactly.
-  class VerticesList : public LeafFunc {
-   public:
-    virtual ~VerticesList() {
-      delete[] vertices;
-      delete[] owners;
+// Counts in a first pass (vertices null) and gathers world positions in a second, so the
+// arrays are sized exactly. Each leaf's vertices are one run.
+class VerticesList : public Branch::LeafFunc {
+ public:
+  virtual ~VerticesList() {
+    delete[] vertices;
+    delete[] owners;
+  }
+  void operator()(Leaf& leaf) override {
+    if (!leaf.collision || !leaf.mesh) return;
+    const DynamicMesh* mesh = leaf.mesh;
+    if (!vertices) {
+      count += mesh->vertexCount;
+      return;
     }
-    void operator()(Leaf& leaf) override {
-      if (!leaf.collision || !leaf.mesh) return;
-      const DynamicMesh* mesh = leaf.mesh;
-      if (!vertices) {
-        count += mesh->vertexCount;
-        return;
-      }
-      for (uint32_t i = 0; i < mesh->vertexCount; ++i) {
-        vertices[count] = TransformPoint(mesh->matrix, mesh->vertices[i].position);
-        owners[count] = &leaf;
-        ++count;
-      }
+    if (mesh->vertexCount > 0) runs.push_back({&leaf, count, count + mesh->vertexCount});
+    for (uint32_t i = 0; i < mesh->vertexCount; ++i) {
+      vertices[count] = TransformPoint(mesh->matrix, mesh->vertices[i].position);
+      owners[count] = &leaf;
+      ++count;
     }
-    size_t count = 0;
-    V3D* vertices = nullptr;  // owned
-    Leaf** owners = nullptr;  // owned
+  }
+  struct Run {
+    const Leaf* owner;
+    size_t begin, end;
   };
+  size_t count = 0;
+  V3D* vertices = nullptr;  // owned
+  Leaf** owners = nullptr;  // owned
+  std::vector<Run> runs;
+};
 
-  class CheckInside : public LeafFunc {
-   public:
-    void operator()(Leaf& leaf) override {
-      if (collided || !leaf.collision || !leaf.mesh) return;
-      const DynamicMesh* mesh = leaf.mesh;
-      // The stored box is in the mesh's own coordinates, where the test point is taken.
-      const Box3 box = leaf.GetBox(true);
-      for (size_t i = 0; i < count; ++i) {
+class CheckInside : public Branch::LeafFunc {
+ public:
+  void operator()(Leaf& leaf) override {
+    if ((firstOnly && !found.empty()) || !leaf.collision || !leaf.mesh) return;
+    const DynamicMesh* mesh = leaf.mesh;
+    // The stored box is in the mesh's own coordinates, where the test point is taken.
+    const Box3 box = leaf.GetBox(true);
+    for (const VerticesList::Run& run : list->runs) {
+      if (run.owner == &leaf || !Wanted({run.owner, &leaf})) continue;
+      for (size_t i = run.begin; i < run.end; ++i) {
         if (i % kBlock == 0 && SurelyOutside(mesh->inverseMatrix, (*blocks)[i / kBlock], box)) {
-          i += kBlock - 1;
+          i = std::min(i + kBlock, run.end) - 1;
           continue;
         }
-        if (owners[i] == &leaf) continue;
-        const V3D p = TransformPoint(mesh->inverseMatrix, vertices[i]);
+        const V3D p = TransformPoint(mesh->inverseMatrix, list->vertices[i]);
         if (p.x < box.min.x || p.y < box.min.y || p.z < box.min.z || p.x > box.max.x ||
             p.y > box.max.y || p.z > box.max.z) {
           continue;
         }
         if (mesh->IsInside(p, true)) {
-          collided = true;
-          std::printf("collisione del \"%s\" con il \"%s\"\n", NameOf(owners[i]), NameOf(&leaf));
-          std::fflush(stdout);
-          return;
+          found.push_back({run.owner, &leaf});
+          if (firstOnly) return;
+          break;
         }
       }
     }
-    bool collided = false;
-    size_t count = 0;
-    const V3D* vertices = nullptr;  // borrowed from the VerticesList
-    Leaf* const* owners = nullptr;  // borrowed
-    const std::vector<BlockBounds>* blocks = nullptr;  // borrowed; bounds of kBlock vertices each
-  };
+  }
+  bool Wanted(const CollisionPair& pair) const {
+    // A part's end marker sits on the part's own end: touching it there is no collision.
+    if (pair.owner == marker && markerHost.count(pair.volume)) return false;
+    if (scope == PairScope::kAll) return true;
+    const bool isKnown = std::find(known->begin(), known->end(), pair) != known->end();
+    return scope == PairScope::kKnownOnly ? isKnown : !isKnown;
+  }
+  const VerticesList* list = nullptr;                // borrowed
+  const std::vector<BlockBounds>* blocks = nullptr;  // borrowed; bounds of kBlock vertices each
+  const std::vector<CollisionPair>* known = nullptr;  // borrowed
+  PairScope scope = PairScope::kAll;
+  bool firstOnly = false;
+  const Leaf* marker = nullptr;  // the end marker's part when it hangs in the moved subtree
+  std::set<const Leaf*> markerHost;  // the parts of the node it hangs below
+  std::vector<CollisionPair> found;
+};
 
-  UpdateMatrices();
+// Collects the parts of a node into a set.
+class LeafSet : public Branch::LeafFunc {
+ public:
+  void operator()(Leaf& leaf) override { leaves.insert(&leaf); }
+  std::set<const Leaf*> leaves;
+};
+}  // namespace
+
+const char* NameOf(const Leaf* leaf) { return leaf && leaf->name ? leaf->name : ""; }
+
+std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
+                                              const std::vector<CollisionPair>& known,
+                                              PairScope scope, bool firstOnly) {
+  mover->UpdateMatrices();
   VerticesList list;
-  ForEachLeaf(list);
+  mover->ForEachLeaf(list);
   list.vertices = new V3D[list.count]();
   list.owners = new Leaf*[list.count]();
   list.count = 0;
-  ForEachLeaf(list);
-  if (!other) return false;
+  mover->ForEachLeaf(list);
+  if (!other) return {};
   CheckInside check;
-  check.count = list.count;
-  check.vertices = list.vertices;
-  check.owners = list.owners;
+  check.list = &list;
   const std::vector<BlockBounds> blocks = BoundBlocks(list.vertices, list.count);
   check.blocks = &blocks;
+  check.known = &known;
+  check.scope = scope;
+  check.firstOnly = firstOnly;
+  if (endMarker && endMarker->parent) {
+    const Leaf* marker = endMarker;
+    for (const VerticesList::Run& run : list.runs) {
+      if (run.owner == marker) check.marker = marker;
+    }
+    LeafSet host;
+    endMarker->parent->ForEachLeaf(host);
+    check.markerHost = std::move(host.leaves);
+  }
   other->ForEachLeaf(check);
-  return check.collided;
+  return check.found;
+}
+
+bool Branch::TryCollision(Branch* other) {
+  const std::vector<CollisionPair> found =
+      FindCollisionPairs(this, other, {}, PairScope::kAll, true);
+  if (found.empty()) return false;
+  PrintCollision(found.front());
+  return true;
+}
+
+void PrintCollision(const CollisionPair& pair) {
+  std::printf("collisione del \"%s\" con il \"%s\"\n", NameOf(pair.owner), NameOf(pair.volume));
+  std::fflush(stdout);
 }

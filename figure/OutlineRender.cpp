@@ -141,12 +141,18 @@ void OutlineRender::BuildFromIndices(const DynamicMesh* mesh, ProgressLogDialog*
       lines.Remove(node);
     }
   };
-  for (uint32_t t = 0; t < triangleCount; ++t) {
+  // A collision plane's normal is its face's unit normal, made by the same operations from
+  // the same corners. Where the plane is zero the face is asked again: a cross product whose
+  // length overflows gives a zero plane, but one of signed zeros.
+  const MyList<CollisionPlane>::Node* plane = mesh->collisionTriangles.first;
+  for (uint32_t t = 0; t < triangleCount; ++t, plane = plane ? plane->next : nullptr) {
     if (dialog) dialog->SetPosition(static_cast<int32_t>(t > INT32_MAX ? INT32_MAX : t));
     const uint32_t* corner = mesh->indices + 3 * static_cast<size_t>(t);
-    const V3D faceNormal = FaceNormal(meshVertices[corner[0]].position,
-                                      meshVertices[corner[1]].position,
-                                      meshVertices[corner[2]].position);
+    const V3D faceNormal = plane && !(plane->value.plane.normal == kZero)
+                               ? plane->value.plane.normal
+                               : FaceNormal(meshVertices[corner[0]].position,
+                                            meshVertices[corner[1]].position,
+                                            meshVertices[corner[2]].position);
     addEdge(corner[0], corner[1], faceNormal);
     addEdge(corner[0], corner[2], faceNormal);
     addEdge(corner[1], corner[2], faceNormal);

@@ -98,17 +98,27 @@ Branch* NodeIndex::Find(const char* name) const {
   return found == byName.end() ? nullptr : found->second;
 }
 
+namespace {
+bool IsSideLetter(char c) { return AsciiLower(c) == 'l' || AsciiLower(c) == 'r'; }
+bool IsSideSeparator(char c) { return c == '_' || c == '.' || c == '-'; }
+}  // namespace
+
 std::vector<SideWord> SideWords(const std::string& name) {
   std::vector<SideWord> words;
-  for (size_t at = 0; at < name.size();) {
+  // A prefix: "L_Arm", "r_leg".
+  if (name.size() > 2 && IsSideLetter(name[0]) && name[1] == '_') {
+    words.push_back({0, 2, AsciiLower(name[0]) == 'l'});
+  }
+  for (size_t at = words.empty() ? 0 : 2; at < name.size();) {
     if (MatchesAt(name, at, "left")) {
       words.push_back({at, 4, true});
       at += 4;
     } else if (MatchesAt(name, at, "right")) {
       words.push_back({at, 5, false});
       at += 5;
-    } else if ((MatchesAt(name, at, "_l") || MatchesAt(name, at, "_r")) &&
+    } else if (IsSideSeparator(name[at]) && at + 1 < name.size() && IsSideLetter(name[at + 1]) &&
                (at + 2 == name.size() || !IsAsciiLetter(name[at + 2]))) {
+      // A suffix: "_l", ".R", "-L", not followed by a letter.
       words.push_back({at, 2, AsciiLower(name[at + 1]) == 'l'});
       at += 2;
     } else {
@@ -119,9 +129,20 @@ std::vector<SideWord> SideWords(const std::string& name) {
 }
 
 std::string SwapSide(const std::string& name, const SideWord& word) {
-  const std::string original = name.substr(word.at, word.length);
-  const char* other = word.length == 2 ? (word.left ? "_r" : "_l") : (word.left ? "right" : "left");
-  return name.substr(0, word.at) + InCaseOf(original, other) + name.substr(word.at + word.length);
+  std::string original = name.substr(word.at, word.length);
+  std::string swapped;
+  if (word.length == 2) {
+    // The side letter swapped in its own case, the separator kept.
+    swapped = original;
+    for (char& c : swapped) {
+      if (!IsSideLetter(c)) continue;
+      const char other = word.left ? 'r' : 'l';
+      c = IsAsciiUpper(c) ? static_cast<char>(other - 'a' + 'A') : other;
+    }
+  } else {
+    swapped = InCaseOf(original, word.left ? "right" : "left");
+  }
+  return name.substr(0, word.at) + swapped + name.substr(word.at + word.length);
 }
 
 Branch* FindCounterpart(const NodeIndex& nodes, Branch* node) {

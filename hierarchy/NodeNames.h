@@ -29,8 +29,9 @@ class NodeIndex {
   std::unordered_map<std::string, Branch*> byName;  // the first node of each name
 };
 
-// A side word in a name: "left" or "right" anywhere, or "_l" / "_r" not followed by a
-// letter, in any letter case.
+// A side word in a name, in any letter case: "left" or "right" anywhere; "l" or "r" after
+// "_", "." or "-" and not followed by a letter ("hand_l", "forearm.L", "leg-R"); or "l_" /
+// "r_" at the start ("L_Hand"), as 3D suites name their bones.
 struct SideWord {
   size_t at;
   size_t length;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "figure/Branch.h"
+#include "figure/ContactSet.h"
 #include "hierarchy/Mirror.h"
 #include "hierarchy/PoseFile.h"
 #include "platform/ErrorBox.h"
@@ -92,12 +93,16 @@ void PoseTool::EndDrag() {
 bool PoseTool::TryLocal(Branch* node, const float* local, bool collisions) {
   // Nothing to do: the world matrices stay as they are, bit for bit.
   if (std::memcmp(local, node->local, sizeof node->local) == 0) return true;
+  ContactSet before;
+  if (collisions && root) before.Capture(node, root);
   float kept[16];
   MatrixCopy(node->local, kept);
   MatrixCopy(local, node->local);
   node->dirty = true;
-  const bool refused = collisions && root && node->TryCollision(root);
+  CollisionPair pair;
+  const bool refused = collisions && root && before.Refuses(node, root, &pair);
   if (refused) {
+    PrintCollision(pair);
     MatrixCopy(kept, node->local);
     node->dirty = true;
   }

@@ -62,8 +62,8 @@ class PoseTool {
   V3D symmetryNormal = kAxisY;
 
  private:
-  // Sets node's local; takes it back when collisions are on and it collides. False when it
-  // was taken back.
+  // Sets node's local; with collisions on takes it back when it makes parts collide that did
+  // not before. False when it was taken back.
   bool TryLocal(Branch* node, const float* local, bool collisions);
   // Applies changes (after matrices), records them as one step and refreshes the matrices.
   void ApplyStep(const std::vector<PoseChange>& changes);

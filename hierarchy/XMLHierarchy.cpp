@@ -37,7 +37,10 @@ void XMLHierarchy::SetView(const Camera* viewCamera, int width, int height) {
 
 void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& viewDirection,
                           float nearPlane) {
-  if (input.f2Down && !f2WasDown) collisionsEnabled = !collisionsEnabled;
+  if (input.f2Down && !f2WasDown) {
+    collisionsEnabled = !collisionsEnabled;
+    contacts.Clear();  // the pose may have changed while the test was off
+  }
   f2WasDown = input.f2Down;
 
   int16_t previousX = 0;
@@ -64,7 +67,11 @@ void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& vi
       case LeftButtonAction::kNone: break;
     }
   }
-  if (!input.leftDown) tool.EndDrag();
+  if (!input.leftDown) {
+    tool.EndDrag();
+    contacts.Clear();
+    refusals.EndDrag();
+  }
   tool.HandleKeys(input, current, collisionsEnabled);
   if (root) root->Update(eye, viewDirection, nearPlane);
 }
@@ -145,12 +152,17 @@ void XMLHierarchy::RotateAboutAxis(V2D previous, V2D mouse) {
 }
 
 bool XMLHierarchy::TryPose(Branch* node, const float* world) {
+  const bool check = collisionsEnabled && root;
+  // The contacts before the drag's first step; later steps carry them on.
+  if (check && !contacts.CapturedFor(node)) contacts.Capture(node, root);
   float kept[16];
   MatrixCopy(node->local, kept);
   node->SetWorldMatrix(world);
-  if (collisionsEnabled && root && node->TryCollision(root)) {
+  CollisionPair pair;
+  if (check && contacts.Refuses(node, root, &pair)) {
     MatrixCopy(kept, node->local);
     node->dirty = true;
+    refusals.Refused(pair);
     return false;
   }
   return true;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/InputState.h"
+#include "figure/ContactSet.h"
 #include "figure/MyList.h"
+#include "hierarchy/DragRefusals.h"
 #include "hierarchy/PoseTool.h"
 #include "hierarchy/Posing.h"
 #include "ui/ProgressLogDialog.h"
@@ -89,9 +91,13 @@ class XMLHierarchy {
   int clientWidth = 0;
   int clientHeight = 0;
   PoseTool tool;
+  // With collisions on, a drag step is refused only when it brings parts into collision that
+  // were not before it; the pairs in contact during the drag, and its refused steps.
+  ContactSet contacts;
+  DragRefusals refusals;
 
  private:
-  // Tries the trial world matrix on node; takes it back when it collides. False when it was
-  // taken back.
+  // Tries the trial world matrix on node; takes it back when it makes parts collide that did
+  // not before. False when it was taken back.
   bool TryPose(Branch* node, const float* world);
 };

@@ -20,7 +20,8 @@ void LightManager::UpdateDirection() {
 void LightManager::Update(const InputState& input) {
   const int dx = input.mouseX - lastX;
   const int dy = input.mouseY - lastY;
-  if (input.rightDown) {
+  // A drag starts where the button went down: the pointer's way there is not a drag.
+  if (input.rightDown && rightWasDown) {
     if (input.ctrlDown) {
       intensity += dy / kPixelsPerIntensity;
       if (!(intensity > 0.0f)) {
@@ -38,4 +39,5 @@ void LightManager::Update(const InputState& input) {
   }
   lastX = input.mouseX;
   lastY = input.mouseY;
+  rightWasDown = input.rightDown;
 }

@@ -14,7 +14,8 @@ class LightManager {
   virtual ~LightManager() = default;
 
   void UpdateDirection();
-  // One update step: right drag turns the light, CTRL + right drag changes the intensity.
+  // One update step: right drag turns the light, CTRL + right drag changes the intensity,
+  // by the pointer's movement since the step in which the button went down.
   void Update(const InputState& input);
 
   float yaw = 0.7854f;
@@ -23,4 +24,5 @@ class LightManager {
   V3D direction = kZero;  // unit, from the scene towards the light
   int16_t lastX = 0;
   int16_t lastY = 0;
+  bool rightWasDown = false;  // at the previous step: the press step takes the reference
 };

@@ -238,6 +238,17 @@ void ReadPiece(ObjPiece& piece, const LineProgress* progress) {
 void ResolvePiece(ObjPiece& piece, const std::vector<V3D>& positions, long long positionsBase,
                   const std::vector<V3D>& normals, long long normalsBase) {
   piece.triangles.assign(piece.objects.size() + 1, {});
+  // Each object's corners get their room at once: growing by doubling would copy them.
+  {
+    std::vector<size_t> room(piece.triangles.size(), 0);
+    size_t object = 0;
+    for (size_t f = 0; f < piece.faces.size(); ++f) {
+      while (object < piece.objects.size() && piece.objects[object].facesBefore <= f) ++object;
+      const uint32_t cornerCount = piece.faces[f].cornerCount;
+      if (cornerCount > 2) room[object] += 3 * (static_cast<size_t>(cornerCount) - 2);
+    }
+    for (size_t k = 0; k < room.size(); ++k) piece.triangles[k].reserve(room[k]);
+  }
   size_t object = 0;
   std::vector<Vertex> corners;
   for (size_t f = 0; f < piece.faces.size(); ++f) {

@@ -29,7 +29,8 @@ void Camera::Update(InputState& input, int clientWidth, int clientHeight) {
   const int dx = input.mouseX - lastMouseX;
   const int dy = input.mouseY - lastMouseY;
 
-  if (input.middleDown) {
+  // A drag starts where the button went down: the pointer's way there is not a drag.
+  if (input.middleDown && middleWasDown) {
     if (input.ctrlDown) {
       target.z += 2.0f * dy * distance / (clientHeight * yScale);
       const float k = -2.0f * dx * distance / (clientWidth * xScale);
@@ -63,6 +64,7 @@ void Camera::Update(InputState& input, int clientWidth, int clientHeight) {
 
   lastMouseX = input.mouseX;
   lastMouseY = input.mouseY;
+  middleWasDown = input.middleDown;
 }
 
 void Camera::ComputeView() {

@@ -11,7 +11,8 @@
 class Camera {
  public:
   // One update step from the mouse: drag first, then the wheel, whose notches it counts down
-  // to 0 in input.wheel. The client size scales the pan.
+  // to 0 in input.wheel. The client size scales the pan. A drag moves by the pointer's
+  // movement since the step in which the middle button went down, not before.
   void Update(InputState& input, int clientWidth, int clientHeight);
   // Computes eye, basis and scales from the orbit fields without touching OpenGL. Apply calls
   // it; the scene calls it once after framing, so an update before the first frame has scales.
@@ -37,6 +38,8 @@ class Camera {
   float yScale = 0.0f;
   int16_t lastMouseX = 0;
   int16_t lastMouseY = 0;
+  // The middle button at the previous step: the step it goes down in takes the reference.
+  bool middleWasDown = false;
   V3D target = kZero;
   float distance = 0.0f;
   float yaw = 0.0f;

@@ -130,6 +130,11 @@ karvel_e2e_row(field_of_view THRESHOLD 0.0005 POSE same)
 # The light: a right drag turns it (the shadow moves), CTRL+right drag changes the grey.
 karvel_e2e_row(light_turn THRESHOLD 0.005 POSE same)
 karvel_e2e_row(shadow_grey THRESHOLD 0.005 POSE same)
+# A press in the same step as a move: orbit, pan and the light take their reference at the
+# press, so each gives the picture of the same drag begun where the pointer already was.
+karvel_e2e_row(orbit_press_after_move REFERENCE orbit.png POSE same)
+karvel_e2e_row(pan_press_after_move REFERENCE pan.png POSE same)
+karvel_e2e_row(light_press_after_move REFERENCE light_turn.png POSE same)
 # Bad input: exit 0, the error lines on standard output, an empty or partial figure drawn.
 karvel_e2e_row(missing_figure FIGURE ${F}/missing.xml RECORDING start_up.rec THRESHOLD 0.001
   OUTPUT "^Error: can't open \".*missing.xml\"!$" "^pose empty figure$")

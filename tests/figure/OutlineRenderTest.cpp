@@ -401,6 +401,27 @@ TEST(OutlineRender, BuildMatchesTheLinearSearchOnMergedSoups) {
   EXPECT_GT(cases[2], 0);
 }
 
+// Faces whose cross product is finite but whose squared length overflows (corners near 1e10,
+// negative ones among them) have no normal; beside ordinary faces, the lookup by vertex
+// numbers gives the same bytes as the linear search.
+TEST(OutlineRender, FacesWithoutANormalMatchTheLinearSearch) {
+  const V3D up = kAxisZ;
+  std::vector<Corners> triangles = {
+      {Vertex({0, 0, 0}, up), Vertex({1, 0, 0}, up), Vertex({0, 1, 0}, up)},
+      {Vertex({0, 0, 0}, up), Vertex({3e10f, 0, 0}, up), Vertex({0, 2e10f, 1e9f}, up)},
+      {Vertex({0, 0, 0}, up), Vertex({-2e10f, 1e9f, 0}, up), Vertex({0, -3e10f, 0}, up)},
+      {Vertex({1, 0, 0}, up), Vertex({1, 1, 1}, up), Vertex({0, 1, 0}, up)},
+  };
+  DynamicMesh* mesh = MakeMesh(triangles);
+  ASSERT_EQ(mesh->triangleCount, 4u);
+  OutlineRender byNumbers;
+  byNumbers.CreateLineList(mesh, nullptr);
+  ReferenceOutline reference;
+  reference.AddMesh(*mesh);
+  ExpectSameLines(LinesOf(byNumbers), reference.Lines());
+  delete mesh;
+}
+
 // Column-major rotation by angle about the unit axis.
 static void MatrixRotation(V3D u, float angle, float* m) {
   const float c = std::cos(angle), s = std::sin(angle), t = 1 - c;

@@ -414,6 +414,7 @@ TEST_F(SceneInProcess, DraggingTheLightMovesTheShadow) {
 
   // 157 px of right drag to the right turn the light by about a quarter turn, to the -y side.
   inputState.rightDown = true;
+  Step();
   for (int x = 110; x <= 257; x += 10) {
     inputState.mouseX = static_cast<int16_t>(std::min(x, 257));
     Step();

@@ -154,6 +154,22 @@ TEST_F(ArmFigure, ARefusedStepLeavesNoEntry) {
   EXPECT_TRUE(PoseOf(*figure) == rest);
 }
 
+TEST_F(ArmFigure, ARefusedDragPrintsItsLineOnceAndItsCountAtTheRelease) {
+  figure->collisionsEnabled = true;
+  testing::internal::CaptureStdout();
+  Drag({{50, 61}, {50, 65}, {50, 70}, {50, 72}});  // four steps into the body, all refused
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "collisione del \"arm\" con il \"body\"\ncollision: 4 drag steps refused\n");
+  // The next drag starts its own count; one that is never refused prints nothing.
+  testing::internal::CaptureStdout();
+  Drag({{50, 36}, {50, 30}});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  testing::internal::CaptureStdout();
+  Drag({{50, 36}, {60, 70}, {50, 30}});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "collisione del \"arm\" con il \"body\"\ncollision: 1 drag step refused\n");
+}
+
 TEST_F(ArmFigure, ClicksAndKeysDuringADragAreNoSteps) {
   Mouse(50, 60, true);
   Mouse(50, 60, false);  // a click on the body selects it
@@ -416,6 +432,12 @@ TEST(NodeNames, SideWordsAndTheirCounterparts) {
       {"arm_left", "arm_right"},      {"RIGHT_FOOT", "LEFT_FOOT"}, {"bone_l.001", "bone_r.001"},
       {"eye_l_ball", "eye_r_ball"},   {"lEFTy", "righty"},         {"arm_lower", ""},
       {"pelvis", ""},                 {"_r", "_l"},                {"Right", "Left"},
+      // The names 3D suites give.
+      {"forearm.L", "forearm.R"},     {"hand.r", "hand.l"},        {"thigh.L.001", "thigh.R.001"},
+      {"leg-R", "leg-L"},             {"Arm_L", "Arm_R"},          {"L_Hand", "R_Hand"},
+      {"r_foot", "l_foot"},           {"mixamorig:LeftArm", "mixamorig:RightArm"},
+      {"bone.lower", ""},             {"lid-long", ""},            {"l_", ""},
+      {"Lower_arm", ""},              {"shoulder.l-01", "shoulder.r-01"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -434,11 +456,19 @@ TEST(NodeNames, CounterpartsAreFoundInAnyLetterCase) {
   left.Set("hand_l", nullptr);
   right.Set("Hand_R", nullptr);
   middle.Set("pelvis", nullptr);
-  const std::vector<Branch*> nodes = {&middle, &left, &right};
+  Model forearm, otherForearm, prefixed, otherPrefixed;
+  forearm.Set("forearm.L", nullptr);
+  otherForearm.Set("forearm.r", nullptr);
+  prefixed.Set("L_Leg", nullptr);
+  otherPrefixed.Set("r_leg", nullptr);
+  const std::vector<Branch*> nodes = {&middle, &left, &right, &forearm, &otherForearm,
+                                      &prefixed, &otherPrefixed};
   const NodeIndex index(nodes);
   EXPECT_EQ(FindCounterpart(index, &left), &right);
   EXPECT_EQ(FindCounterpart(index, &right), &left);
   EXPECT_EQ(FindCounterpart(index, &middle), nullptr);
+  EXPECT_EQ(FindCounterpart(index, &forearm), &otherForearm);
+  EXPECT_EQ(FindCounterpart(index, &otherPrefixed), &prefixed);
   EXPECT_EQ(FindNodeByName(nodes, "PELVIS"), &middle);
   EXPECT_EQ(index.Find("PELVIS"), &middle);
 }

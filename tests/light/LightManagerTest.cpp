@@ -15,6 +15,11 @@ struct LightFixture : ::testing::Test {
     light = new LightManager(input);
   }
   void TearDown() override { delete light; }
+  // The step in which the right button goes down: the drag's start.
+  void PressRight() {
+    input.rightDown = true;
+    light->Update(input);
+  }
   void Move(int dx, int dy) {
     input.mouseX = static_cast<int16_t>(input.mouseX + dx);
     input.mouseY = static_cast<int16_t>(input.mouseY + dy);
@@ -29,14 +34,14 @@ TEST_F(LightFixture, StartsFromTheMouseAndTheInitialAngles) {
   EXPECT_FLOAT_EQ(light->intensity, 0.5f);
   ExpectNear(light->direction, {0.354f, 0.354f, 0.866f}, 1e-3f);
   // The first drag step after creation moves by the pointer's own movement only.
-  input.rightDown = true;
+  PressRight();
   Move(10, 0);
   EXPECT_NEAR(light->yaw, 0.7854f + 0.1f, 1e-6f);
   EXPECT_FLOAT_EQ(light->pitch, 1.0472f);
 }
 
 TEST_F(LightFixture, RightDragTurnsAndClampsPitch) {
-  input.rightDown = true;
+  PressRight();
   Move(0, 1000);
   EXPECT_FLOAT_EQ(light->pitch, 1.56f);
   EXPECT_NEAR(light->direction.z, std::sin(1.56f), 1e-6f);
@@ -60,8 +65,8 @@ TEST_F(LightFixture, CtrlDragChangesIntensityWithinZeroToOne) {
   };
   const Step steps[] = {{250, 0.5f}, {300, 1.0f}, {-600, 0.0f}, {-50, 0.0f}, {100, 0.2f}};
   light->intensity = 0.0f;
-  input.rightDown = true;
   input.ctrlDown = true;
+  PressRight();
   for (const Step& step : steps) {
     SCOPED_TRACE(step.dy);
     Move(7, step.dy);
@@ -72,8 +77,8 @@ TEST_F(LightFixture, CtrlDragChangesIntensityWithinZeroToOne) {
 }
 
 TEST_F(LightFixture, ReleasingCtrlMidDragTurnsFromTheNextStep) {
-  input.rightDown = true;
   input.ctrlDown = true;
+  PressRight();
   Move(20, 50);
   EXPECT_NEAR(light->intensity, 0.6f, 1e-6f);
   EXPECT_FLOAT_EQ(light->yaw, 0.7854f);
@@ -81,4 +86,20 @@ TEST_F(LightFixture, ReleasingCtrlMidDragTurnsFromTheNextStep) {
   Move(10, 0);
   EXPECT_NEAR(light->yaw, 0.7854f + 0.1f, 1e-6f);
   EXPECT_NEAR(light->intensity, 0.6f, 1e-6f);
+}
+
+TEST_F(LightFixture, DragStartsAtTheStepOfThePress) {
+  // Moved 300 px and pressed within one step: nothing turns; the 10 px after the press do.
+  input.mouseX = static_cast<int16_t>(input.mouseX + 300);
+  PressRight();
+  EXPECT_FLOAT_EQ(light->yaw, 0.7854f);
+  EXPECT_FLOAT_EQ(light->pitch, 1.0472f);
+  Move(10, 0);
+  EXPECT_NEAR(light->yaw, 0.7854f + 0.1f, 1e-6f);
+  input.ctrlDown = true;
+  input.rightDown = false;
+  Move(0, 0);
+  input.mouseY = static_cast<int16_t>(input.mouseY + 400);
+  PressRight();
+  EXPECT_FLOAT_EQ(light->intensity, 0.5f);
 }

@@ -28,11 +28,16 @@ struct CameraFixture : ::testing::Test {
     Step();
   }
   void Step() { camera.Update(input, kWidth, kHeight); }
+  // The step in which the middle button goes down, where the pointer is: the drag's start.
+  void PressMiddle() {
+    input.middleDown = true;
+    Step();
+  }
 };
 }  // namespace
 
 TEST_F(CameraFixture, MiddleDragOrbitsAtHundredPixelsPerRadian) {
-  input.middleDown = true;
+  PressMiddle();
   input.mouseX += 50;
   Step();
   EXPECT_NEAR(camera.yaw, 1.57f + 0.5f, 1e-6f);
@@ -42,7 +47,7 @@ TEST_F(CameraFixture, MiddleDragOrbitsAtHundredPixelsPerRadian) {
 }
 
 TEST_F(CameraFixture, PitchStopsShortOfThePoles) {
-  input.middleDown = true;
+  PressMiddle();
   input.mouseY += 1000;
   Step();
   EXPECT_FLOAT_EQ(camera.pitch, 1.56f);
@@ -54,10 +59,36 @@ TEST_F(CameraFixture, PitchStopsShortOfThePoles) {
 TEST_F(CameraFixture, MovementWithoutButtonOnlyFollowsThePointer) {
   input.mouseX += 300;
   Step();
-  input.middleDown = true;
+  PressMiddle();
   input.mouseX += 10;
   Step();
   EXPECT_NEAR(camera.yaw, 1.57f + 0.1f, 1e-6f);
+}
+
+TEST_F(CameraFixture, DragStartsAtTheStepOfThePress) {
+  // The pointer moves 300 px and the button goes down within one step: no turn and no pan;
+  // the drag after the press moves by its own 10 px only.
+  input.mouseX += 300;
+  input.mouseY += 200;
+  PressMiddle();
+  EXPECT_FLOAT_EQ(camera.yaw, 1.57f);
+  EXPECT_FLOAT_EQ(camera.pitch, 0.0f);
+  input.mouseX += 10;
+  Step();
+  EXPECT_NEAR(camera.yaw, 1.57f + 0.1f, 1e-6f);
+
+  input.middleDown = false;
+  Step();
+  camera.ComputeView();
+  const float xScale = camera.xScale;
+  const V3D right = camera.right;
+  input.ctrlDown = true;
+  input.mouseX -= 300;
+  PressMiddle();
+  ExpectNear(camera.target, kZero, 1e-6f);
+  input.mouseX += 10;
+  Step();
+  ExpectNear(camera.target, -(2.0f * 10.0f * 10 / (kWidth * xScale)) * right, 1e-5f);
 }
 
 TEST_F(CameraFixture, WheelZoomsByNinetyPercentPerNotch) {
@@ -113,8 +144,8 @@ TEST_F(CameraFixture, CtrlWheelChangesFieldOfViewKeepingTargetSize) {
 TEST_F(CameraFixture, PanMovesTheSceneWithThePointer) {
   const float yScale = camera.yScale;
   const float xScale = camera.xScale;
-  input.middleDown = true;
   input.ctrlDown = true;
+  PressMiddle();
   input.mouseY += kHeight;
   Step();
   ExpectNear(camera.target, {0, 0, 2.0f * 10.0f / yScale}, 1e-4f);
@@ -130,8 +161,8 @@ TEST_F(CameraFixture, PanMovesTheSceneWithThePointer) {
 TEST_F(CameraFixture, DragIsAppliedBeforeTheWheel) {
   // A pan uses the distance, which the wheel of the same step changes afterwards.
   const float yScale = camera.yScale;
-  input.middleDown = true;
   input.ctrlDown = true;
+  PressMiddle();
   input.mouseY += kHeight;
   input.wheel = 1;
   Step();

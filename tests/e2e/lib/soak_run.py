@@ -168,13 +168,14 @@ def main():
         if len(numbers) != 16 or not all(math.isfinite(n) for n in numbers):
             failures.append("pose line not 16 finite numbers: %s" % " ".join(words))
     print("pose: %d nodes checked" % len(poses))
+    # One collision line per drag that had a refused step.
     refused = sum(1 for line in output if line.startswith("collisione "))
-    print("refused drag steps: %d" % refused)
+    print("drags with refused steps: %d" % refused)
     if refused == 0:
         failures.append("no drag was refused: collisions were not on, or the drags missed")
 
     if failures:
-        # The output has a line per refused step: only the end of standard error is shown.
+        # Only the end of standard error is shown.
         with open(os.path.join(work, "karvel-stderr.txt")) as err:
             tail = err.read().splitlines()[-20:]
         print("\n".join(["--- karvel's standard error (end):"] + tail))

@@ -1,0 +1,37 @@
+// Which parts collide: the pairs in which a vertex of a collision part of a moved subtree lies
+// inside another collision part. Branch::TryCollision answers with the first pair; the posing
+// code compares the pairs before and after a move (ContactSet).
+#pragma once
+
+#include <vector>
+
+class Branch;
+class Leaf;
+
+struct CollisionPair {
+  const Leaf* owner;   // the part of the moved subtree whose vertex is inside
+  const Leaf* volume;  // the part it is inside
+  bool operator==(const CollisionPair& other) const {
+    return owner == other.owner && volume == other.volume;
+  }
+};
+
+enum class PairScope {
+  kAll,          // every pair
+  kAllButKnown,  // only pairs not in known
+  kKnownOnly,    // only pairs in known
+};
+
+// The pairs between mover's subtree and other's subtree (mover's world matrices refreshed
+// first), in the order the check meets them: volumes in other's leaf order, then owners in
+// mover's. firstOnly stops at the first. A part never collides with itself, and the end
+// marker never with the part it hangs below (it sits on that part's own end). Nothing is
+// printed; other null finds nothing.
+std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
+                                              const std::vector<CollisionPair>& known,
+                                              PairScope scope, bool firstOnly);
+
+// The console line of a collision: collisione del "OWNER" con il "VOLUME".
+void PrintCollision(const CollisionPair& pair);
+// A part's name, "" for none.
+const char* NameOf(const Leaf* leaf);

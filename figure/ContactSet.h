@@ -1,0 +1,32 @@
+// The collision rule of posing: a move is refused only when it makes a pair of parts collide
+// that did not collide before it. Parts that touch or overlap at rest (as figures made in 3D
+// suites often do) may then move apart or stay in contact, instead of freezing.
+#pragma once
+
+#include <vector>
+
+#include "figure/Collision.h"
+
+class Branch;
+
+class ContactSet {
+ public:
+  // Takes the pairs colliding now between mover's subtree and root's (mover's matrices
+  // refreshed first), as the state before a move of mover.
+  void Capture(Branch* mover, Branch* root);
+  // Whether the set was captured for mover and still stands for its pose.
+  bool CapturedFor(const Branch* mover) const { return captured && mover == this->mover; }
+  // With mover's trial pose in its local matrices (Capture was called before the trial was
+  // set): whether a pair collides that did not before; the first such pair into *pair when it
+  // does. An allowed trial becomes the state before the next move: the pairs that parted are
+  // dropped. Not captured for mover, every collision refuses.
+  bool Refuses(Branch* mover, Branch* root, CollisionPair* pair);
+  void Clear();
+
+  const std::vector<CollisionPair>& Pairs() const { return pairs; }
+
+ private:
+  std::vector<CollisionPair> pairs;
+  const Branch* mover = nullptr;  // not owned
+  bool captured = false;
+};
