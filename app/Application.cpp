@@ -8,6 +8,7 @@
 #include "app/ImageExport.h"
 #include "app/InputState.h"
 #include "app/Options.h"
+#include "figure/Branch.h"
 #include "figure/Model.h"
 #include "hierarchy/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
@@ -111,7 +112,9 @@ bool Application::Update() {
   HandleViewKeys();
   help->Update(inputState);
   // The eye and forward of the last drawn frame: picking matches the picture.
-  hierarchy->Update(inputState, camera->OutlineEye(), camera->forward, camera->zNear);
+  outlineEye = camera->OutlineEye();
+  outlineForward = camera->forward;
+  hierarchy->Update(inputState, outlineEye, outlineForward, camera->zNear);
   light->Update(inputState);
   shadow->SetLight(light->direction);
   if (exportKey.Pressed(inputState.f12Down)) exportRequested = true;
@@ -133,6 +136,28 @@ void Application::ExportImage() {
   }
   std::printf("image written to \"%s\"\n", name.c_str());
   std::fflush(stdout);
+}
+
+void Application::AppendPictureState(std::vector<float>* numbers) const {
+  const Camera& c = *camera;
+  const V3D& l = light->direction;
+  float selected = -1.0f;
+  if (hierarchy && hierarchy->current) {
+    const std::vector<Branch*>& nodes = hierarchy->tool.Nodes();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      if (nodes[i] == hierarchy->current) selected = static_cast<float>(i);
+    }
+  }
+  numbers->insert(numbers->end(),
+                  {c.target.x, c.target.y, c.target.z, c.distance, c.yaw, c.pitch, c.fov,
+                   c.aspect, c.zNear, c.zFar, c.orthographic ? 1.0f : 0.0f, l.x, l.y, l.z,
+                   light->intensity, static_cast<float>(help->page),
+                   inputState.ctrlDown ? 1.0f : 0.0f,
+                   hierarchy && hierarchy->collisionsEnabled ? 1.0f : 0.0f, selected,
+                   exportRequested ? 1.0f : 0.0f, static_cast<float>(clientWidth),
+                   static_cast<float>(clientHeight), outlineEye.x, outlineEye.y,
+                   outlineEye.z, outlineForward.x, outlineForward.y, outlineForward.z});
+  if (hierarchy) hierarchy->AppendPose(numbers);
 }
 
 bool Application::UsesShader() const { return shader && shadow && shadow->texture != 0; }

@@ -58,6 +58,10 @@ class Application {
 
   // Whether frames are drawn in one shaded pass (GLSL) rather than the fixed three.
   bool UsesShader() const;
+  // Appends the numbers a frame is drawn from (view, light, pose, selection, where the
+  // outlines were picked from, the overlay's state, a pending image export): equal numbers
+  // give the same picture, so the interactive loop draws only when they change.
+  void AppendPictureState(std::vector<float>* numbers) const;
   // The next frame draws the light's map again whatever changed.
   void InvalidateShadowMap() { shadowMapValid = false; }
 
@@ -82,6 +86,10 @@ class Application {
   };
   ShadowMapInputs shadowMapInputs;
   bool shadowMapValid = false;
+
+  // The eye and forward the outlines were last picked from (zero before the first update step).
+  V3D outlineEye = kZero;
+  V3D outlineForward = kZero;
 
   KeyEdge frontKey, rightKey, topKey, projectionKey, exportKey;
   bool exportRequested = false;

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/Application.h"
+#include "app/FrameDemand.h"
 #include "app/FrameTimer.h"
 #include "app/InputLatch.h"
 #include "app/InputRecording.h"
@@ -41,13 +43,19 @@ bool WriteScreenshot(const Options& options) {
 
 // Runs until the quit request (or an update asking to end, or the last of --frames, or the
 // last step of the replay). player is null for live input, recorder null when not recording.
+// Interactively (neither, and no --frames) a turn draws only when the picture changed and the
+// loop waits for events in between; the other runs draw every turn, as a replay must.
 // False when the screenshot asked for could not be written.
 bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* recorder,
                   int* framesDrawnOut) {
   Application* app = Application::Instance();
+  const bool onDemand = !player && !recorder && options.frames == 0;
+  if (onDemand) EnableVerticalSync();
   uint64_t frequency = PerformanceFrequency();
   uint64_t previous = PerformanceCounter();
   FrameTimer timer;
+  FrameDemand demand;
+  std::vector<float> picture;
   int framesDrawn = 0;
   bool written = true;
   bool shotTaken = false;
@@ -63,6 +71,7 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
     if (EventWaiting()) {
       HandleOneEvent();
       latch.Observe(liveInput);
+      demand.EventArrived();
       ok = !QuitRequested();
       continue;
     }
@@ -75,13 +84,34 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
     } else if (!player->Finished()) {
       turn = timer.ReplayTurn(update, &inputState);
     }
-    if (turn.sleep) {
+    if (turn.sleep && !onDemand) {
       SleepMs(kUnfocusedSleepMs);
       continue;
     }
     ok = turn.ok;
+    // Until the next step is due, or an event, whichever comes first.
+    auto waitForWork = [&demand, &timer, &turn] {
+      WaitForEvent(turn.sleep ? kIdleWaitMs : demand.WaitMs(timer.Accumulated()));
+    };
+    if (onDemand) {
+      // Without the focus nothing updates, but an exposed window still gets its picture.
+      picture.clear();
+      app->AppendPictureState(&picture);
+      if (TakeMainWindowExposed()) demand.Expose();
+      const bool draw = demand.TakeFrame(turn.updates, picture);
+      // A quick click shows its release to the step after its press: that step is due too.
+      if (latch.Pending(liveInput)) demand.EventArrived();
+      if (!draw) {
+        if (ok) waitForWork();
+        continue;
+      }
+    }
     app->Render();
     ++framesDrawn;
+    if (onDemand && options.yes) {
+      std::printf("frame %d drawn\n", framesDrawn);
+      std::fflush(stdout);
+    }
     bool lastFrame = (options.frames > 0 && framesDrawn >= options.frames) ||
                      (player && player->Finished());
     if (lastFrame && !options.screenshot.empty()) {
@@ -90,6 +120,7 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
     }
     SwapGLWindow(mainWindow);
     if (lastFrame) ok = false;
+    if (onDemand && ok) waitForWork();
   }
   // Closed by the user: the screenshot shows the picture the window last had.
   if (!shotTaken && options.frames == 0 && !options.screenshot.empty()) {

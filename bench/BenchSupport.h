@@ -3,6 +3,7 @@
 // loop would flood it.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -69,13 +70,34 @@ class SilencedStdout {
   int saved;
 };
 
+// Where the benchmark figures are made: KARVEL_BENCH_DIR, else the build's bench-data.
+inline std::string BenchDataFolder() {
+  const char* folder = std::getenv("KARVEL_BENCH_DIR");
+  return folder ? folder : KARVEL_BENCH_DATA;
+}
+
+// Each iteration loads the figure file at xml as --info does (no window, boxes answered,
+// output silenced); freeing the figure is not timed. A figure without parts, or one whose
+// log has an error, ends the benchmark with an error.
+inline void TimeFigureLoads(benchmark::State& state, const std::string& xml) {
+  SetErrorBoxSink([](const char*, const char*) {});
+  ProgressLogDialog::SetAnswerForUser(true);
+  SilencedStdout silenced;
+  for (auto _ : state) {
+    XMLHierarchy* figure = new XMLHierarchy(xml.c_str());
+    state.PauseTiming();
+    if (!figure->root || figure->ErrorLogged()) state.SkipWithError("the figure did not load");
+    delete figure;
+    state.ResumeTiming();
+  }
+}
+
 // Benchmark figure size (S, M, L by index), generated if missing and loaded once for the whole
 // run without a window; its log does not reach the report.
 inline XMLHierarchy* BenchFigureLoaded(int size) {
   static XMLHierarchy* figures[3] = {};
   if (!figures[size]) {
-    const char* folder = std::getenv("KARVEL_BENCH_DIR");
-    std::string obj = EnsureBenchFigure(folder ? folder : KARVEL_BENCH_DATA, BenchSizes()[size]);
+    std::string obj = EnsureBenchFigure(BenchDataFolder(), BenchSizes()[size]);
     std::string xml = obj.substr(0, obj.size() - 4) + ".xml";
     SetErrorBoxSink([](const char*, const char*) {});
     ProgressLogDialog::SetAnswerForUser(true);

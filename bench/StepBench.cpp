@@ -33,20 +33,8 @@ V2D Project(const Camera& camera, V3D p) {
 // Load-to-ready as --info does it: the figure file, the OBJ file, mesh building and set-up,
 // without a window. Freeing the figure afterwards is not timed.
 void BM_LoadToReady(benchmark::State& state) {
-  const char* folder = std::getenv("KARVEL_BENCH_DIR");
-  std::string obj = EnsureBenchFigure(folder ? folder : KARVEL_BENCH_DATA, BenchSizes()[state.range(0)]);
-  std::string xml = obj.substr(0, obj.size() - 4) + ".xml";
-  SetErrorBoxSink([](const char*, const char*) {});
-  ProgressLogDialog::SetAnswerForUser(true);
-  {
-    SilencedStdout silenced;
-    for (auto _ : state) {
-      XMLHierarchy* figure = new XMLHierarchy(xml.c_str());
-      state.PauseTiming();
-      delete figure;
-      state.ResumeTiming();
-    }
-  }
+  std::string obj = EnsureBenchFigure(BenchDataFolder(), BenchSizes()[state.range(0)]);
+  TimeFigureLoads(state, obj.substr(0, obj.size() - 4) + ".xml");
   state.SetLabel(BenchSizes()[state.range(0)].name);
 }
 BENCHMARK(BM_LoadToReady)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();

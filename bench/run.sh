@@ -8,15 +8,24 @@
 #   load cost      CPU seconds (all threads) and peak resident memory of karvel --info
 #                  beside tinyobjloader's parse; heap bytes per triangle once loaded and
 #                  the allocations loading makes (BM_LoadCost);
+#   many parts     loading figures of 10,000, 40,000 and 100,000 small parts (target: the
+#                  100,000 load within 12 times the 10,000 one);
 #   update step    XMLHierarchy::Update at rest, dragging the left forearm (collisions off
 #                  and on) and orbiting the camera (every outline recomputed), M and L;
-#   frames         karvel --yes --frames N at 1024 x 768 (a virtual Xvfb screen, no window
-#                  shown), minus a --frames 1 run.
-# Usage: bench/run.sh [--cores N | --cpus LIST] [--reps R] [--load-only]
+#   frames         at 1024 x 768 (a virtual Xvfb screen), mannequin, M and L, each with the
+#                  shader and the fixed-function path, with 4 samples and without: frames per
+#                  second of an interactive run at rest (nothing changes: none), of --frames N
+#                  (every turn draws), of replayed orbits and of replayed drags with
+#                  collisions on (one frame per step), each minus a run without those frames;
+#   idle           the CPU time of an interactive run at rest, from /proc (bench/idle_cpu.sh);
+#   f3d            the same orbit replayed by f3d on the same OBJ files (installed by
+#                  scripts/bootstrap.sh --bench; the row is left out without it).
+# Usage: bench/run.sh [--cores N | --cpus LIST] [--reps R] [--load-only | --frames-only]
 #   --cores N   run everything on the first N cores only (taskset), e.g. 2
 #   --cpus LIST run everything on these cores (taskset -c LIST), e.g. 6,7
-#   --reps R    repetitions per figure (default 5)
+#   --reps R    repetitions per figure (default 5; the frame rows take the median of 3)
 #   --load-only the loading tables alone
+#   --frames-only  the frames, idle and f3d rows alone
 # Environment: KARVEL_BENCH_BUILD, the build folder (default build-bench beside bench/).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,16 +33,20 @@ build="${KARVEL_BENCH_BUILD:-$here/build-bench}"
 cores=""
 reps=5
 load_only=0
+frames_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --cores) cores="0-$(($2 - 1))"; shift 2 ;;
     --cpus) cores="$2"; shift 2 ;;
     --reps) reps="$2"; shift 2 ;;
     --load-only) load_only=1; shift ;;
-    *) echo "usage: bench/run.sh [--cores N | --cpus LIST] [--reps R] [--load-only]" >&2; exit 2 ;;
+    --frames-only) frames_only=1; shift ;;
+    *) echo "usage: bench/run.sh [--cores N | --cpus LIST] [--reps R] [--load-only | --frames-only]" >&2; exit 2 ;;
   esac
 done
 
+# f3d for the comparison row; nothing is installed when everything is present.
+"$here/scripts/bootstrap.sh" --bench || echo "bench: scripts/bootstrap.sh --bench failed" >&2
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKARVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target karvel karvel_bench make_bench_figure -j"$(nproc)" >/dev/null
 data="$build/bench-data"
@@ -100,6 +113,7 @@ bench_ms() {
 }
 
 echo "Karvel benchmark, $used_cores cores ($(uname -m)), $(date -u '+%Y-%m-%d %H:%M UTC')"
+if [ "$frames_only" = 0 ]; then
 echo
 printf '%-6s %10s %6s %9s %9s %7s %11s %10s %8s\n' figure triangles MB "ready ms" "floor ms" ratio "tinyobj ms" "--info ms" "/tinyobj"
 floor=$(bench_ms 'BM_Floor/')
@@ -138,6 +152,15 @@ echo
 printf '%-6s %11s %11s %8s %8s %11s %11s %12s\n' "load" "--info CPU s" "tinyobj CPU" ratio "peak MB" "peak B/tri" "heap B/tri" allocations
 printf '%s\n' "${cost_rows[@]}"
 
+# Figures of many small parts: what grows with the number of parts, not of triangles.
+printf '%-8s %10s %12s %12s\n' parts "load ms" "us per part" "x 10k"
+many=$(bench_ms 'BM_ManyParts/')
+many_10k=$(echo "$many" | awk 'index($1, "BM_ManyParts/10000/") == 1 {print $2}')
+for parts in 10000 40000 100000; do
+  ms=$(echo "$many" | awk -v p="$parts" 'index($1, "BM_ManyParts/"p"/") == 1 {print $2}')
+  printf '%-8s %10.0f %12.1f %11.2fx\n' "$parts" "$ms" "$(calc "$ms * 1000 / $parts")" "$(calc "$ms / $many_10k")"
+done
+
 if [ "$load_only" = 1 ]; then
   exit 0
 fi
@@ -153,6 +176,7 @@ for size in 1 2; do
   done
   printf '%-6s %12.4f %14.3f %14.3f %12.3f\n' "$name" "${row[@]}"
 done
+fi
 
 echo
 # 1024 x 768 is the client area on a 1280 x 1024 screen: a virtual one from Xvfb. Without
@@ -164,12 +188,106 @@ else
   display=(env SDL_VIDEODRIVER=offscreen)
   size="800 x 600, offscreen"
 fi
-printf '%-10s %8s   (%s, llvmpipe)\n' "frames" "fps" "$size"
-frames=10
-for figure in "$here/assets/mannequin/Karvel.xml" "$data/bench_M.xml" "$data/bench_L.xml"; do
-  label=mannequin
-  case "$figure" in *bench_M.xml) label=M ;; *bench_L.xml) label=L ;; esac
-  one=$(for _ in 1 2 3; do run_ms "${display[@]}" "$build/karvel" --yes --frames 1 "$figure"; done | median)
-  many=$(for _ in 1 2 3; do run_ms "${display[@]}" "$build/karvel" --yes --frames $((frames + 1)) "$figure"; done | median)
-  printf '%-10s %8.1f\n' "$label" "$(calc "$frames * 1000 / ($many - $one)")"
+
+# Replayed input: one update step and one frame per turn, so a replay of N steps draws N
+# frames whatever the machine. recording KIND STEPS X Y writes one: "orbit" drags with the
+# middle button, a move every step; "drag" turns collisions on, selects the part at (X, Y)
+# and drags it from there, 30 pixels to and fro every step; "still" is one step, the start-up
+# and shutdown that the other runs' times are reduced by.
+recording() {
+  local kind="$1" steps="$2" x="$3" y="$4"
+  echo "karvel-input 1"
+  case "$kind" in
+    still) echo 1; return ;;
+    orbit) echo "2 x=300 y=384"; echo "3 middle=1"
+      for ((k = 4; k <= steps; ++k)); do echo "$k x=$((300 + 4 * k))"; done ;;
+    drag) echo "2 f2=1"; echo "3 f2=0"; echo "5 x=$x y=$y"; echo "6 left=1"; echo "7 left=0"
+      echo "9 left=1"
+      for ((k = 10; k <= steps; ++k)); do echo "$k x=$((x + 30 * (k % 2)))"; done ;;
+  esac
+}
+rec="$data/recordings"
+mkdir -p "$rec"
+# Frames per second of replaying kind over steps steps: median time minus the still run's.
+play_fps() {  # play_fps FIGURE KIND STEPS X Y OPTIONS...
+  local figure="$1" kind="$2" steps="$3" x="$4" y="$5"
+  shift 5
+  recording still 1 0 0 >"$rec/still.rec"
+  recording "$kind" "$steps" "$x" "$y" >"$rec/$kind.rec"
+  local one many
+  one=$(for _ in 1 2 3; do run_ms "${display[@]}" "$build/karvel" --yes "$@" --play "$rec/still.rec" "$figure"; done | median)
+  many=$(for _ in 1 2 3; do run_ms "${display[@]}" "$build/karvel" --yes "$@" --play "$rec/$kind.rec" "$figure"; done | median)
+  calc "($steps - 1) * 1000 / ($many - $one)"
+}
+# Frames per second of --frames at rest, where every turn draws (the loop without replay).
+frames_fps() {  # frames_fps FIGURE FRAMES OPTIONS...
+  local figure="$1" frames="$2"
+  shift 2
+  local one many
+  one=$(for _ in 1 2 3; do run_ms "${display[@]}" "$build/karvel" --yes "$@" --frames 1 "$figure"; done | median)
+  many=$(for _ in 1 2 3; do run_ms "${display[@]}" "$build/karvel" --yes "$@" --frames $((frames + 1)) "$figure"; done | median)
+  calc "$frames * 1000 / ($many - $one)"
+}
+# Interactive, no input: frames per second drawn at rest (nothing changes, so none).
+idle_fps() {  # idle_fps FIGURE OPTIONS (the options are not passed on: the default run)
+  "${pin[@]}" "${display[@]}" "$here/bench/idle_cpu.sh" "$build/karvel" "$1" 3 | awk '{print $2}'
+}
+
+printf '%-10s %-7s %7s %9s %10s %10s %10s   (%s, llvmpipe)\n' frames path samples "rest fps" \
+  "every fps" "orbit fps" "drag fps" "$size"
+declare -A orbit_default
+for entry in "mannequin $here/assets/mannequin/Karvel.xml 60 590 360" \
+             "M $data/bench_M.xml 20 505 300" "L $data/bench_L.xml 6 505 300"; do
+  read -r label figure steps x y <<<"$entry"
+  rest=$(idle_fps "$figure")
+  for path in shader fixed; do
+    for samples in 4 0; do
+      options=(--samples "$samples")
+      [ "$path" = fixed ] && options+=(--fixed-pipeline)
+      every=$(frames_fps "$figure" "$steps" "${options[@]}")
+      orbit=$(play_fps "$figure" orbit "$steps" "$x" "$y" "${options[@]}")
+      drag=$(play_fps "$figure" drag "$steps" "$x" "$y" "${options[@]}")
+      [ "$path$samples" = shader4 ] && orbit_default[$label]="$orbit"
+      printf '%-10s %-7s %7s %9.1f %10.1f %10.1f %10.1f\n' "$label" "$path" "$samples" "$rest" \
+        "$every" "$orbit" "$drag"
+    done
+  done
 done
+
+# What an interactive Karvel at rest costs, read from /proc over 10 s.
+idle=$("${pin[@]}" "${display[@]}" "$here/bench/idle_cpu.sh" "$build/karvel" \
+  "$here/assets/mannequin/Karvel.xml" 10)
+echo
+echo "idle       mannequin at rest: $(echo "$idle" | awk '{print $1}') % of one core over 10 s, $(echo "$idle" | awk '{print $2}') fps"
+
+# f3d, a VTK viewer, orbiting the same OBJ files (one pass, no shadows, its default settings):
+# its interaction replay of a left-button drag with a move per event, each move one frame,
+# minus a replay of one move; beside Karvel's orbit (shader, 4 samples) of the same run.
+echo
+if command -v f3d >/dev/null; then
+  f3d_log() {  # f3d_log MOVES: a trackball drag of MOVES moves
+    echo "# StreamVersion 1.1"
+    echo "MouseMoveEvent 300 384 0 0 0 0 0"
+    echo "LeftButtonPressEvent 300 384 0 0 0 0 0"
+    for ((k = 1; k <= $1; ++k)); do echo "MouseMoveEvent $((300 + 4 * k)) 384 0 0 0 0 0"; done
+    echo "LeftButtonReleaseEvent $((300 + 4 * $1)) 384 0 0 0 0 0"
+  }
+  f3d_fps() {  # f3d_fps OBJ MOVES
+    f3d_log 1 >"$rec/f3d_1.log"
+    f3d_log "$2" >"$rec/f3d_n.log"
+    local one many
+    one=$(for _ in 1 2 3; do run_ms "${display[@]}" f3d --resolution 1024,768 --interaction-test-play="$rec/f3d_1.log" --output="$rec/f3d.png" "$1"; done | median)
+    many=$(for _ in 1 2 3; do run_ms "${display[@]}" f3d --resolution 1024,768 --interaction-test-play="$rec/f3d_n.log" --output="$rec/f3d.png" "$1"; done | median)
+    calc "($2 - 1) * 1000 / ($many - $one)"
+  }
+  printf '%-10s %12s %12s %8s\n' orbit "karvel fps" "f3d fps" "f3d/karvel"
+  for entry in "mannequin $here/assets/mannequin/mannequin.obj 60" "M $data/bench_M.obj 20" \
+               "L $data/bench_L.obj 6"; do
+    read -r label obj moves <<<"$entry"
+    f3d=$(f3d_fps "$obj" "$moves")
+    printf '%-10s %12.1f %12.1f %7.2fx\n' "$label" "${orbit_default[$label]}" "$f3d" \
+      "$(calc "$f3d / ${orbit_default[$label]}")"
+  done
+else
+  echo "f3d is not installed (scripts/bootstrap.sh --bench installs it): no comparison row"
+fi

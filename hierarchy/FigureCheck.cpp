@@ -5,7 +5,7 @@
 #include <expat.h>
 
 #include <algorithm>
-#include <climits>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +15,11 @@
 #include "figure/Group.h"
 #include "figure/Leaf.h"
 #include "figure/Model.h"
-#include "hierarchy/FigureAxes.h"
+#include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "import/GltfFigure.h"
 #include "mesh/DynamicMesh.h"
-#include "platform/ErrorBox.h"
-#include "ui/ProgressLogDialog.h"
+#include "platform/RegularFile.h"
 #include "view/Box3.h"
 #include "view/Matrix.h"
 
@@ -83,11 +82,13 @@ class FileChecker {
   explicit FileChecker(std::vector<std::string>* warnings) : warnings(warnings) {}
 
   void Read(const char* path) {
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return;
+    // Only a regular file: a FIFO named as the figure would never end.
+    std::FILE* file = nullptr;
+    size_t size = 0;
+    if (OpenRegularFile(path, &file, &size) != OpenResult::kOpened) return;
     parser = XML_ParserCreate(nullptr);
     XML_SetUserData(parser, this);
-    XML_SetElementHandler(parser, Start, End);
+    XML_SetElementHandler(parser, Start, nullptr);
     char buffer[1024];
     for (;;) {
       const size_t count = std::fread(buffer, 1, sizeof buffer, file);
@@ -103,7 +104,6 @@ class FileChecker {
   static void Start(void* self, const char* name, const char** attributes) {
     static_cast<FileChecker*>(self)->OnStart(name, attributes);
   }
-  static void End(void* self, const char*) { --static_cast<FileChecker*>(self)->depth; }
 
   void Warn(const char* format, ...) {
     char text[512];
@@ -131,7 +131,6 @@ class FileChecker {
         Warn("element \"%s\" is not known and is skipped; the known spelling is \"%s\"", name,
              close);
       }
-      ++depth;
       return;
     }
     if (Is(name, "root") && rootSeen) {
@@ -147,7 +146,6 @@ class FileChecker {
       CheckAttribute(*element, a[0], a[1], afterName);
       if (Is(name, "model") && Is(a[0], "name")) afterName = true;
     }
-    ++depth;
   }
 
   void CheckAttribute(const KnownElement& element, const char* name, const char* value,
@@ -189,7 +187,6 @@ class FileChecker {
   std::vector<std::string>* warnings;
   XML_Parser parser = nullptr;
   bool rootSeen = false;
-  int depth = 0;
 };
 
 // Every named leaf with a mesh, with the node it belongs to.
@@ -228,17 +225,18 @@ bool CornerInside(const Leaf& a, const Leaf& b) {
   return false;
 }
 
-void CollectEnds(Branch* node, std::vector<std::string>* warnings) {
+// hint ends each warning: what the user can do about it.
+void CollectEnds(Branch* node, const char* hint, std::vector<std::string>* warnings) {
   if (!node) return;
   if (!node->FirstChild() && !(node->length > 0.0f)) {
-    const Leaf* leaf = node->kind == Branch::kModel ? static_cast<const Leaf*>(static_cast<Model*>(node))
-                                                    : static_cast<Group*>(node)->FirstMember();
+    const Leaf* leaf = node->kind == Branch::kModel
+                           ? static_cast<const Leaf*>(static_cast<Model*>(node))
+                           : static_cast<Group*>(node)->FirstMember();
     warnings->push_back(std::string("Warning: part \"") + (leaf && leaf->name ? leaf->name : "-") +
-                        "\" has no children and no direction: its end cannot be dragged (give it "
-                        "a direction element)");
+                        "\" has no children and no direction: its end cannot be dragged" + hint);
   }
   for (MyList<Branch*>::Node* child = node->Children().first; child; child = child->next) {
-    CollectEnds(child->value, warnings);
+    CollectEnds(child->value, hint, warnings);
   }
 }
 }  // namespace
@@ -251,7 +249,7 @@ std::vector<std::string> CheckFigureFile(const char* path) {
   return warnings;
 }
 
-std::vector<std::string> CheckFigureTree(Branch* root) {
+std::vector<std::string> CheckFigureTree(Branch* root, bool fromFigureFile) {
   std::vector<std::string> warnings;
   if (!root) return warnings;
   LeavesOf all;
@@ -266,32 +264,23 @@ std::vector<std::string> CheckFigureTree(Branch* root) {
       if (!b.collision || !Overlaps(boxes[i], boxes[j])) continue;
       if (CornerInside(a, b) || CornerInside(b, a)) {
         warnings.push_back(std::string("Warning: parts \"") + a.name + "\" and \"" + b.name +
-                           "\" overlap at rest: with collisions on (F2) neither can be moved "
-                           "(set collision=\"false\" on one of them)");
+                           "\" overlap at rest: with collisions on (F2), once moved apart they "
+                           "cannot come back to the rest pose (set collision=\"false\" on one "
+                           "of them)");
       }
     }
   }
-  CollectEnds(root, &warnings);
+  CollectEnds(root, fromFigureFile ? " (give it a direction element)" : "", &warnings);
   return warnings;
 }
 
 int RunFigureCheck(const char* path) {
-  ProgressLogDialog::SetAnswerForUser(true);
-  SetErrorBoxAutoAnswer(true);
-  bool boxShown = false;
-  SetErrorBoxSink([&boxShown](const char* caption, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    boxShown = true;
+  return RunWithoutWindow(path, [path](XMLHierarchy& figure) {
+    std::vector<std::string> warnings = CheckFigureFile(path);
+    const std::vector<std::string> tree = CheckFigureTree(figure.root, !IsGltfPath(path));
+    warnings.insert(warnings.end(), tree.begin(), tree.end());
+    for (const std::string& line : warnings) std::printf("%s\n", line.c_str());
+    std::printf("%zu warning%s\n", warnings.size(), warnings.size() == 1 ? "" : "s");
+    return !warnings.empty();
   });
-  XMLHierarchy* figure = new XMLHierarchy(path);
-  std::vector<std::string> warnings = CheckFigureFile(path);
-  const std::vector<std::string> tree = CheckFigureTree(figure->root);
-  warnings.insert(warnings.end(), tree.begin(), tree.end());
-  for (const std::string& line : warnings) std::printf("%s\n", line.c_str());
-  std::printf("%zu warning%s\n", warnings.size(), warnings.size() == 1 ? "" : "s");
-  std::fflush(stdout);
-  const int status = figure->ErrorLogged() || boxShown || !warnings.empty() ? 1 : 0;
-  delete figure;
-  SetErrorBoxSink(nullptr);
-  return status;
 }

@@ -14,9 +14,9 @@ class Branch;
 std::vector<std::string> CheckFigureFile(const char* path);
 
 // Warnings about a loaded tree: collision parts whose meshes overlap at rest (with collisions
-// on, neither could then be moved), and parts without children and without a direction (their
-// end cannot be dragged). root may be null.
-std::vector<std::string> CheckFigureTree(Branch* root);
+// on, once apart they could not come back to the rest pose), and parts without children and without a direction (their
+// end cannot be dragged; for a figure file, the warning says how to mend it). root may be null.
+std::vector<std::string> CheckFigureTree(Branch* root, bool fromFigureFile = true);
 
 // --check: loads the figure at path without any window, prints the log, then the warnings and
 // a count. Returns 0 when nothing was found, 1 when an error was logged or a warning given.

@@ -114,7 +114,7 @@ std::string DescribeFigure(Branch* root) {
   return out;
 }
 
-int RunFigureInfo(const char* path) {
+int RunWithoutWindow(const char* path, const std::function<bool(XMLHierarchy&)>& report) {
   ProgressLogDialog::SetAnswerForUser(true);
   SetErrorBoxAutoAnswer(true);
   bool boxShown = false;
@@ -123,11 +123,18 @@ int RunFigureInfo(const char* path) {
     boxShown = true;
   });
   XMLHierarchy* figure = new XMLHierarchy(path);
-  std::fputs(DescribeFigure(figure->root).c_str(), stdout);
+  const bool found = report(*figure);
   std::fflush(stdout);
-  const int status = figure->ErrorLogged() || boxShown ? 1 : 0;
+  const int status = found || figure->ErrorLogged() || boxShown ? 1 : 0;
   // The process ends next; its pages go back to the system without a walk over the figure.
   if (FreeAtExit()) delete figure;
   SetErrorBoxSink(nullptr);
   return status;
+}
+
+int RunFigureInfo(const char* path) {
+  return RunWithoutWindow(path, [](XMLHierarchy& figure) {
+    std::fputs(DescribeFigure(figure.root).c_str(), stdout);
+    return false;
+  });
 }

@@ -1,9 +1,11 @@
 // The figure's tree as text, one line per node, for --info and for tests.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class Branch;
+class XMLHierarchy;
 
 // Pre-order, two spaces of indent per depth:
 //   model NAME pivot X Y Z direction X Y Z length L vertices V triangles T collision yes
@@ -23,3 +25,8 @@ std::string DescribePose(Branch* root);
 // came up (its text goes to standard error). For the end of the process: the figure is
 // freed only when FreeAtExit says so, and left to the operating system otherwise.
 int RunFigureInfo(const char* path);
+
+// What --info and --check share: the figure at path loaded as RunFigureInfo loads it, then
+// handed to report, which prints and says whether it found something. Returns 1 when it did,
+// an error line was logged or an error box came up; else 0.
+int RunWithoutWindow(const char* path, const std::function<bool(XMLHierarchy&)>& report);

@@ -15,6 +15,7 @@
 #include "figure/Model.h"
 #include "figure/PrepareBatch.h"
 #include "hierarchy/FigureAxes.h"
+#include "hierarchy/MeshIndex.h"
 #include "hierarchy/NodeNames.h"
 #include "import/GltfFigure.h"
 #include "mesh/DynamicMesh.h"
@@ -40,14 +41,15 @@ class MeshesOf : public Branch::LeafFunc {
   std::unordered_set<const DynamicMesh*> meshes;
   std::vector<DynamicMesh*> inOrder;  // pre-order of the tree
 };
+
+DynamicMesh* FoundOrReported(DynamicMesh* mesh, const char* name) {
+  if (!mesh) ErrorBox("ERROR", "model \"%s\" not found!", name);
+  return mesh;
+}
 }  // namespace
 
 DynamicMesh* FindMesh(const MyList<DynamicMesh*>& meshes, const char* name) {
-  for (MyList<DynamicMesh*>::Node* node = meshes.first; node; node = node->next) {
-    if (node->value && EqualIgnoringAsciiCase(node->value->name, name)) return node->value;
-  }
-  ErrorBox("ERROR", "model \"%s\" not found!", name);
-  return nullptr;
+  return FoundOrReported(MeshIndex(&meshes).Find(name), name);
 }
 
 FigureLoader::FigureLoader(ProgressLogDialog* progress) : progress(progress) {}
@@ -58,6 +60,7 @@ FigureLoader::~FigureLoader() {
 
 Branch* FigureLoader::Load(const char* path, MyList<DynamicMesh*>* meshList) {
   meshes = meshList;
+  meshIndex = MeshIndex(meshes);
   if (IsGltfPath(path)) {
     progress->Open("Reading glTF");
     root = ReadGltfFigure(path, progress);
@@ -247,7 +250,7 @@ void FigureLoader::StartModel(const char** attributes) {
     if (Is(a[0], "collision")) {
       model->collision = IsTrue(a[1]);
     } else if (Is(a[0], "name")) {
-      DynamicMesh* mesh = FindMesh(*meshes, a[1]);
+      DynamicMesh* mesh = FoundOrReported(meshIndex.Find(a[1]), a[1]);
       if (mesh && claimed.count(mesh)) {
         // Two owners would free the mesh twice.
         progress->Log("Error at line %i: mesh \"%s\" belongs to another part, model dropped "
@@ -279,7 +282,7 @@ void FigureLoader::StartGroupMember(const char** attributes) {
   for (const char** a = attributes; a[0]; a += 2) {
     if (Is(a[0], "name")) {
       name = a[1];
-      DynamicMesh* mesh = FindMesh(*meshes, a[1]);
+      DynamicMesh* mesh = FoundOrReported(meshIndex.Find(a[1]), a[1]);
       taken = mesh && claimed.count(mesh);
       leaf.Set(a[1], taken ? nullptr : mesh);
     } else if (Is(a[0], "center")) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "figure/MyList.h"
+#include "hierarchy/MeshIndex.h"
 #include "view/V3D.h"
 
 class Branch;
@@ -68,6 +69,7 @@ class FigureLoader {
 
   ProgressLogDialog* progress;      // not owned
   MyList<DynamicMesh*>* meshes = nullptr;  // the caller's; every mesh read, in reading order
+  MeshIndex meshIndex;                     // of meshes, while the file is read
   Branch* root = nullptr;
   Branch* open = nullptr;  // the innermost open model or group element's node
   XML_ParserStruct* parser = nullptr;  // freed when reading ends

@@ -77,24 +77,22 @@ Branch* FindNodeByName(const std::vector<Branch*>& nodes, const char* name) {
   return nullptr;
 }
 
-namespace {
-std::string Lower(const char* name) {
+std::string LowerAscii(const char* name) {
   std::string lower = name;
   for (char& c : lower) c = AsciiLower(c);
   return lower;
 }
-}  // namespace
 
 NodeIndex::NodeIndex(const std::vector<Branch*>& nodes) {
   for (Branch* node : nodes) {
     const char* name = NodeName(node);
-    if (name) byName.emplace(Lower(name), node);
+    if (name) byName.emplace(LowerAscii(name), node);
   }
 }
 
 Branch* NodeIndex::Find(const char* name) const {
   if (!name) return nullptr;
-  auto found = byName.find(Lower(name));
+  auto found = byName.find(LowerAscii(name));
   return found == byName.end() ? nullptr : found->second;
 }
 

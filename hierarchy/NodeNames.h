@@ -10,6 +10,8 @@
 class Branch;
 
 bool EqualIgnoringAsciiCase(const char* a, const char* b);
+// name with ASCII capitals made small: the key under which names are hashed.
+std::string LowerAscii(const char* name);
 // The name of the node's first part; null for a node without parts.
 const char* NodeName(Branch* node);
 // Every node of the tree under root in pre-order (a node, then its children in list order);

@@ -63,6 +63,8 @@ bool ReadNumber(const std::string& text, size_t* at, float* value) {
   // "1.5x" is not a number followed by a name.
   if (result.ptr != end && !IsSpace(*result.ptr)) return false;
   *at = static_cast<size_t>(result.ptr - text.data());
+  // A pose written out has no "-0": one read is the same 0, so that it writes back unchanged.
+  *value += 0.0f;
   return true;
 }
 

@@ -2,6 +2,8 @@
 #include "platform/EventPump.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <map>
 
@@ -114,6 +116,43 @@ void WaitAndHandleEvent(int timeoutMs) {
       Route(event);
       return;
     }
+    if (static_cast<int>(SDL_GetTicks() - start) >= timeoutMs) return;
+    SDL_Delay(kSliceMs);
+  }
+}
+
+namespace {
+// The X server connection of the main window, -1 under another window system.
+int MainDisplayFd() {
+  SDL_Window* window = SDL_GetWindowFromID(mainWindowId);
+  if (!window) return -1;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info)) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+#endif
+  return -1;
+}
+}  // namespace
+
+void WaitForEvent(int timeoutMs) {
+  // Pumping first moves what Xlib has already read (during the buffer swap, say) into the
+  // queue, so the poll below waits only for what is still to come.
+  if (EventWaiting() || timeoutMs <= 0) return;
+  // Under X the wait is a poll on the server's connection: SDL's own waiting posts a wake-up
+  // message to the window over a second connection, which can fail with BadWindow when the
+  // window goes away right after (see WaitAndHandleEvent).
+  const int fd = MainDisplayFd();
+  if (fd >= 0) {
+    pollfd connection{fd, POLLIN, 0};
+    poll(&connection, 1, timeoutMs);
+    return;
+  }
+  // Elsewhere (the offscreen driver of tests) short sleeps between looks.
+  constexpr int kSliceMs = 2;
+  const uint32_t start = SDL_GetTicks();
+  while (!EventWaiting()) {
     if (static_cast<int>(SDL_GetTicks() - start) >= timeoutMs) return;
     SDL_Delay(kSliceMs);
   }

@@ -30,3 +30,6 @@ bool HandleOneEvent();
 void HandlePendingEvents();
 // Blocks until one event arrives (or timeoutMs passes) and routes it.
 void WaitAndHandleEvent(int timeoutMs);
+// Blocks until an event waits (or timeoutMs passes) without taking it; the thread sleeps in the
+// meantime.
+void WaitForEvent(int timeoutMs);

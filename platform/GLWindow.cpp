@@ -65,6 +65,8 @@ uint32_t GLWindowId(const GLWindow* window) { return SDL_GetWindowID(window->win
 
 void SwapGLWindow(GLWindow* window) { SDL_GL_SwapWindow(window->window); }
 
+bool EnableVerticalSync() { return SDL_GL_SetSwapInterval(1) == 0; }
+
 int CurrentGLSamples() {
   GLint samples = 0;
   glGetIntegerv(GL_SAMPLES, &samples);

@@ -24,6 +24,9 @@ bool MakeGLContextCurrent(GLWindow* window);
 void DestroyGLWindow(GLWindow* window);
 uint32_t GLWindowId(const GLWindow* window);
 void SwapGLWindow(GLWindow* window);
+// Asks the current context's swaps to wait for the vertical blank; false where the driver
+// does not offer it.
+bool EnableVerticalSync();
 
 // Samples per pixel of the current context's framebuffer (GL_SAMPLES), 0 without multisampling.
 int CurrentGLSamples();

@@ -9,6 +9,7 @@
 namespace {
 InputState* input = nullptr;
 bool quitRequested = false;
+bool exposed = false;
 // SDL's button events name one button; the others' state is carried along from earlier
 // events so that each event reports every button as it was at that moment.
 uint32_t buttons = 0;
@@ -105,6 +106,15 @@ void HandleMainWindowEvent(const SDL_Event& event) {
     if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == MainWindowId()) {
       quitRequested = true;
     }
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESTORED:
+        if (event.window.windowID == MainWindowId()) exposed = true;
+        break;
+      default: break;
+    }
     return;
   }
   InputEvent described;
@@ -118,3 +128,9 @@ void InstallMainWindowEvents(InputState* target) {
 }
 
 bool QuitRequested() { return quitRequested; }
+
+bool TakeMainWindowExposed() {
+  const bool was = exposed;
+  exposed = false;
+  return was;
+}

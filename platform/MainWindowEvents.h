@@ -9,3 +9,6 @@
 void InstallMainWindowEvents(InputState* target);
 // Whether the main window was asked to close (or the system asked the program to quit).
 bool QuitRequested();
+// Whether the main window was shown, exposed or resized since the last call (its picture must
+// be drawn again); clears the request.
+bool TakeMainWindowExposed();

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Karvel needs, and nothing when they are all present.
-# Usage: scripts/bootstrap.sh [--test]   (--test adds what the tests and benchmarks need)
+# Usage: scripts/bootstrap.sh [--test | --bench]   (--test adds what the tests and benchmarks
+# need; --bench adds to that f3d, the viewer the frame rates are compared with)
 set -euo pipefail
 
 build_packages=(build-essential cmake pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev
   libexpat1-dev libfreetype-dev libfontconfig-dev fonts-liberation libimgui-dev libpng-dev
   libtinygltf-dev nlohmann-json3-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick clang
-  libclang-rt-14-dev
+  libclang-rt-14-dev assimp-testmodels
   python3 libtinyobjloader-dev time)
+bench_packages=(f3d)
 
 wanted=("${build_packages[@]}")
-if [ "${1:-}" = "--test" ]; then
+if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--bench" ]; then
   wanted+=("${test_packages[@]}")
+fi
+if [ "${1:-}" = "--bench" ]; then
+  wanted+=("${bench_packages[@]}")
 fi
 
 missing=()

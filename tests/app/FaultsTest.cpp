@@ -234,7 +234,11 @@ TEST(Faults, EachEndsWithItsStatusAndMessage) {
     // Output goes through a pipe, which no file-size limit reaches; 60 s is far beyond any
     // row's run, so a row that takes it has hung.
     std::string limit = row.fileSizeBlocks > 0 ? "ulimit -f " + std::to_string(row.fileSizeBlocks) + "; " : "";
-    const std::string command = "cd '" + folder.path + "' && timeout -k 5 60 sh -c '" + limit +
+    // In the sanitizer build the rows check statuses and messages, not leaks (the unit tests
+    // do): LeakSanitizer's exit check of a windowed run crashed in its own tracer thread here
+    // when the CPU affinity was narrowed (taskset).
+    const std::string command = "cd '" + folder.path + "' && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                                "timeout -k 5 60 sh -c '" + limit +
                                 "exec \"$0\" \"$@\"' '" + KARVEL_BINARY + "' " + arguments + " 2>&1";
     std::string output;
     const int status = RunCommand(command, &output);

@@ -1,11 +1,20 @@
 // Command-line parsing.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/Options.h"
 
 namespace {
+// The command line "karvel ARGS...".
+CommandLineAction Parse(const std::vector<const char*>& args, Options* options,
+                        std::string* error) {
+  std::vector<const char*> argv{"karvel"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
 struct ParseCase {
   const char* name;
   std::vector<const char*> args;
@@ -52,12 +61,9 @@ TEST(Options, ParsesTheCommandLine) {
   };
   for (const ParseCase& row : cases) {
     SCOPED_TRACE(row.name);
-    std::vector<const char*> argv{"karvel"};
-    argv.insert(argv.end(), row.args.begin(), row.args.end());
     Options options;
     std::string error;
-    EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &options, &error),
-              row.action);
+    EXPECT_EQ(Parse(row.args, &options, &error), row.action);
     EXPECT_EQ(error.empty(), row.action != A::kError);
     if (row.action == A::kError) continue;
     EXPECT_EQ(options.figurePath, row.expected.figurePath);
@@ -132,12 +138,9 @@ TEST(Options, ParsesSamplesAndFixedPipeline) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    std::vector<const char*> argv{"karvel"};
-    argv.insert(argv.end(), row.args.begin(), row.args.end());
     Options options;
     std::string error;
-    EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &options, &error),
-              row.action);
+    EXPECT_EQ(Parse(row.args, &options, &error), row.action);
     if (row.action == A::kError) {
       EXPECT_NE(error.find("--samples"), std::string::npos) << error;
       continue;

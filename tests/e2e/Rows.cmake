@@ -168,6 +168,12 @@ karvel_e2e_row(view_top THRESHOLD 0.0005 POSE same)
 karvel_e2e_row(view_front REFERENCE start_up.png THRESHOLD 0.001 POSE same)
 karvel_e2e_row(orthographic POSE same)
 # The checks can fail: help page 2 is not the start-up picture, a drag is not the rest pose.
+# The rigged glTF test arm, opened without a figure file; with collisions on its forearm still
+# turns, since the pieces of a skinned mesh stay out of the collision test.
+set(GLTF assets/arm/arm.glb)
+karvel_e2e_row(gltf_arm_start FIGURE ${GLTF} RECORDING start_up.rec
+  OUTPUT "^Setup hierarchy...$" ${CLEAN} POSE same)
+karvel_e2e_row(gltf_arm_drag FIGURE ${GLTF} OUTPUT ${CLEAN} "!^collisione" POSE changed:elbow,wrist)
 karvel_e2e_row(fails_on_other_picture RECORDING help_page_2.rec REFERENCE start_up.png FAILS)
 karvel_e2e_row(fails_on_other_pose RECORDING drag_moves_end.rec REFERENCE - POSE same FAILS)
 

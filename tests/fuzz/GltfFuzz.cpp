@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (root) {
     root->Setup(&log);
     DescribeFigure(root);
-    CheckFigureTree(root);
+    CheckFigureTree(root, false);
     Box3 box;
     root->GetCurrentBox(&box);
     delete root;

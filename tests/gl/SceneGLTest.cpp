@@ -318,6 +318,18 @@ class ScenePipelines : public SceneInProcess, public testing::WithParamInterface
   }
 };
 
+// The node a quarter turn about z at its pivot, as a drag or a pose file would turn it.
+void TurnQuarterAboutZ(Branch* node) {
+  float turned[16];
+  MatrixCopy(node->GetMatrix(), turned);
+  for (int i = 0; i < 3; ++i) {
+    const float x = turned[i];
+    turned[i] = turned[4 + i];
+    turned[4 + i] = -x;
+  }
+  node->SetWorldMatrix(turned);
+}
+
 bool SamePixels(const Image& a, const Image& b) {
   return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
 }
@@ -362,15 +374,7 @@ TEST_P(ScenePipelines, TheLightsMapIsDrawnOnlyWhenLightOrPoseChanged) {
   EXPECT_EQ(app->shadowMapsDrawn, 2);
 
   // A pose change (the arm a quarter turn about z at its pivot) and a light change each draw it.
-  Branch* armNode = app->hierarchy->current;
-  float turned[16];
-  MatrixCopy(armNode->GetMatrix(), turned);
-  for (int i = 0; i < 3; ++i) {
-    const float x = turned[i];
-    turned[i] = turned[4 + i];
-    turned[4 + i] = -x;
-  }
-  armNode->SetWorldMatrix(turned);
+  TurnQuarterAboutZ(app->hierarchy->current);
   Step();
   EXPECT_EQ(app->shadowMapsDrawn, 3);
   app->light->yaw += 0.5f;
@@ -385,6 +389,76 @@ INSTANTIATE_TEST_SUITE_P(ShaderAndFixed, ScenePipelines, testing::Values(false, 
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "Fixed" : "Shader";
                          });
+
+// The numbers the interactive loop compares to decide on a frame: the pointer alone leaves
+// them, and each thing that shows changes them.
+TEST_F(SceneInProcess, ThePictureStateChangesWithWhatShowsOnly) {
+  auto state = [this] {
+    std::vector<float> numbers;
+    app->AppendPictureState(&numbers);
+    return numbers;
+  };
+  auto press = [this](bool InputState::*key) {
+    inputState.*key = true;
+    Step();
+    inputState.*key = false;
+    Step();
+  };
+  std::vector<float> last = state();
+  auto changed = [&](const char* what) {
+    const std::vector<float> now = state();
+    EXPECT_NE(now, last) << what << " left the picture state as it was";
+    last = now;
+  };
+  // A frame before any update step has no outlines yet.
+  inputState.mouseX = 300;
+  inputState.mouseY = 300;
+  Step();
+  changed("the first update step (the outlines)");
+
+  for (int x = 310; x <= 700; x += 30) {
+    inputState.mouseX = static_cast<int16_t>(x);
+    inputState.mouseY = static_cast<int16_t>(x / 2);
+    Step();
+  }
+  EXPECT_EQ(state(), last) << "the pointer moving without a button changed the picture state";
+
+  press(&InputState::f1Down);
+  changed("F1 (the help page)");
+  inputState.ctrlDown = true;
+  Step();
+  changed("CTRL held (the help text)");
+  inputState.ctrlDown = false;
+  Step();
+  changed("CTRL released");
+  inputState.middleDown = true;
+  for (int x = 300; x <= 360; x += 20) {
+    inputState.mouseX = static_cast<int16_t>(x);
+    Step();
+  }
+  inputState.middleDown = false;
+  changed("an orbit");
+  inputState.rightDown = true;
+  for (int x = 360; x <= 420; x += 20) {
+    inputState.mouseX = static_cast<int16_t>(x);
+    Step();
+  }
+  inputState.rightDown = false;
+  changed("a light drag");
+  const Pixel arm = ScreenOf(*app->camera, {0.5f, 2.5f, 3}, app->clientWidth, app->clientHeight);
+  inputState.mouseX = static_cast<int16_t>(arm.x);
+  inputState.mouseY = static_cast<int16_t>(arm.y);
+  Step();
+  EXPECT_EQ(state(), last) << "the pointer onto the arm changed the picture state";
+  press(&InputState::leftDown);
+  ASSERT_NE(app->hierarchy->current, nullptr);
+  changed("a click selecting the arm");
+  TurnQuarterAboutZ(app->hierarchy->current);
+  Step();
+  changed("a pose change");
+  press(&InputState::f2Down);
+  changed("F2 (collisions)");
+}
 
 TEST_F(SceneInProcess, FramesTheFigureAndSetsTheFloorUnderIt) {
   Step();

@@ -73,8 +73,8 @@ const CheckCase kCases[] = {
      {"Warning at line 3: up of a root element other than the first is not read"}},
     {"parts that overlap at rest",
      "<model name=\"a\">\n<model name=\"c\">" + kEnd + "</model></model>\n",
-     {"Warning: parts \"a\" and \"c\" overlap at rest: with collisions on (F2) neither can be "
-      "moved (set collision=\"false\" on one of them)"}},
+     {"Warning: parts \"a\" and \"c\" overlap at rest: with collisions on (F2), once moved apart "
+      "they cannot come back to the rest pose (set collision=\"false\" on one of them)"}},
     {"overlap without collision is fine",
      "<model name=\"a\">\n<model collision=\"false\" name=\"c\">" + kEnd + "</model></model>\n",
      {}},

@@ -223,6 +223,12 @@ TEST(PoseFile, TextRoundTripKeepsNamesAndEveryBit) {
       << error;
   EXPECT_EQ(entries[0].local[12], 0.0f);
   EXPECT_EQ(entries[0].local[14], 0.0f);
+  // A "-0" in a file reads as the 0 it is written back as, bit for bit.
+  ASSERT_TRUE(ParsePose("karvel-pose 1\nnode 1 -0 0 0 0 1 0 0 0 0 1 0 -0.0 0 0 1 a\nend\n",
+                        &entries, &error))
+      << error;
+  EXPECT_FALSE(std::signbit(entries[0].local[1]));
+  EXPECT_FALSE(std::signbit(entries[0].local[12]));
   // Windows line ends and blank lines read as well.
   ASSERT_TRUE(ParsePose("karvel-pose 1\r\n\r\nnode 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 pelvis\r\nend\r\n",
                         &entries, &error))

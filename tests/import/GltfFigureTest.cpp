@@ -10,6 +10,7 @@
 
 #include "figure/Branch.h"
 #include "figure/Model.h"
+#include "hierarchy/FigureCheck.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
 #include "support/Approx.h"
@@ -277,7 +278,7 @@ TEST(GltfFigure, BrokenFilesGiveTheirLineAndExit1) {
        "Error: the glTF file requires the extension EXT_from_the_future, which is not read!"},
       {"nothing to show", "nothing.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"scenes\": [{\"nodes\": []}], \"scene\": 0}",
        "Error: the glTF file has no mesh to show, the figure is empty!"},
-      {"no such file", "absent.glb", "", "Error: can't open"},
+      {"no such file", "absent.glb", "", "absent.glb\" not read: can't open: No such file or directory!"},
       {"signed joint numbers", "signed.glb", signedJoints.Glb(),
        "Error: primitive 0 of glTF mesh \"arm\" has a JOINTS_0 that has a signed component "
        "type, skipped!", false},
@@ -292,6 +293,64 @@ TEST(GltfFigure, BrokenFilesGiveTheirLineAndExit1) {
     EXPECT_EQ(run.status, 1) << run.out;
     EXPECT_NE(run.out.find(row.line), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("empty figure") != std::string::npos, row.empty) << run.out;
+  }
+}
+
+// Debian's assimp-testmodels ships glTF samples: SimpleSkin, two joints whose inverse bind
+// matrices put both at (0.5, 1, 0), and files broken on purpose.
+const std::string kSamples = "/usr/share/assimp/models/glTF2/";
+
+TEST(GltfFigure, OpensDebiansRiggedSample) {
+  const std::string path = kSamples + "simple_skin/simple_skin.gltf";
+  ASSERT_TRUE(std::ifstream(path).good()) << path << ": run scripts/bootstrap.sh --test";
+  XMLHierarchy figure(path.c_str());
+  EXPECT_FALSE(figure.ErrorLogged());
+  const Model* first = AsModel(figure.root);
+  ASSERT_NE(first, nullptr);
+  const Model* second = AsModel(first->FirstChild());
+  ASSERT_NE(second, nullptr);
+  ExpectNear(PivotOf(first), {0.0f, 0.5f, 1.0f}, kPivotTolerance);
+  ExpectNear(PivotOf(second), {0.0f, 0.5f, 1.0f}, kPivotTolerance);
+  // Its eight triangles: the lower four follow the first joint, the upper four the second.
+  EXPECT_EQ(first->mesh->triangleCount, 4u);
+  EXPECT_EQ(second->mesh->triangleCount, 4u);
+  EXPECT_LT(LowestZ(first->mesh), LowestZ(second->mesh));
+  // Both joints at one place: the second has no way to point, and --check says so (without
+  // the figure file's remedy).
+  EXPECT_EQ(CheckFigureTree(figure.root, false),
+            std::vector<std::string>{"Warning: part \"node 2\" has no children and no direction: "
+                                     "its end cannot be dragged"});
+}
+
+TEST(GltfFigure, DebiansBrokenSamplesGiveTheirLine) {
+  struct Row {
+    const char* file;
+    int status;
+    const char* line;  // in the output, or empty
+  };
+  const Row rows[] = {
+      {"IndexOutOfRange/AllIndicesOutOfRange.gltf", 1,
+       "Error: 12 glTF triangles name vertices that do not exist, skipped!"},
+      {"RecursiveNodes/RecursiveNodes.gltf", 1,
+       "Error: glTF node 0 appears twice in the tree, kept at its first place!"},
+      {"MissingBin/BoxTextured.gltf", 1, "BoxTextured0.bin"},
+      {"draco/2CylinderEngine.gltf", 1, "Error: glTF file not read: "},
+      {"wrongTypes/badArray.gltf", 1, "Error: the glTF file has no mesh to show"},
+      // Every triangle has an infinite corner: the part is left without a mesh, and so out of
+      // the collision test, where it would hold every point.
+      {"BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb", 0,
+       "glTF: 12 triangles without area or with corners not finite are left out\n"
+       "Setup hierarchy...\n"
+       "creating line list for \"nodes_1\"...\n"
+       "model nodes_1 pivot 0 0 0 direction 0 0 0 length 0 vertices 0 triangles 0 collision no\n"},
+      {"BoxTextured-glTF-techniqueWebGL/BoxTextured.gltf", 1,
+       "requires the extension KHR_technique_webgl, which is not read!"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    const InfoResult run = RunInfo(kSamples + row.file);
+    EXPECT_EQ(run.status, row.status) << run.out;
+    EXPECT_NE(run.out.find(row.line), std::string::npos) << run.out;
   }
 }
 

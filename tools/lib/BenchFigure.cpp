@@ -161,17 +161,15 @@ std::string EnsureBenchFigure(const std::string& folder, const BenchSize& size) 
   if (Exists(objPath) && Exists(xmlPath)) return objPath;
   mkdir(folder.c_str(), 0755);
   if (!WriteBenchObj(objPath, BenchSegments(size.triangles))) return "";
-  FILE* file = std::fopen(xmlPath.c_str(), "wb");
-  if (!file) {
-    std::fprintf(stderr, "cannot write %s\n", xmlPath.c_str());
-    return "";
-  }
-  std::string xml = BenchFigureXml(base + ".obj");
-  bool ok = std::fwrite(xml.data(), 1, xml.size(), file) == xml.size();
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) {
-    std::fprintf(stderr, "cannot write %s\n", xmlPath.c_str());
-    return "";
-  }
-  return objPath;
+  return WriteBenchFile(xmlPath, BenchFigureXml(base + ".obj")) ? objPath : "";
+}
+
+bool FileExists(const std::string& path) { return Exists(path); }
+
+bool WriteBenchFile(const std::string& path, const std::string& text) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (file) ok = std::fclose(file) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  return ok;
 }

@@ -38,3 +38,8 @@ const std::vector<BenchSize>& BenchSizes();
 // Writes bench_<size>.obj and bench_<size>.xml into folder (made when missing) unless the OBJ file exists
 // already; returns the OBJ path, empty on failure.
 std::string EnsureBenchFigure(const std::string& folder, const BenchSize& size);
+
+// Whether path names an existing file.
+bool FileExists(const std::string& path);
+// Writes text as the whole file at path; false (with a line on standard error) on failure.
+bool WriteBenchFile(const std::string& path, const std::string& text);

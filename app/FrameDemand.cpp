@@ -1,0 +1,27 @@
+// The draw-on-demand rule of the interactive loop.
+#include "app/FrameDemand.h"
+
+#include <cmath>
+
+#include "app/FrameTimer.h"
+
+bool FrameDemand::TakeFrame(int steps, const std::vector<float>& picture) {
+  const bool changed = !anyDrawn || picture != drawn;
+  if (steps > 0) {
+    eventUnseen = false;
+    changing = changed;
+  }
+  if (!changed && !exposed) return false;
+  if (changed) drawn = picture;
+  anyDrawn = true;
+  exposed = false;
+  return true;
+}
+
+int FrameDemand::WaitMs(float accumulated) const {
+  if (!eventUnseen && !changing) return kIdleWaitMs;
+  // The accumulator must pass a whole step before the step runs.
+  const float due = kFrameStep - accumulated;
+  if (due <= 0.0f) return 0;
+  return static_cast<int>(std::ceil(due * 1000.0f));
+}

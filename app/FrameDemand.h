@@ -1,0 +1,35 @@
+// When the interactive loop draws a frame, and how long it may then wait for events: a frame
+// only when what the picture shows changed. Pure, so that the rule is tested without a window;
+// the loop gathers what the picture shows and the window system's repaint requests.
+#pragma once
+
+#include <vector>
+
+// The longest wait for an event when nothing is due; the platform's wait ends at the first
+// event, so this costs no latency, only a wake-up a second.
+constexpr int kIdleWaitMs = 1000;
+
+class FrameDemand {
+ public:
+  // The window system asked for the picture again (exposed, shown, resized).
+  void Expose() { exposed = true; }
+  // An event was handled: it may change what an update step does, so the loop turns until a
+  // step has seen it.
+  void EventArrived() { eventUnseen = true; }
+
+  // After a turn's update steps (steps of them, 0 when none was due), with the numbers the
+  // picture is drawn from now: true when this turn draws, which is for the first frame, after
+  // a repaint request, and when picture differs from the last drawn one.
+  bool TakeFrame(int steps, const std::vector<float>& picture);
+  // How long the loop may wait for an event after the turn, in milliseconds, given the
+  // fixed-step accumulator: until the next step is due while an event waits for its step or
+  // the last step changed the picture (more change may follow), else kIdleWaitMs.
+  int WaitMs(float accumulated) const;
+
+ private:
+  std::vector<float> drawn;
+  bool anyDrawn = false;
+  bool exposed = false;
+  bool eventUnseen = false;
+  bool changing = false;  // the last turn with steps changed the picture
+};
