@@ -14,8 +14,10 @@ cp "$KARVEL_SOURCE_DIR/assets/mannequin/Karvel.xml" "$KARVEL_SOURCE_DIR/assets/m
 "$KARVEL_BINARY" --yes --record "$rec" figure/Karvel.xml >keys.out 2>keys.err &
 karvel_pid=$!
 wait_for 30 "exactly one window titled \"Karvel 1.0\"" one_main_window
-window="$(main_window_ids)"
+# The recording is opened once the main window is final (a first window may be replaced by
+# one with other multisampling), so its id is taken after the header is there.
 wait_for 10 "the recording's header in $rec" grep -q '^karvel-input 2$' "$rec"
+window="$(main_window_ids)"
 # Keys go to the focused window: without a window manager it is the only one.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
