@@ -2,6 +2,7 @@
 // the order of each update step, the passes of each frame and what Shutdown releases.
 #include "app/Application.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -96,15 +97,30 @@ void Application::Init() {
 }
 
 void Application::FrameFigure() {
-  const Box3 box = CurrentBox(hierarchy);
-  const float size = box.Diagonal();
-  camera->target = box.Centre();
-  camera->distance = 2.0f * size;
-  camera->zNear = 0.01f * size;
-  camera->zFar = 10.0f * size;
-  // The view fields once, so that an update step before the first frame has its scales.
-  camera->ComputeView();
+  const float size = FrameView();
   CreateEndMarker(0.01f * size);
+}
+
+float Application::FrameView() {
+  const Box3 box = CurrentBox(hierarchy);
+  // A figure without parts (or of no size) is framed as one of unit size: its empty box
+  // would put the camera some 10^9 units away.
+  const bool empty = box.min.x > box.max.x;
+  float size = empty ? 1.0f : box.Diagonal();
+  if (!(size > 0.0f) || !std::isfinite(size)) size = 1.0f;
+  // Also the view fields, so that an update step before the first frame has its scales.
+  camera->Frame(empty ? kZero : box.Centre(), size);
+  return size;
+}
+
+void Application::Resize(int width, int height) {
+  clientWidth = width;
+  clientHeight = height;
+  aspect = static_cast<float>(width) / static_cast<float>(height);
+  if (!camera) return;
+  camera->aspect = aspect;
+  camera->ComputeView();
+  if (hierarchy) hierarchy->SetView(camera, width, height);
 }
 
 bool Application::Update() {
@@ -126,6 +142,7 @@ void Application::HandleViewKeys() {
   if (rightKey.Pressed(inputState.key3Down)) ApplyViewPreset(*camera, ViewPreset::kRight);
   if (topKey.Pressed(inputState.key7Down)) ApplyViewPreset(*camera, ViewPreset::kTop);
   if (projectionKey.Pressed(inputState.key5Down)) ToggleProjection(*camera);
+  if (frameKey.Pressed(inputState.frameDown)) FrameView();
 }
 
 void Application::ExportImage() {
@@ -182,6 +199,23 @@ void Application::UpdateShadowMap(const Box3& box) {
 }
 
 void Application::Render() {
+  // The exported image is the view alone, drawn once more for it: no selection colours, no
+  // overlay.
+  if (exportRequested) {
+    exportRequested = false;
+    hierarchy->ShowSelection(false);
+    DrawScene();
+    ExportImage();
+    hierarchy->ShowSelection(true);
+  }
+  DrawScene();
+  hierarchy->DrawSelectionOnTop();
+  glColor3f(0.0f, 0.0f, 0.0f);
+  help->Draw(camera->fov, hierarchy->collisionsEnabled, inputState.ctrlDown, clientWidth,
+             clientHeight);
+}
+
+void Application::DrawScene() {
   Box3 box = CurrentBox(hierarchy);
   // Only an empty box changes: it becomes the point at the origin.
   box.Grow(box.Centre());
@@ -201,14 +235,6 @@ void Application::Render() {
   }
 
   glPixelTransferi(GL_MAP_COLOR, 0);
-  // The image is the view alone: taken before the overlay is drawn over it.
-  if (exportRequested) {
-    exportRequested = false;
-    ExportImage();
-  }
-  glColor3f(0.0f, 0.0f, 0.0f);
-  help->Draw(camera->fov, hierarchy->collisionsEnabled, inputState.ctrlDown, clientWidth,
-             clientHeight);
 }
 
 void Application::DrawFixedPasses() {

@@ -29,6 +29,12 @@ class Application {
   void Init();
   // Points the camera at the figure and sizes the view to it; Init calls it once.
   void FrameFigure();
+  // F or Home, and the first half of FrameFigure: the camera framed on the figure's current
+  // box from the present view direction. Returns the size framed.
+  float FrameView();
+  // The main window's client area is now width x height: the view keeps its vertical field
+  // of view and its target, the overlay and the screenshots follow.
+  void Resize(int width, int height);
   bool Update();
   void Render();
   // Releases the scene and deletes the instance. freeFigure false leaves the figure's memory
@@ -73,6 +79,9 @@ class Application {
   // The light's depth pass, when the light, the pose or the figure's box changed since the
   // last one (or there was none).
   void UpdateShadowMap(const Box3& box);
+  // The floor, the shadow map and the figure's passes: the view without selection outlines
+  // drawn on top and without the overlay.
+  void DrawScene();
   // The shadowed surfaces: two fixed-function passes blended by the comparison's alpha, or one
   // pass of the shader; the outlines in both.
   void DrawFixedPasses();
@@ -91,6 +100,6 @@ class Application {
   V3D outlineEye = kZero;
   V3D outlineForward = kZero;
 
-  KeyEdge frontKey, rightKey, topKey, projectionKey, exportKey;
+  KeyEdge frontKey, rightKey, topKey, projectionKey, exportKey, frameKey;
   bool exportRequested = false;
 };

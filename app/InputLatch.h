@@ -2,7 +2,8 @@
 // step sees, so that no press or release is lost between two steps: a change of a button or a
 // key since the last step is shown to the next step even when it was undone meanwhile (a quick
 // click is down for one step and up in the next), and the step that sees a button go down
-// sees the mouse where it went down. Pure: the frame loop, replays and tests drive it alike.
+// sees the mouse where it went down. Pure: the frame loop and the tests drive it alike (a
+// replay gives the steps its recorded states directly).
 #pragma once
 
 #include "app/InputState.h"

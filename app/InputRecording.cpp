@@ -44,6 +44,10 @@ const Field kFields[] = {
     {"key_3", nullptr, &InputState::key3Down, false},
     {"key_5", nullptr, &InputState::key5Down, false},
     {"key_7", nullptr, &InputState::key7Down, false},
+    {"key_f", nullptr, &InputState::frameDown, false},  // F or Home
+    {"key_i", nullptr, &InputState::iDown, false},
+    {"key_j", nullptr, &InputState::jDown, false},
+    {"key_p", nullptr, &InputState::pDown, false},
 };
 
 int ValueOf(const Field& field, const InputState& state) {
@@ -140,7 +144,11 @@ bool ParseRecording(const std::string& text, std::vector<RecordedStep>* steps,
   InputState state;
   long lastStep = 0;
   auto failAt = [&](const std::string& reason) {
-    *error = std::to_string(lineNumber) + ": " + reason;
+    // A last line without its newline was cut off (a full disk): whatever it fails on, the
+    // file is cut, not wrong.
+    const bool cut = in.eof() && !text.empty() && text.back() != '\n';
+    *error = std::to_string(lineNumber) + ": " +
+             (cut ? std::string("recording ends without its end line") : reason);
     steps->clear();
     return false;
   };
@@ -163,6 +171,9 @@ bool ParseRecording(const std::string& text, std::vector<RecordedStep>* steps,
     }
     if (words.empty() || words[0][0] == '#') continue;
     if (ended) return failAt("text after the end line");
+    // A last line without its newline was cut off where the writing stopped: what it names
+    // may be cut too ("x=" for "x=316"), so it says nothing but that the file is not whole.
+    if (in.peek() == EOF && text.back() != '\n' && words[0] != "end") break;
     if (words[0] == "end") {
       if (words.size() > 1) return failAt("the end line takes nothing after \"end\"");
       ended = true;

@@ -9,7 +9,7 @@
 //                                     (version 1 had none: whole when its last line is)
 // Fields: x y (mouse, client pixels) wheel left right middle ctrl f1 f2, and the posing
 // tool's keys shift key_z key_y key_s key_l key_r key_m f12 key_1 key_3 key_5 key_7 (the digits
-// of the main row and the keypad are one key each). Every field but wheel
+// of the main row and the keypad are one key each), and key_f (F or Home). Every field but wheel
 // holds its value until changed; wheel is the notches of that one step (0 in steps that do not
 // name it), as the frame loop clears it after every step. New keys are new rows of the field
 // table; a file naming a field this program does not know is refused, not half played.

@@ -31,6 +31,10 @@ struct InputState {
   bool key3Down = false;
   bool key5Down = false;
   bool key7Down = false;
+  bool frameDown = false;  // F or Home: one key
+  bool iDown = false;
+  bool jDown = false;
+  bool pDown = false;
 };
 
 // Every held button and key of the InputState, for code that treats them all alike.
@@ -41,10 +45,15 @@ inline constexpr bool InputState::*kInputFlags[] = {
     &InputState::sDown,    &InputState::lDown,     &InputState::rDown,
     &InputState::mDown,    &InputState::f12Down,   &InputState::key1Down,
     &InputState::key3Down, &InputState::key5Down,  &InputState::key7Down,
+    &InputState::frameDown,
+    &InputState::iDown,    &InputState::jDown,     &InputState::pDown,
 };
 inline constexpr int kInputFlagCount = sizeof kInputFlags / sizeof kInputFlags[0];
-// A key added to InputState but not to the list above would not be latched.
-static_assert(sizeof(InputState) == 3 * sizeof(int16_t) + kInputFlagCount * sizeof(bool),
+// A key added to InputState but not to the list above would not be latched: the size
+// (rounded up to the struct's alignment) tells most such additions.
+static_assert(sizeof(InputState) ==
+                  (3 * sizeof(int16_t) + kInputFlagCount * sizeof(bool) + alignof(InputState) -
+                   1) / alignof(InputState) * alignof(InputState),
               "every bool of InputState belongs in kInputFlags");
 
 inline bool IsMouseButton(bool InputState::*flag) {

@@ -39,7 +39,8 @@ const char* UsageText() {
          "                      \"ERROR: <text>\"; the loading window does not open and its log\n"
          "                      lines go to standard output.\n"
          "  --frames N          run N drawn frames (N >= 1), then quit with exit status 0.\n"
-         "  --screenshot FILE   after the last frame, write the client area as a PNG file.\n"
+         "  --screenshot FILE   after the last frame, write the client area as a PNG file, as\n"
+         "                      the screen shows it (overlay and selection included).\n"
          "  --record FILE       write the input of every update step to FILE (a text file).\n"
          "  --play FILE         the update steps read their input from FILE instead of the\n"
          "                      mouse and keyboard: one step per frame, quit after its last\n"
@@ -69,7 +70,14 @@ const char* UsageText() {
          "  M                   mirror the selected part's turn onto its left/right counterpart\n"
          "  1, 3, 7             front, right and top view (main row or keypad)\n"
          "  5                   switch between perspective and orthographic projection\n"
-         "  F12                 write the view as karvel-YYYYMMDD-HHMMSS.png\n";
+         "  F, Home             frame the figure again, from the present view direction\n"
+         "  F12                 write the view (no overlay, no selection colours) as\n"
+         "                      karvel-YYYYMMDD-HHMMSS.png\n"
+         "  I                   switch IK drags on or off: a left drag moves the part's pivot\n"
+         "                      and turns the parts above it; on the root, moves the figure;\n"
+         "                      CTRL during the drag moves along the view\n"
+         "  J                   switch the joint limits on or off\n"
+         "  P, SHIFT+P          pin or unpin the selected part; remove all pins\n";
 }
 
 CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* options,

@@ -71,6 +71,9 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
     if (EventWaiting()) {
       HandleOneEvent();
       latch.Observe(liveInput);
+      int width = 0;
+      int height = 0;
+      if (TakeMainWindowResize(&width, &height)) app->Resize(width, height);
       demand.EventArrived();
       ok = !QuitRequested();
       continue;

@@ -20,7 +20,9 @@
 #include "platform/ErrorBox.h"
 #include "tools/lib/BenchFigure.h"
 #include "ui/ProgressLogDialog.h"
+#include "view/Camera.h"
 #include "view/Matrix.h"
+#include "view/V2D.h"
 
 // The first model in pre-order whose part is named name, or null.
 inline Branch* FindModel(Branch* node, const char* name) {
@@ -33,6 +35,30 @@ inline Branch* FindModel(Branch* node, const char* name) {
     if (Branch* found = FindModel(child->value, name)) return found;
   }
   return nullptr;
+}
+
+// Where camera sees p, in normalised device coordinates.
+inline V2D Project(const Camera& camera, V3D p) {
+  V3D d = p - camera.eye;
+  float t = Dot(d, camera.forward);
+  return {Dot(d, camera.right) * camera.xScale / t, Dot(d, camera.up) * camera.yScale / t};
+}
+
+// A camera on figure's box, as the scene frames it, turned by yaw and pitch.
+inline Camera FramingCamera(XMLHierarchy* figure, float yaw, float pitch) {
+  Box3 box;
+  figure->GetCurrentBox(&box);
+  Camera camera;
+  camera.target = (box.min + box.max) / 2.0f;
+  camera.distance = 1.5f * Length(box.max - box.min);
+  camera.yaw = yaw;
+  camera.pitch = pitch;
+  camera.fov = 38.0f;
+  camera.aspect = 1024.0f / 768.0f;
+  camera.zNear = 0.01f * camera.distance;
+  camera.zFar = 10.0f * camera.distance;
+  camera.ComputeView();
+  return camera;
 }
 
 // World matrices turned by +angle and -angle about axis through rest's pivot.

@@ -24,12 +24,6 @@
 
 namespace {
 
-V2D Project(const Camera& camera, V3D p) {
-  V3D d = p - camera.eye;
-  float t = Dot(d, camera.forward);
-  return {Dot(d, camera.right) * camera.xScale / t, Dot(d, camera.up) * camera.yScale / t};
-}
-
 // Load-to-ready as --info does it: the figure file, the OBJ file, mesh building and set-up,
 // without a window. Freeing the figure afterwards is not timed.
 void BM_LoadToReady(benchmark::State& state) {
@@ -49,18 +43,7 @@ void BM_Step(benchmark::State& state) {
     state.SkipWithError("no forearm_l");
     return;
   }
-  Box3 box;
-  figure->GetCurrentBox(&box);
-  Camera camera;
-  camera.target = (box.min + box.max) / 2.0f;
-  camera.distance = 1.5f * Length(box.max - box.min);
-  camera.yaw = 0.3f;
-  camera.pitch = 0.2f;
-  camera.fov = 38.0f;
-  camera.aspect = 1024.0f / 768.0f;
-  camera.zNear = 0.01f * camera.distance;
-  camera.zFar = 10.0f * camera.distance;
-  camera.ComputeView();
+  Camera camera = FramingCamera(figure, 0.3f, 0.2f);
   figure->SetView(&camera, 1024, 768);
   float rest[16];
   MatrixCopy(arm->local, rest);

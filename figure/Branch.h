@@ -42,6 +42,9 @@ class Branch : public MyList<Branch*> {
   // Appends this node to hits (once) when the world ray crosses one of its parts, then asks
   // the children. The hit list is in pre-order.
   virtual void Pick(const V3D& origin, const V3D& direction, MyList<Branch*>& hits) = 0;
+  // The nearest crossing of the ray with the node's own parts (not its children's), as the
+  // ray parameter of DynamicMesh::NearestRayHit, into *t; false when none is crossed.
+  virtual bool NearestRayHit(const V3D& origin, const V3D& direction, float* t) = 0;
   // Marks the node's parts selected and either highlights the first child or hangs the end
   // marker at the node's end point; off clears exactly that.
   virtual void Select(bool on) = 0;

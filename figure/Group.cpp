@@ -49,6 +49,18 @@ void Group::Pick(const V3D& origin, const V3D& rayDirection, MyList<Branch*>& hi
   PickChildren(origin, rayDirection, hits);
 }
 
+bool Group::NearestRayHit(const V3D& origin, const V3D& rayDirection, float* t) {
+  bool crossed = false;
+  for (MyList<Leaf>::Node* node = MyList<Leaf>::first; node; node = node->next) {
+    const DynamicMesh* mesh = node->value.mesh;
+    float at = 0.0f;
+    if (!mesh || !mesh->NearestRayHit(origin, rayDirection, &at)) continue;
+    if (!crossed || at < *t) *t = at;
+    crossed = true;
+  }
+  return crossed;
+}
+
 void Group::Select(bool on) {
   for (MyList<Leaf>::Node* node = MyList<Leaf>::first; node; node = node->next) {
     node->value.selected = on;

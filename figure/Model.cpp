@@ -33,6 +33,10 @@ void Model::Pick(const V3D& origin, const V3D& rayDirection, MyList<Branch*>& hi
   PickChildren(origin, rayDirection, hits);
 }
 
+bool Model::NearestRayHit(const V3D& origin, const V3D& rayDirection, float* t) {
+  return mesh && mesh->NearestRayHit(origin, rayDirection, t);
+}
+
 void Model::Select(bool on) {
   selected = on;
   if (Branch* child = FirstChild()) {

@@ -239,6 +239,8 @@ void FigureLoader::OnStart(const char* name, const char** attributes) {
     StartGroupMember(attributes);
   } else if (Is(name, "direction")) {
     StartDirection(attributes);
+  } else if (Is(name, "limits")) {
+    StartLimits(attributes);
   } else {
     progress->Log("Error at line %i: unknowd tag \"%s\"!", Line(), name);
   }
@@ -342,6 +344,21 @@ void FigureLoader::StartDirection(const char** attributes) {
   open->length = length;
 }
 
+void FigureLoader::StartLimits(const char** attributes) {
+  if (!open) {
+    progress->Log("Error at line %i: limits defined outside a model or a group!", Line());
+    return;
+  }
+  JointLimits parsed;
+  std::string error;
+  if (!ParseLimits(attributes, &parsed, &error)) {
+    progress->Log("Error at line %i: %s, the node has no limits!", Line(), error.c_str());
+    limits.erase(open);
+    return;
+  }
+  limits[open] = parsed;
+}
+
 void FigureLoader::OnEnd(const char* name) {
   if (skipLevels > 0) {
     --skipLevels;
@@ -389,6 +406,7 @@ void FigureLoader::DiscardAll() {
   root = nullptr;
   for (Branch* node : discarded) delete node;
   discarded.clear();
+  limits.clear();
   for (MyList<DynamicMesh*>::Node* node = meshes->first; node; node = node->next) {
     if (!claimed.count(node->value)) delete node->value;
   }
@@ -400,6 +418,15 @@ void FigureLoader::DiscardAll() {
 void FigureLoader::ReleaseUnused() {
   MeshesOf live;
   if (root) root->ForEachLeaf(live);
+  // Limits of dropped nodes go with them (the pointers would dangle).
+  std::vector<Branch*> nodes;
+  CollectNodes(root, &nodes);
+  std::unordered_map<Branch*, JointLimits> kept;
+  for (Branch* node : nodes) {
+    auto found = limits.find(node);
+    if (found != limits.end()) kept.insert(*found);
+  }
+  limits.swap(kept);
   for (Branch* node : discarded) delete node;
   discarded.clear();
   for (MyList<DynamicMesh*>::Node* node = meshes->first; node;) {

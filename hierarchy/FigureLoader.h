@@ -4,10 +4,12 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "figure/MyList.h"
+#include "hierarchy/JointLimits.h"
 #include "hierarchy/MeshIndex.h"
 #include "view/V3D.h"
 
@@ -40,6 +42,9 @@ class FigureLoader {
   // unreadable figure) and puts the meshes of the tree into meshes, whose parts own them. Problems are lines in
   // the log. Relative "source" paths are taken from path's folder.
   Branch* Load(const char* path, MyList<DynamicMesh*>* meshes);
+  // The limits elements read, by node of the tree Load returned (dropped nodes take theirs
+  // with them).
+  const std::unordered_map<Branch*, JointLimits>& Limits() const { return limits; }
   // The OBJ files the figure file named, as they were opened.
   const std::vector<std::string>& Sources() const { return sources; }
 
@@ -54,6 +59,7 @@ class FigureLoader {
   void StartModel(const char** attributes);
   void StartGroupMember(const char** attributes);
   void StartDirection(const char** attributes);
+  void StartLimits(const char** attributes);
   void EndNode(const char* name);
   // The up and front attributes of the first root element.
   void ReadAxes(const char** attributes);
@@ -76,6 +82,7 @@ class FigureLoader {
   std::vector<std::string> sources;
   std::string folder;  // of the figure file, with its trailing '/'; empty for the working one
   std::unordered_set<const DynamicMesh*> claimed;  // meshes a part owns
+  std::unordered_map<Branch*, JointLimits> limits;
   std::vector<Branch*> discarded;  // dropped or replaced subtrees, freed after loading
   bool axesRead = false;
   V3D up = kAxisY;     // file axes

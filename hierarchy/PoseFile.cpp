@@ -83,11 +83,14 @@ bool IsRigid(const float* m) {
   return Dot(Cross(x, y), z) > 0.0f;  // a mirror image is no pose
 }
 
-bool ParseNodeLine(const std::string& text, int line, PoseEntry* entry, std::string* error) {
-  size_t at = 4;  // after "node"
+// A "node" or "pin" line: the keyword, 16 numbers, a name.
+bool ParseMatrixLine(const std::string& text, const std::string& keyword, int line,
+                     PoseEntry* entry, std::string* error) {
+  size_t at = keyword.size();
   for (int i = 0; i < 16; ++i) {
     if (!ReadNumber(text, &at, &entry->local[i])) {
-      *error = LineError(line, "16 numbers expected after \"node\", found " + std::to_string(i));
+      *error = LineError(line, "16 numbers expected after \"" + keyword + "\", found " +
+                                   std::to_string(i));
       return false;
     }
     if (!std::isfinite(entry->local[i])) {
@@ -159,28 +162,43 @@ void AppendNumber(std::string* out, float value) {
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0f);  // no "-0"
   out->append(buffer, result.ptr);
 }
+
+void AppendMatrixLine(std::string* out, const char* keyword, const float* m, const char* name) {
+  *out += keyword;
+  for (int i = 0; i < 16; ++i) {
+    *out += ' ';
+    AppendNumber(out, m[i]);
+  }
+  *out += ' ';
+  *out += name;
+  *out += '\n';
+}
+
+bool StartsWithWord(const std::string& content, const std::string& word) {
+  return content.compare(0, word.size(), word) == 0 && content.size() > word.size() &&
+         IsSpace(content[word.size()]);
+}
 }  // namespace
 
-std::string FormatPose(const std::vector<Branch*>& nodes) {
-  std::string out = std::string(kPoseHeader) + "\n";
+std::string FormatPose(const std::vector<Branch*>& nodes,
+                       const std::vector<std::pair<Branch*, const float*>>& pins) {
+  std::string out = std::string(pins.empty() ? kPoseHeader : kPoseHeaderWithPins) + "\n";
   for (Branch* node : nodes) {
     const char* name = NodeName(node);
-    if (!name) continue;
-    out += "node";
-    for (int i = 0; i < 16; ++i) {
-      out += ' ';
-      AppendNumber(&out, node->local[i]);
-    }
-    out += ' ';
-    out += name;
-    out += '\n';
+    if (name) AppendMatrixLine(&out, "node", node->local, name);
+  }
+  for (const auto& pin : pins) {
+    const char* name = NodeName(pin.first);
+    if (name) AppendMatrixLine(&out, "pin", pin.second, name);
   }
   out += "end\n";
   return out;
 }
 
-bool ParsePose(const std::string& text, std::vector<PoseEntry>* entries, std::string* error) {
+bool ParsePose(const std::string& text, std::vector<PoseEntry>* entries, std::string* error,
+               std::vector<PoseEntry>* pins) {
   entries->clear();
+  if (pins) pins->clear();
   size_t start = 0;
   int line = 0;
   bool headerSeen = false;
@@ -194,7 +212,7 @@ bool ParsePose(const std::string& text, std::vector<PoseEntry>* entries, std::st
     const std::string content = Trimmed(raw);
     if (!headerSeen) {
       int version = 0;
-      if (content == kPoseHeader) {
+      if (content == kPoseHeader || content == kPoseHeaderWithPins) {
         headerSeen = true;
         continue;
       }
@@ -213,12 +231,16 @@ bool ParsePose(const std::string& text, std::vector<PoseEntry>* entries, std::st
     }
     if (content == "end") {
       ended = true;
-    } else if (content.compare(0, 4, "node") == 0 && content.size() > 4 && IsSpace(content[4])) {
+    } else if (StartsWithWord(content, "node")) {
       PoseEntry entry;
-      if (!ParseNodeLine(content, line, &entry, error)) return false;
+      if (!ParseMatrixLine(content, "node", line, &entry, error)) return false;
       entries->push_back(entry);
+    } else if (StartsWithWord(content, "pin")) {
+      PoseEntry entry;
+      if (!ParseMatrixLine(content, "pin", line, &entry, error)) return false;
+      if (pins) pins->push_back(entry);
     } else {
-      *error = LineError(line, "a \"node\" or \"end\" line expected");
+      *error = LineError(line, "a \"node\", \"pin\" or \"end\" line expected");
       return false;
     }
   }

@@ -1,10 +1,12 @@
-// The posing tool's steps on the tree: history, rest pose, mirror and pose files.
+// The posing tool's steps on the tree: history, rest pose, mirror, pose files, IK, pins and
+// limits.
 #include "hierarchy/PoseTool.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "figure/Branch.h"
+#include "hierarchy/DragTarget.h"
 #include "figure/ContactSet.h"
 #include "hierarchy/Mirror.h"
 #include "hierarchy/PoseFile.h"
@@ -40,6 +42,9 @@ void PoseTool::CaptureRestPose(Branch* figureRoot) {
   }
   symmetryNormal = SymmetryNormal(pairs);
   symmetryPoint = root ? rest[root].pivot : kZero;
+  solver.Setup(root, nodes, &limits);
+  limitsEnabled = false;
+  for (const auto& entry : limits) limitsEnabled = limitsEnabled || entry.second.Any();
 }
 
 const float* PoseTool::RestLocal(Branch* node) const {
@@ -54,6 +59,9 @@ void PoseTool::HandleKeys(const InputState& input, Branch* selection, bool colli
   const bool l = lKey.Pressed(input.lDown);
   const bool r = rKey.Pressed(input.rDown);
   const bool m = mKey.Pressed(input.mDown);
+  const bool i = iKey.Pressed(input.iDown);
+  const bool j = jKey.Pressed(input.jDown);
+  const bool p = pKey.Pressed(input.pDown);
   // A drag is one step: nothing may change the pose under it.
   if (input.leftDown) return;
   const bool ctrl = input.ctrlDown;
@@ -76,45 +84,225 @@ void PoseTool::HandleKeys(const InputState& input, Branch* selection, bool colli
     }
   }
   if (!ctrl && m) Mirror(selection, collisions);
+  if (!ctrl && i) ToggleIk();
+  if (!ctrl && j) ToggleLimits();
+  if (!ctrl && p) {
+    if (shift) {
+      ClearPins();
+    } else {
+      TogglePin(selection);
+    }
+  }
 }
 
 void PoseTool::DragStep(Branch* node) {
   if (dragNode || !node) return;
   dragNode = node;
-  MatrixCopy(node->local, dragBefore);
+  KeepLocals(&dragBefore);
 }
 
+void PoseTool::ClearContacts() { dragContacts.clear(); }
+
 void PoseTool::EndDrag() {
+  dragContacts.clear();
+  targetSet = false;
   if (!dragNode) return;
-  history.Push({ChangeOf(dragNode, dragBefore)});
+  history.Push(ChangesSince(dragBefore));
   dragNode = nullptr;
 }
 
-bool PoseTool::TryLocal(Branch* node, const float* local, bool collisions) {
-  // Nothing to do: the world matrices stay as they are, bit for bit.
-  if (std::memcmp(local, node->local, sizeof node->local) == 0) return true;
-  ContactSet before;
-  if (collisions && root) before.Capture(node, root);
-  float kept[16];
-  MatrixCopy(node->local, kept);
-  MatrixCopy(local, node->local);
-  node->dirty = true;
-  CollisionPair pair;
-  const bool refused = collisions && root && before.Refuses(node, root, &pair);
-  if (refused) {
-    PrintCollision(pair);
-    MatrixCopy(kept, node->local);
-    node->dirty = true;
+void PoseTool::KeepLocals(Locals* kept) const {
+  kept->resize(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) MatrixCopy(nodes[i]->local, (*kept)[i].data());
+}
+
+std::vector<PoseChange> PoseTool::ChangesSince(const Locals& kept) const {
+  std::vector<PoseChange> changes;
+  for (size_t i = 0; i < nodes.size() && i < kept.size(); ++i) {
+    if (std::memcmp(kept[i].data(), nodes[i]->local, sizeof nodes[i]->local) != 0) {
+      changes.push_back(ChangeOf(nodes[i], kept[i].data()));
+    }
+  }
+  return changes;
+}
+
+std::vector<Branch*> PoseTool::ChangedTops(const Locals& kept, const Branch* tested) const {
+  // nodes is in pre-order: a changed node's subtree follows it, and testing the uppermost
+  // changed node tests everything below it.
+  std::vector<Branch*> tops;
+  for (size_t i = 0; i < nodes.size() && i < kept.size(); ++i) {
+    Branch* node = nodes[i];
+    if (node == root || node == tested) continue;
+    if (!tops.empty()) {
+      Branch* up = node->parent;
+      while (up && up != tops.back()) up = up->parent;
+      if (up) continue;
+    }
+    if (std::memcmp(kept[i].data(), node->local, sizeof node->local) != 0) tops.push_back(node);
+  }
+  return tops;
+}
+
+void PoseTool::RestoreLocals(const Locals& kept) {
+  for (size_t i = 0; i < nodes.size() && i < kept.size(); ++i) {
+    if (std::memcmp(kept[i].data(), nodes[i]->local, sizeof nodes[i]->local) == 0) continue;
+    MatrixCopy(kept[i].data(), nodes[i]->local);
+    nodes[i]->dirty = true;
   }
   UpdateMatrices();
-  return !refused;
+}
+
+bool PoseTool::ChangedPartCollides(const Locals& kept, const Branch* tested,
+                                   CollisionPair* pair) {
+  const std::vector<Branch*> tops = ChangedTops(kept, tested);
+  if (tops.empty()) return false;
+  // Only contacts the step makes count. During a drag each part's contacts are taken at its
+  // first step and carried on (as the ordinary drag does); otherwise, and for a part the drag
+  // had not turned yet, they are those of the pose before the step.
+  if (!dragNode) dragContacts.clear();
+  std::vector<ContactSet*> sets;
+  std::vector<Branch*> fresh;
+  for (Branch* top : tops) {
+    ContactSet& set = dragContacts[top];
+    if (!set.CapturedFor(top)) fresh.push_back(top);
+    sets.push_back(&set);
+  }
+  if (!fresh.empty()) {
+    Locals after;
+    KeepLocals(&after);
+    RestoreLocals(kept);
+    for (Branch* top : fresh) dragContacts[top].Capture(top, root);
+    RestoreLocals(after);
+  }
+  for (size_t i = 0; i < tops.size(); ++i) {
+    if (sets[i]->Refuses(tops[i], root, pair)) {
+      // The step goes back: the sets that let it pass dropped pairs that come back with it.
+      dragContacts.clear();
+      return true;
+    }
+  }
+  return false;
+}
+
+void PoseTool::BeginStep() { KeepLocals(&stepBefore); }
+
+void PoseTool::ClampToLimits(Branch* node) {
+  if (limitsEnabled) solver.Clamp(node);
+}
+
+bool PoseTool::SettleStep(Branch* moved, bool collisions, CollisionPair* refused,
+                          const Branch* tested) {
+  UpdateMatrices();
+  if (moved && pins.Has(moved)) pins.Follow(moved);
+  pins.Solve(solver, limitsEnabled, moved);
+  CollisionPair pair;
+  if (!collisions || !root || !ChangedPartCollides(stepBefore, tested, &pair)) return true;
+  if (refused) *refused = pair;
+  RestoreLocals(stepBefore);
+  // The pins are where they were before the step.
+  if (moved && pins.Has(moved)) pins.Follow(moved);
+  return false;
+}
+
+bool PoseTool::IkDragStep(Branch* node, const Camera& camera, V2D previous, V2D mouse,
+                          bool alongView, bool collisions, DragRefusals* refusals) {
+  if (!node || !root) return false;
+  if (node != root && solver.Chain(node).empty()) return false;
+  node->UpdateMatrices();
+  const float* world = node->GetMatrix();
+  if (!world) return false;
+  if (!targetSet) {
+    dragTarget = {world[12], world[13], world[14]};
+    targetSet = true;
+  }
+  V3D target;
+  if (!DragTarget(camera, dragTarget, previous, mouse, alongView, &target)) return true;
+  dragTarget = target;
+  BeginStep();
+  if (node == root) {
+    // The root's local is its world matrix: the figure moves without turning.
+    node->local[12] = target.x;
+    node->local[13] = target.y;
+    node->local[14] = target.z;
+    node->dirty = true;
+  } else {
+    float orientation[16];
+    MatrixCopy(world, orientation);
+    solver.Reach(node, target, orientation, limitsEnabled);
+  }
+  CollisionPair pair;
+  if (!SettleStep(node, collisions, &pair) && refusals) refusals->Refused(pair);
+  return true;
+}
+
+void PoseTool::SolvePins() {
+  UpdateMatrices();
+  pins.Solve(solver, limitsEnabled);
+}
+
+void PoseTool::TogglePin(Branch* node) {
+  if (!node) {
+    std::printf("pin: no part selected\n");
+  } else {
+    const bool had = pins.Has(node);
+    pins.Toggle(node);
+    const char* name = NodeName(node);
+    std::printf("%s \"%s\"\n", had ? "unpinned" : "pinned", name ? name : "");
+  }
+  Announce();
+}
+
+void PoseTool::ClearPins() {
+  pins.Clear();
+  std::printf("pins removed\n");
+  Announce();
+}
+
+void PoseTool::ToggleIk() {
+  ikEnabled = !ikEnabled;
+  Announce();
+}
+
+void PoseTool::ToggleLimits() {
+  limitsEnabled = !limitsEnabled;
+  Announce();
+}
+
+std::string PoseTool::StatusText() const {
+  std::string text = std::string("IK ") + (ikEnabled ? "on" : "off") + "  limits " +
+                     (limitsEnabled ? "on" : "off") + "  pins " + std::to_string(pins.All().size());
+  size_t missed = 0;
+  for (const Pin& pin : pins.All()) missed += pin.reached ? 0 : 1;
+  if (missed > 0) text += " (" + std::to_string(missed) + " out of reach)";
+  return text;
+}
+
+void PoseTool::Announce() const {
+  // Until the window shows the switches, the status goes to standard output.
+  std::printf("%s\n", StatusText().c_str());
+  std::fflush(stdout);
+}
+
+bool PoseTool::TryLocal(Branch* node, const float* local, bool collisions) {
+  BeginStep();
+  // Nothing to do: the world matrices stay as they are, bit for bit.
+  if (std::memcmp(local, node->local, sizeof node->local) == 0) return true;
+  MatrixCopy(local, node->local);
+  node->dirty = true;
+  ClampToLimits(node);
+  CollisionPair pair;
+  if (SettleStep(node, collisions, &pair)) return true;
+  PrintCollision(pair);
+  return false;
 }
 
 void PoseTool::UpdateMatrices() {
   if (root) root->UpdateMatrices();
 }
 
-void PoseTool::ApplyStep(const std::vector<PoseChange>& changes) {
+void PoseTool::ApplyStep(const std::vector<PoseChange>& changes, bool solvePins) {
+  Locals kept;
+  KeepLocals(&kept);
   for (const PoseChange& change : changes) {
     // A node whose local stays keeps its world matrix bit for bit (recomputing it from the
     // parent could differ in the last bit), so a pose read back prints as it was saved.
@@ -122,28 +310,27 @@ void PoseTool::ApplyStep(const std::vector<PoseChange>& changes) {
     MatrixCopy(change.after, change.node->local);
     change.node->dirty = true;
   }
-  history.Push(changes);
   UpdateMatrices();
+  if (solvePins) pins.Solve(solver, limitsEnabled);
+  history.Push(ChangesSince(kept));
 }
 
 bool PoseTool::Undo() {
   if (!history.Undo()) return false;
-  UpdateMatrices();
+  SolvePins();
   return true;
 }
 
 bool PoseTool::Redo() {
   if (!history.Redo()) return false;
-  UpdateMatrices();
+  SolvePins();
   return true;
 }
 
 void PoseTool::ResetNode(Branch* node, bool collisions) {
   const float* restLocal = RestLocal(node);
   if (!restLocal) return;
-  float before[16];
-  MatrixCopy(node->local, before);
-  if (TryLocal(node, restLocal, collisions)) history.Push({ChangeOf(node, before)});
+  if (TryLocal(node, restLocal, collisions)) history.Push(ChangesSince(stepBefore));
 }
 
 void PoseTool::ResetAll() {
@@ -155,7 +342,7 @@ void PoseTool::ResetAll() {
     MatrixCopy(rest[node].local, change.after);
     changes.push_back(change);
   }
-  ApplyStep(changes);
+  ApplyStep(changes, true);
 }
 
 void PoseTool::Mirror(Branch* selection, bool collisions) {
@@ -171,15 +358,16 @@ void PoseTool::Mirror(Branch* selection, bool collisions) {
     std::fflush(stdout);
     return;
   }
-  float before[16], mirrored[16];
-  MatrixCopy(other->local, before);
+  float mirrored[16];
   MirroredLocal(selection->local, symmetryNormal, other->local, mirrored);
-  if (TryLocal(other, mirrored, collisions)) history.Push({ChangeOf(other, before)});
+  if (TryLocal(other, mirrored, collisions)) history.Push(ChangesSince(stepBefore));
 }
 
 bool PoseTool::SavePose(const std::string& path) {
   std::string error;
-  if (!WriteFileAtomically(path, FormatPose(nodes), &error)) {
+  std::vector<std::pair<Branch*, const float*>> pinned;
+  for (const Pin& pin : pins.All()) pinned.push_back({pin.node, pin.world});
+  if (!WriteFileAtomically(path, FormatPose(nodes, pinned), &error)) {
     ReportError("pose file \"%s\" not written: %s", path.c_str(), error.c_str());
     return false;
   }
@@ -190,17 +378,36 @@ bool PoseTool::SavePose(const std::string& path) {
 
 bool PoseTool::LoadPose(const std::string& path) {
   std::string text, error;
-  std::vector<PoseEntry> entries;
+  std::vector<PoseEntry> entries, pinEntries;
   std::vector<PoseChange> changes;
-  if (!ReadTextFile(path, &text, &error) || !ParsePose(text, &entries, &error) ||
+  std::vector<Branch*> pinned;
+  if (!ReadTextFile(path, &text, &error) || !ParsePose(text, &entries, &error, &pinEntries) ||
       !MatchPose(entries, index, &changes, &error) ||
-      !CheckWorldMatrices(nodes, changes, &error)) {
+      !CheckWorldMatrices(nodes, changes, &error) || !MatchPins(pinEntries, &pinned, &error)) {
     ReportError("pose file \"%s\" not read: %s", path.c_str(), error.c_str());
     return false;
   }
-  ApplyStep(changes);
+  // As stored: neither clamped nor solved; the file's pins replace the present ones.
+  ApplyStep(changes, false);
+  pins.Clear();
+  for (size_t i = 0; i < pinned.size(); ++i) pins.Set(pinned[i], pinEntries[i].local);
   std::printf("pose read from \"%s\"\n", path.c_str());
   std::fflush(stdout);
+  return true;
+}
+
+bool PoseTool::MatchPins(const std::vector<PoseEntry>& entries, std::vector<Branch*>* pinned,
+                         std::string* error) const {
+  pinned->clear();
+  for (const PoseEntry& entry : entries) {
+    Branch* node = index.Find(entry.name.c_str());
+    if (!node) {
+      *error = "line " + std::to_string(entry.line) + ": the figure has no node \"" +
+               entry.name + "\" to pin";
+      return false;
+    }
+    pinned->push_back(node);
+  }
   return true;
 }
 

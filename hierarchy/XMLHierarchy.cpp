@@ -1,15 +1,47 @@
 // The figure's tree after loading, and the selection and drag steps on it.
 #include "hierarchy/XMLHierarchy.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <utility>
+#include <vector>
+
 #include "figure/Branch.h"
+#include "figure/Leaf.h"
 #include "hierarchy/FigureLoader.h"
+#include "hierarchy/NodeNames.h"
 #include "platform/GL.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"
 
+namespace {
+// The width of the selection's outline where other parts hide it: a quarter of the outline's.
+constexpr float kHiddenSelectionWidth = 1.0f;
+
+// The nodes the ray crosses, nearest crossing first; nodes crossed at the same distance (or
+// only behind the origin) keep the tree's pre-order.
+std::vector<Branch*> HitsNearestFirst(Branch* root, const V3D& origin, const V3D& direction) {
+  MyList<Branch*> hits;
+  root->Pick(origin, direction, hits);
+  std::vector<std::pair<float, Branch*>> order;
+  for (MyList<Branch*>::Node* node = hits.first; node; node = node->next) {
+    float t = std::numeric_limits<float>::infinity();
+    node->value->NearestRayHit(origin, direction, &t);
+    order.push_back({t, node->value});
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Branch*> nodes;
+  for (const auto& hit : order) nodes.push_back(hit.second);
+  return nodes;
+}
+}  // namespace
+
 XMLHierarchy::XMLHierarchy(const char* path) : tool(path ? path : "") {
   FigureLoader loader(&progress);
   root = loader.Load(path ? path : "", &meshes);
+  tool.limits = loader.Limits();
   sources = loader.Sources();
   tool.CaptureRestPose(root);
 }
@@ -40,6 +72,7 @@ void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& vi
   if (input.f2Down && !f2WasDown) {
     collisionsEnabled = !collisionsEnabled;
     contacts.Clear();  // the pose may have changed while the test was off
+    tool.ClearContacts();
   }
   f2WasDown = input.f2Down;
 
@@ -53,7 +86,12 @@ void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& vi
       case LeftButtonAction::kMoveEnd:
         tool.DragStep(current);
         if (action == LeftButtonAction::kMoveEnd) {
-          MoveEnd(mouse, input.ctrlDown);
+          const V2D previous = PixelsToNdc(previousX, previousY, clientWidth, clientHeight);
+          if (!tool.ikEnabled || !tool.IkDragStep(current, *camera, previous, mouse,
+                                                  input.ctrlDown, collisionsEnabled,
+                                                  &refusals)) {
+            MoveEnd(mouse, input.ctrlDown);
+          }
         } else {
           RotateAboutAxis(PixelsToNdc(previousX, previousY, clientWidth, clientHeight), mouse);
         }
@@ -102,6 +140,72 @@ void XMLHierarchy::DrawOutlines() {
   glLineWidth(4.0f);
   root->DrawOutline();
   glLineWidth(1.0f);
+  DrawPins();
+}
+
+void XMLHierarchy::DrawPins() {
+  if (tool.pins.Empty()) return;
+  // Seen through the joint ball the pivot sits in: no depth test for the markers, and the
+  // passes after this one rely on it being back on.
+  const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glPointSize(9.0f);
+  glBegin(GL_POINTS);
+  for (const Pin& pin : tool.pins.All()) {
+    // Green where the pin holds, orange where it is out of reach.
+    if (pin.reached) {
+      glColor3f(0.1f, 0.7f, 0.2f);
+    } else {
+      glColor3f(1.0f, 0.5f, 0.0f);
+    }
+    glVertex3f(pin.world[12], pin.world[13], pin.world[14]);
+  }
+  glEnd();
+  glPointSize(1.0f);
+  if (depthTest) glEnable(GL_DEPTH_TEST);
+}
+
+void XMLHierarchy::ShowSelection(bool shown) {
+  if (current) current->Select(shown);
+}
+
+void XMLHierarchy::DrawSelectionOnTop() {
+  if (!current) return;
+  // Only the selection's own parts: the highlighted child and the marker are not redrawn.
+  class SelectedParts : public Branch::LeafFunc {
+   public:
+    explicit SelectedParts(bool outlines) : outlines(outlines) {}
+    void operator()(Leaf& leaf) override {
+      if (!leaf.selected) return;
+      if (outlines) {
+        leaf.DrawOutline();
+      } else {
+        leaf.Draw();
+      }
+    }
+    bool outlines;
+  };
+  // The outline is tested against the selection's own depth alone: the edges it hides itself
+  // stay hidden, those that other parts hide show through. The depth buffer is the
+  // selection's afterwards; only the overlay comes after this.
+  const GLboolean texture = glIsEnabled(GL_TEXTURE_2D);
+  glDisable(GL_TEXTURE_2D);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  // Pushed back a little, so that the lines along the part's own silhouette pass the test.
+  glPolygonOffset(1.0f, 1.0f);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  SelectedParts meshes(false);
+  current->ForEachLeaf(meshes);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glLineWidth(kHiddenSelectionWidth);
+  SelectedParts outlines(true);
+  current->ForEachLeaf(outlines);
+  glLineWidth(1.0f);
+  if (texture) glEnable(GL_TEXTURE_2D);
 }
 
 void XMLHierarchy::GetCurrentBox(Box3* box) {
@@ -116,14 +220,20 @@ void XMLHierarchy::SetSelection(Branch* node) {
 
 void XMLHierarchy::SelectByRay(const V3D& origin, const V3D& direction) {
   if (!root) return;
-  MyList<Branch*> hits;
-  root->Pick(origin, direction, hits);
-  MyList<Branch*>::Node* at = current ? hits.Find(current) : nullptr;
-  if (at && at->next) {
-    SetSelection(at->next->value);
+  const std::vector<Branch*> hits = HitsNearestFirst(root, origin, direction);
+  auto at = std::find(hits.begin(), hits.end(), current);
+  if (current && at != hits.end() && at + 1 != hits.end()) {
+    SetSelection(*(at + 1));
   } else {
-    SetSelection(hits.first ? hits.first->value : nullptr);
+    SetSelection(hits.empty() ? nullptr : hits.front());
   }
+  const char* name = current ? NodeName(current) : nullptr;
+  if (current) {
+    std::printf("selection: \"%s\"\n", name ? name : "");
+  } else {
+    std::printf("selection: none\n");
+  }
+  std::fflush(stdout);
 }
 
 void XMLHierarchy::MoveEnd(V2D mouse, bool far) {
@@ -155,14 +265,22 @@ bool XMLHierarchy::TryPose(Branch* node, const float* world) {
   const bool check = collisionsEnabled && root;
   // The contacts before the drag's first step; later steps carry them on.
   if (check && !contacts.CapturedFor(node)) contacts.Capture(node, root);
+  tool.BeginStep();
   float kept[16];
   MatrixCopy(node->local, kept);
   node->SetWorldMatrix(world);
+  tool.ClampToLimits(node);
   CollisionPair pair;
   if (check && contacts.Refuses(node, root, &pair)) {
     MatrixCopy(kept, node->local);
     node->dirty = true;
     refusals.Refused(pair);
+    return false;
+  }
+  // The pins solved back after the turn, tested for the parts they turn.
+  if (!tool.SettleStep(node, collisionsEnabled, &pair, node)) {
+    refusals.Refused(pair);
+    contacts.Clear();  // the step is taken back: its contacts are those before it
     return false;
   }
   return true;

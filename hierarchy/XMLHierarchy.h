@@ -50,18 +50,30 @@ class XMLHierarchy {
   // The two halves of Draw: the meshes alone, and the outlines alone (their colours set here).
   void DrawModels(float grey);
   void DrawOutlines();
+  // The selected node's outlines once more, thin and over everything, so that a selection
+  // hidden behind other parts still shows. Needs the GL context current; nothing without a
+  // selection.
+  void DrawSelectionOnTop();
+  // Takes the selection's colours and end marker away (false) or gives them back (true),
+  // keeping the selection: for a picture of the figure alone.
+  void ShowSelection(bool shown);
   // Every part's world matrix (16 floats each) in tree order, appended to *matrices.
   void AppendPose(std::vector<float>* matrices);
   // Grows box by every part's current box; without a root box stays as it is.
   void GetCurrentBox(Box3* box);
   void SetSelection(Branch* node);
-  // Selects the node after the present selection among those the ray crosses (pre-order),
-  // else the first of them; nothing crossed clears the selection.
+  // Selects the node after the present selection among those the ray crosses, nearest
+  // crossing first, else the first of them; nothing crossed clears the selection. Prints the
+  // selection ("selection: "NAME"" or "selection: none").
   void SelectByRay(const V3D& origin, const V3D& direction);
   // One end drag step towards the mouse (ndc); far (CTRL held) puts the end on the far side.
   void MoveEnd(V2D mouse, bool far = false);
   // One axis drag step from previous to mouse (both ndc).
   void RotateAboutAxis(V2D previous, V2D mouse);
+  // One ordinary drag step: node gets the trial world matrix, clamped to its limits when they
+  // are on, and the pins are solved back; the step is taken back when it makes parts collide
+  // that did not before. False when it was taken back.
+  bool TryPose(Branch* node, const float* world);
 
   // Whether a line of the loading log begins with "Error".
   bool ErrorLogged() const;
@@ -97,7 +109,6 @@ class XMLHierarchy {
   DragRefusals refusals;
 
  private:
-  // Tries the trial world matrix on node; takes it back when it makes parts collide that did
-  // not before. False when it was taken back.
-  bool TryPose(Branch* node, const float* world);
+  // A point at each pin's pivot, drawn over the figure.
+  void DrawPins();
 };

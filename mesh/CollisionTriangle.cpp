@@ -24,13 +24,14 @@ bool CollisionTriangle::BoxTurnsAway(const Box3& box, V3D origin, V3D direction)
          (origin.y > box.max.y && direction.y >= 0.0f) || (origin.z > box.max.z && direction.z >= 0.0f);
 }
 
-bool CollisionTriangle::HitByLine(V3D origin, V3D direction) const {
+bool CollisionTriangle::HitByLine(V3D origin, V3D direction, V3D* at) const {
   if (BoxTurnsAway(box, origin, direction)) return false;
   V3D hit = kZero;
   if (!plane.IntersectLine(origin, direction, hit)) return false;
   for (const Plane& edge : edgePlanes) {
     if (edge.Distance(hit) < 0.0f) return false;
   }
+  if (at) *at = hit;
   return true;
 }
 

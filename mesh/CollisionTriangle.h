@@ -25,7 +25,8 @@ struct CollisionTriangle {
   // Whether the infinite line crosses the triangle (an edge counts). The box pre-check only
   // rejects when origin is beyond a box face and direction does not lead back, so a crossing
   // behind origin still counts when origin lies within the box's extent on every axis.
-  bool HitByLine(V3D origin, V3D direction) const;
+  // at, when given, receives the crossing point.
+  bool HitByLine(V3D origin, V3D direction, V3D* at = nullptr) const;
   // The box pre-check of HitByLine alone: true when the line cannot reach box.
   static bool BoxTurnsAway(const Box3& box, V3D origin, V3D direction);
 };

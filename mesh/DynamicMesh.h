@@ -112,6 +112,10 @@ class DynamicMesh {
   // Whether the world line through origin along direction crosses a triangle: the collision
   // triangle of its corners, in triangle order. False once Clear has dropped the arrays.
   bool IsHitByRay(V3D origin, V3D direction) const;
+  // Where along the ray the mesh is first crossed: the smallest t >= 0 of the crossings
+  // origin + t * direction (world coordinates), into *t; +infinity when the line crosses only
+  // behind origin. False, with *t unchanged, when IsHitByRay is false.
+  bool NearestRayHit(V3D origin, V3D direction, float* t) const;
   // Whether point (mesh coordinates if local, else world) is on or behind every triangle's
   // plane; true for a mesh without triangles.
   bool IsInside(V3D point, bool local) const;

@@ -2,6 +2,7 @@
 // world and ask ray and inside questions.
 #include "mesh/DynamicMesh.h"
 
+#include <limits>
 #include <vector>
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -102,10 +103,12 @@ void DynamicMesh::ChanceCentre() {
   ChangeMatrix(centre);
 }
 
-bool DynamicMesh::IsHitByRay(V3D origin, V3D direction) const {
-  V3D o = TransformPoint(inverseMatrix, origin);
-  V3D d = TransformDirection(inverseMatrix, direction);
-  if (!vertices || !indices) return false;
+namespace {
+// Calls hit(t) for each triangle the line o + t d crosses (mesh coordinates), in triangle
+// order, until it returns false.
+template <typename Hit>
+void ForEachLineCrossing(const Vertex* vertices, const uint32_t* indices, uint32_t triangleCount,
+                         V3D o, V3D d, Hit hit) {
   for (uint32_t k = 0; k < triangleCount; ++k) {
     const uint32_t* corner = indices + 3 * static_cast<size_t>(k);
     const V3D a = vertices[corner[0]].position;
@@ -119,9 +122,38 @@ bool DynamicMesh::IsHitByRay(V3D origin, V3D direction) const {
     if (CollisionTriangle::BoxTurnsAway(box, o, d)) continue;
     CollisionTriangle triangle;
     triangle.Set(a, b, c);
-    if (triangle.HitByLine(o, d)) return true;
+    V3D at = kZero;
+    if (triangle.HitByLine(o, d, &at) && !hit(Dot(at - o, d) / Dot(d, d))) return;
   }
-  return false;
+}
+}  // namespace
+
+bool DynamicMesh::IsHitByRay(V3D origin, V3D direction) const {
+  V3D o = TransformPoint(inverseMatrix, origin);
+  V3D d = TransformDirection(inverseMatrix, direction);
+  if (!vertices || !indices) return false;
+  bool crossed = false;
+  ForEachLineCrossing(vertices, indices, triangleCount, o, d, [&](float) {
+    crossed = true;
+    return false;
+  });
+  return crossed;
+}
+
+bool DynamicMesh::NearestRayHit(V3D origin, V3D direction, float* t) const {
+  // The line's parameter is the same in mesh and world coordinates: the matrix is affine.
+  V3D o = TransformPoint(inverseMatrix, origin);
+  V3D d = TransformDirection(inverseMatrix, direction);
+  if (!vertices || !indices) return false;
+  bool crossed = false;
+  float nearest = std::numeric_limits<float>::infinity();
+  ForEachLineCrossing(vertices, indices, triangleCount, o, d, [&](float at) {
+    crossed = true;
+    if (at >= 0.0f && at < nearest) nearest = at;
+    return true;
+  });
+  if (crossed) *t = nearest;
+  return crossed;
 }
 
 bool DynamicMesh::IsInsideByWalk(V3D point, bool local) const {

@@ -31,8 +31,9 @@ GLWindow* CreateGLWindow(const char* title, int left, int top, int width, int he
                          int samples) {
   SetAttributes(samples);
   // The attributes pick the visual when the window is made, so a refused format makes none.
+  // Resizable: the user may size or maximise it; the program follows the new client size.
   SDL_Window* window = SDL_CreateWindow(title, left, top, width, height,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!window) return nullptr;
   GLWindow* result = new GLWindow;
   result->window = window;

@@ -41,6 +41,10 @@ void RecordInput(const InputEvent& event, InputState* state) {
         case InputEvent::kKey3: state->key3Down = down; break;
         case InputEvent::kKey5: state->key5Down = down; break;
         case InputEvent::kKey7: state->key7Down = down; break;
+        case InputEvent::kKeyFrame: state->frameDown = down; break;
+        case InputEvent::kKeyI: state->iDown = down; break;
+        case InputEvent::kKeyJ: state->jDown = down; break;
+        case InputEvent::kKeyP: state->pDown = down; break;
         case InputEvent::kKeyOther: break;
       }
       break;

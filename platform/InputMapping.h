@@ -24,6 +24,10 @@ struct InputEvent {
     kKey3,
     kKey5,
     kKey7,
+    kKeyFrame,  // F or Home
+    kKeyI,
+    kKeyJ,
+    kKeyP,
   };
 
   Type type = kMouseMotion;

@@ -9,6 +9,8 @@
 namespace {
 InputState* input = nullptr;
 bool quitRequested = false;
+int resizedWidth = 0;  // the latest client size of a resize not yet taken; 0 for none
+int resizedHeight = 0;
 bool exposed = false;
 // SDL's button events name one button; the others' state is carried along from earlier
 // events so that each event reports every button as it was at that moment.
@@ -48,6 +50,11 @@ InputEvent::Key KeyOf(const SDL_Keysym& keysym) {
     case SDLK_r: return InputEvent::kKeyR;
     case SDLK_m: return InputEvent::kKeyM;
     case SDLK_F12: return InputEvent::kKeyF12;
+    case SDLK_f:
+    case SDLK_HOME: return InputEvent::kKeyFrame;
+    case SDLK_i: return InputEvent::kKeyI;
+    case SDLK_j: return InputEvent::kKeyJ;
+    case SDLK_p: return InputEvent::kKeyP;
     default: return InputEvent::kKeyOther;
   }
 }
@@ -103,16 +110,18 @@ void HandleMainWindowEvent(const SDL_Event& event) {
   }
   if (event.type == SDL_WINDOWEVENT) {
     // A replaced window's late events carry its old id and are ignored.
-    if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == MainWindowId()) {
-      quitRequested = true;
+    if (event.window.windowID != MainWindowId()) return;
+    if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested = true;
+    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && event.window.data1 > 0 &&
+        event.window.data2 > 0) {
+      resizedWidth = event.window.data1;
+      resizedHeight = event.window.data2;
     }
     switch (event.window.event) {
       case SDL_WINDOWEVENT_SHOWN:
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-      case SDL_WINDOWEVENT_RESTORED:
-        if (event.window.windowID == MainWindowId()) exposed = true;
-        break;
+      case SDL_WINDOWEVENT_RESTORED: exposed = true; break;
       default: break;
     }
     return;
@@ -128,6 +137,14 @@ void InstallMainWindowEvents(InputState* target) {
 }
 
 bool QuitRequested() { return quitRequested; }
+
+bool TakeMainWindowResize(int* width, int* height) {
+  if (resizedWidth == 0) return false;
+  *width = resizedWidth;
+  *height = resizedHeight;
+  resizedWidth = resizedHeight = 0;
+  return true;
+}
 
 bool TakeMainWindowExposed() {
   const bool was = exposed;

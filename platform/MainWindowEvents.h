@@ -9,6 +9,9 @@
 void InstallMainWindowEvents(InputState* target);
 // Whether the main window was asked to close (or the system asked the program to quit).
 bool QuitRequested();
+// Whether the main window's client area changed size since the last call; the latest size
+// into *width and *height (pixels) when it did.
+bool TakeMainWindowResize(int* width, int* height);
 // Whether the main window was shown, exposed or resized since the last call (its picture must
 // be drawn again); clears the request.
 bool TakeMainWindowExposed();

@@ -1,6 +1,7 @@
 // Orbit camera: the update rules on the polled input and the view the frame loads.
 #include "view/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/GL.h"
@@ -14,6 +15,10 @@ constexpr float kFovHighest = 170.0f;
 constexpr float kNearPerDistance = 0.01f;
 constexpr float kFarPerDistance = 10.0f;
 constexpr float kPi = 3.1415927f;
+// Framing and zoom bounds, in figure diagonals.
+constexpr float kFramingDistance = 2.0f;
+constexpr float kNearestZoom = 0.01f;
+constexpr float kFarthestZoom = 100.0f;
 // How far back, in view distances, the orthographic view's outline eye stands.
 constexpr float kOrthoOutlineDistance = 1000.0f;
 
@@ -55,8 +60,18 @@ void Camera::Update(InputState& input, int clientWidth, int clientHeight) {
       // The target keeps its size on screen.
       distance = t0 * distance / HalfFovTangent(fov);
     } else {
-      for (; input.wheel > 0; --input.wheel) distance *= kZoomPerNotch;
-      for (; input.wheel < 0; ++input.wheel) distance /= kZoomPerNotch;
+      // Each bound stops only the zoom towards it.
+      for (; input.wheel > 0; --input.wheel) {
+        if (!(minDistance > 0.0f) || distance > minDistance) {
+          distance = std::max(distance * kZoomPerNotch, minDistance);
+        }
+      }
+      for (; input.wheel < 0; ++input.wheel) {
+        if (!(maxDistance > 0.0f) || distance < maxDistance) {
+          distance = distance / kZoomPerNotch;
+          if (maxDistance > 0.0f) distance = std::min(distance, maxDistance);
+        }
+      }
     }
     zNear = kNearPerDistance * distance;
     zFar = kFarPerDistance * distance;
@@ -65,6 +80,16 @@ void Camera::Update(InputState& input, int clientWidth, int clientHeight) {
   lastMouseX = input.mouseX;
   lastMouseY = input.mouseY;
   middleWasDown = input.middleDown;
+}
+
+void Camera::Frame(V3D centre, float diagonal) {
+  target = centre;
+  distance = kFramingDistance * diagonal;
+  zNear = kNearPerDistance * diagonal;
+  zFar = kFarPerDistance * diagonal;
+  minDistance = kNearestZoom * diagonal;
+  maxDistance = kFarthestZoom * diagonal;
+  ComputeView();
 }
 
 void Camera::ComputeView() {

@@ -17,6 +17,10 @@ class Camera {
   // Computes eye, basis and scales from the orbit fields without touching OpenGL. Apply calls
   // it; the scene calls it once after framing, so an update before the first frame has scales.
   void ComputeView();
+  // The framing of a figure of the given diagonal around centre, from the present view
+  // direction: distance 2 diagonals, near and far planes at 0.01 and 10 diagonals, zoom bounds
+  // at 0.01 and 100 diagonals; then ComputeView.
+  void Frame(V3D centre, float diagonal);
   // Loads projection and view into the projection matrix and recomputes the view fields.
   // Needs the GL context current.
   void Apply();
@@ -46,6 +50,10 @@ class Camera {
   float pitch = 0.0f;
   float zNear = 0.0f;
   float zFar = 0.0f;
+  // The wheel's zoom stops at these distances (0: no bound), so that the figure cannot be lost
+  // by zooming through it or away from it.
+  float minDistance = 0.0f;
+  float maxDistance = 0.0f;
   float fov = 0.0f;
   float aspect = 0.0f;
   // Orthographic projection whose half height, distance / yScale, is the height the

@@ -197,6 +197,8 @@ TEST(InputRecording, PosingKeysAreRecordedAndReadBack) {
       {"key_m", &InputState::mDown},     {"f12", &InputState::f12Down},
       {"key_1", &InputState::key1Down},  {"key_3", &InputState::key3Down},
       {"key_5", &InputState::key5Down},  {"key_7", &InputState::key7Down},
+      {"key_i", &InputState::iDown},     {"key_j", &InputState::jDown},
+      {"key_p", &InputState::pDown},
   };
   for (const Key& key : keys) {
     SCOPED_TRACE(key.field);

@@ -23,11 +23,11 @@ TEST(Application, FrameFigureSizesTheViewToTheFiguresBox) {
     Box3 part;       // one box part; an empty box writes a figure without parts
     float size;      // the box's diagonal
   };
-  const float kEmptySize = Box3().Diagonal();
   const Row rows[] = {
       {"diagonal 2", {{0, 0, 0}, {1, 1, std::sqrt(2.0f)}}, 2.0f},
       {"off centre", {{3, -2, 1}, {5, 2, 5}}, 6.0f},
-      {"no parts", Box3(), kEmptySize},
+      // Framed as a figure of unit size at the origin, not from the empty box's 10^9 units.
+      {"no parts", Box3(), 1.0f},
   };
   ScopedAnswersForUser answers;
   for (const Row& row : rows) {
@@ -55,6 +55,8 @@ TEST(Application, FrameFigureSizesTheViewToTheFiguresBox) {
     EXPECT_NEAR(camera.distance, 2 * row.size, 2e-6f * row.size);
     EXPECT_NEAR(camera.zNear, 0.01f * row.size, 2e-6f * row.size);
     EXPECT_NEAR(camera.zFar, 10 * row.size, 2e-6f * row.size);
+    EXPECT_NEAR(camera.minDistance, 0.01f * row.size, 2e-6f * row.size);
+    EXPECT_NEAR(camera.maxDistance, 100 * row.size, 2e-6f * row.size);
     // The view fields are there before any frame: yaw 1.57 puts the eye on the +x side.
     EXPECT_NEAR(camera.yScale, 1.0f / std::tan(19.0f * 3.14159265f / 180.0f), 1e-5f);
     EXPECT_NEAR(camera.xScale, camera.yScale * 0.75f, 1e-5f);

@@ -167,6 +167,30 @@ karvel_e2e_row(view_right POSE same)
 karvel_e2e_row(view_top THRESHOLD 0.0005 POSE same)
 karvel_e2e_row(view_front REFERENCE start_up.png THRESHOLD 0.001 POSE same)
 karvel_e2e_row(orthographic POSE same)
+# The right forearm selected, then seen from the figure's left (3): it is behind the left
+# forearm, and its outline shows through, thin and red (without it 0.00037 of the pixels differ).
+karvel_e2e_row(hidden_selection THRESHOLD 0.00005 OUTPUT "^selection: \"elbow_ball_r\"$" POSE same)
+# F frames the figure again after a pan and a zoom: the start-up picture. The zoom stops
+# short of the target: after 1,000 notches in, 60 out show the whole figure, and F (or Home)
+# gives the start-up picture again.
+karvel_e2e_row(frame_after_pan_zoom REFERENCE start_up.png POSE same)
+karvel_e2e_row(zoom_bounds THRESHOLD 0.001 POSE same)
+karvel_e2e_row(zoom_bounds_frame REFERENCE start_up.png POSE same)
+# IK on, the left hand dragged: only the shoulder, the elbow and the wrist move (in world
+# space the hand's pivot and orientation change as its parents turn); the replay gives the
+# same printed pose every time.
+karvel_e2e_row(ik_drag_hand OUTPUT "^IK on  limits on  pins 0$" ${CLEAN}
+  POSE changed:shoulder_ball_l,elbow_ball_l,wrist_ball_l)
+# Both feet pinned, IK on, the pelvis dragged down: the figure sinks, the knees bend forward
+# (their pivots 2.8 in front of the hips) and the ankles' pivots stay on their pins (the
+# rest pose's 0 +-1 0.95; the printed pose is in world space, where every node above the
+# pelvis moves with it).
+set(PINNED "( [^ ]+){12} (0|-?[0-9.]+e-0[5-9]) -?1 0\\.9499[0-9]* 1$")
+karvel_e2e_row(pins_hold_pelvis_down
+  OUTPUT "^pinned \"ankle_ball_r\"$" "^pinned \"ankle_ball_l\"$" "^IK on  limits on  pins 2$"
+         "^pose ankle_ball_l${PINNED}" "^pose ankle_ball_r${PINNED}"
+         "^pose knee_ball_l( [^ ]+){12} 2\\.[0-9]+ " "^pose knee_ball_r( [^ ]+){12} 2\\.[0-9]+ "
+         ${CLEAN})
 # The checks can fail: help page 2 is not the start-up picture, a drag is not the rest pose.
 # The rigged glTF test arm, opened without a figure file; with collisions on its forearm still
 # turns, since the pieces of a skinned mesh stay out of the collision test.

@@ -13,10 +13,10 @@ cp "$KARVEL_SOURCE_DIR/assets/mannequin/Karvel.xml" "$KARVEL_SOURCE_DIR/assets/m
 
 "$KARVEL_BINARY" --yes --record "$rec" figure/Karvel.xml >keys.out 2>keys.err &
 karvel_pid=$!
+# The recording starts once the figure is loaded, long after the first window was replaced
+# by the multisampled one: only then is the window's id the one that stays.
+wait_for 30 "the recording's header in $rec" grep -q '^karvel-input 2$' "$rec"
 wait_for 30 "exactly one window titled \"Karvel 1.0\"" one_main_window
-# The recording is opened once the main window is final (a first window may be replaced by
-# one with other multisampling), so its id is taken after the header is there.
-wait_for 10 "the recording's header in $rec" grep -q '^karvel-input 2$' "$rec"
 window="$(main_window_ids)"
 # Keys go to the focused window: without a window manager it is the only one.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -54,6 +54,9 @@ held SHIFT shift Shift_L
 key "R" key_r r
 released SHIFT shift Shift_L
 key "M" key_m m
+key "I" key_i i
+key "J" key_j j
+key "P" key_p p
 key "F12" f12 F12
 wait_for 10 "the line naming the exported image" grep -q '^image written to "karvel-' keys.out
 held CTRL ctrl Control_L

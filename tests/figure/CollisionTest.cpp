@@ -8,6 +8,7 @@
 #include "figure/Group.h"
 #include "figure/Model.h"
 #include "mesh/DynamicMesh.h"
+#include "support/FigureNodes.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -34,11 +35,7 @@ DynamicMesh* BoxMesh(V3D lo, V3D hi) {
 }
 
 Model* BoxModel(const char* name, V3D lo, V3D hi, Branch* parent = nullptr) {
-  Model* model = new Model();
-  model->Set(name, BoxMesh(lo, hi));
-  model->parent = parent;
-  if (parent) parent->Children().Add(model);
-  return model;
+  return AddModel(name, BoxMesh(lo, hi), parent);
 }
 
 // Turns node about its pivot by angle (radians) about z, as posing would.

@@ -8,15 +8,12 @@
 #include "figure/ContactSet.h"
 #include "figure/Model.h"
 #include "support/FigureMeshes.h"
+#include "support/FigureNodes.h"
 #include "view/Matrix.h"
 
 namespace {
 Model* BoxModel(const char* name, V3D lo, V3D hi, Branch* parent = nullptr) {
-  Model* model = new Model();
-  model->Set(name, MakeBoxMesh(lo, hi));
-  model->parent = parent;
-  if (parent) parent->Children().Add(model);
-  return model;
+  return AddModel(name, MakeBoxMesh(lo, hi), parent);
 }
 
 // node's world matrix moved by offset from where rest (its world matrix at rest) puts it.

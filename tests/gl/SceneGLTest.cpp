@@ -203,10 +203,15 @@ Camera FramedCamera(int width, int height) {
   return camera;
 }
 
-// The first non-white pixel on row y walking from x in steps of dx; null when none.
+// The first non-white pixel on row y walking from x in steps of dx, or, when that one is a
+// multisampled edge and a black one follows within two more, the black one; null when none.
 const unsigned char* FirstNonWhite(const Image& image, int y, int x, int dx) {
   for (; x >= 0 && x < image.width; x += dx) {
-    if (!IsWhite(image.At(x, y))) return image.At(x, y);
+    if (IsWhite(image.At(x, y))) continue;
+    for (int k = 0; k < 3 && x + k * dx >= 0 && x + k * dx < image.width; ++k) {
+      if (IsBlack(image.At(x + k * dx, y))) return image.At(x + k * dx, y);
+    }
+    return image.At(x, y);
   }
   return nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include "figure/Branch.h"
 #include "figure/Group.h"
+#include "hierarchy/JointLimits.h"
 #include "hierarchy/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/PosingHelpers.h"
@@ -128,3 +129,70 @@ TEST_F(MannequinFigure, ThighSwungIntoTheOtherThighCollides) {
 }
 
 }  // namespace
+
+namespace {
+// Where the end of node's first child (or node's own end) goes when node turns by the Euler
+// angles relative to its rest pose; the pose is put back afterwards.
+V3D ChildPivotAfterTurn(Branch* node, const float angles[3]) {
+  node->UpdateMatrices();
+  float kept[16], turn[16];
+  MatrixCopy(node->local, kept);
+  EulerRotation(angles, turn);
+  turn[12] = kept[12];
+  turn[13] = kept[13];
+  turn[14] = kept[14];
+  MatrixCopy(turn, node->local);
+  node->dirty = true;
+  node->UpdateMatrices();
+  const float* world = node->GetMatrix();
+  const V3D end = TransformPoint(world, node->direction * -node->length);
+  MatrixCopy(kept, node->local);
+  node->dirty = true;
+  node->UpdateMatrices();
+  return end;
+}
+}  // namespace
+
+// Every joint but the pelvis has anatomical limits that hold the rest pose; the two sides
+// mirror each other; elbows bend forward and knees backward, each about one axis only.
+TEST_F(MannequinFigure, JointsHaveAnatomicalLimits) {
+  ASSERT_EQ(figure->tool.limits.size(), nodes.size() - 1);
+  EXPECT_EQ(figure->tool.limits.count(figure->root), 0u);
+  for (auto& [node, limits] : figure->tool.limits) {
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_TRUE(limits.limited[axis]);
+      EXPECT_LE(limits.min[axis], 0.0f);
+      EXPECT_GE(limits.max[axis], 0.0f);
+    }
+  }
+  for (const char* side : {"upper_arm", "forearm", "hand", "thigh", "shin", "foot"}) {
+    SCOPED_TRACE(side);
+    const JointLimits& left = figure->tool.limits.at(NodeWithPart(nodes, std::string(side) + "_l"));
+    const JointLimits& right = figure->tool.limits.at(NodeWithPart(nodes, std::string(side) + "_r"));
+    EXPECT_EQ(left.min[0], -right.max[0]);
+    EXPECT_EQ(left.min[1], right.min[1]);
+    EXPECT_EQ(left.max[2], -right.min[2]);
+  }
+  const JointLimits& head = figure->tool.limits.at(NodeWithPart(nodes, "head"));
+  EXPECT_EQ(head.min[2], -80.0f);
+  EXPECT_EQ(head.max[2], 80.0f);
+  struct Hinge {
+    const char* part;
+    float forward;  // the sign of x the child's pivot moves by when the joint bends
+  };
+  for (Hinge hinge : {Hinge{"forearm_l", 1}, Hinge{"forearm_r", 1}, Hinge{"shin_l", -1},
+                      Hinge{"shin_r", -1}}) {
+    SCOPED_TRACE(hinge.part);
+    Branch* node = NodeWithPart(nodes, hinge.part);
+    const JointLimits& limits = figure->tool.limits.at(node);
+    EXPECT_EQ(limits.min[0], 0.0f);
+    EXPECT_EQ(limits.max[0], 0.0f);
+    const float bend = limits.min[1] < 0.0f ? limits.min[1] : limits.max[1];
+    EXPECT_TRUE(limits.min[1] == 0.0f || limits.max[1] == 0.0f);
+    EXPECT_GE(std::fabs(bend), 130.0f);
+    const float halfway[3] = {0, bend / 2, 0};
+    const V3D rest = TransformPoint(node->GetMatrix(), node->direction * -node->length);
+    const V3D bent = ChildPivotAfterTurn(node, halfway);
+    EXPECT_GT((bent.x - rest.x) * hinge.forward, 0.5f * node->length);
+  }
+}

@@ -99,6 +99,44 @@ TEST_F(MannequinPoseFile, WriteResetReadGivesTheSamePose) {
   }
 }
 
+TEST_F(MannequinPoseFile, PinsAndTheRootsTranslationAreWrittenAsVersion2AndReadBack) {
+  figure->root->local[12] += 1.5f;  // the figure moved, as a root drag with IK does
+  figure->root->dirty = true;
+  figure->root->UpdateMatrices();
+  Branch* feet[] = {Node("ankle_ball_l"), Node("ankle_ball_r")};
+  for (Branch* foot : feet) ASSERT_TRUE(figure->tool.pins.Toggle(foot));
+  const auto posed = Locals(*figure);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(figure->SavePose(path));
+  testing::internal::GetCapturedStdout();
+  const std::string text = Read(path);
+  EXPECT_EQ(text.compare(0, 14, "karvel-pose 2\n"), 0);
+  EXPECT_NE(text.find("\npin "), std::string::npos);
+  EXPECT_NE(text.find(" ankle_ball_r\nend\n"), std::string::npos);
+
+  figure->tool.ClearPins();
+  figure->ResetAll();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(figure->LoadPose(path));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Locals(*figure), posed);
+  ASSERT_EQ(figure->tool.pins.All().size(), 2u);
+  for (int side = 0; side < 2; ++side) {
+    const Pin& pin = figure->tool.pins.All()[side];
+    EXPECT_EQ(pin.node, feet[side]);
+    EXPECT_EQ(std::memcmp(pin.world, feet[side]->GetMatrix(), sizeof pin.world), 0);
+  }
+  // A pose without pins stays version 1, which older programs read; it clears the pins.
+  figure->tool.ClearPins();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(figure->SavePose(path));
+  figure->tool.pins.Toggle(feet[0]);
+  ASSERT_TRUE(figure->LoadPose(path));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Read(path).compare(0, 14, "karvel-pose 1\n"), 0);
+  EXPECT_TRUE(figure->tool.pins.Empty());
+}
+
 TEST_F(MannequinPoseFile, PartsTheFileDoesNotNameKeepTheirPose) {
   Pose();
   const auto posed = Locals(*figure);
@@ -139,12 +177,16 @@ TEST_F(MannequinPoseFile, BrokenFilesAreRefusedAndChangeNothing) {
       {"infinite", Replace(good, " 1 pelvis", " inf pelvis"), "number 16 is not finite"},
       {"too large for a float", Replace(good, "node 1 ", "node 1e39 "), "number 1 is not finite"},
       {"no header", good.substr(good.find('\n') + 1), "not a pose file"},
-      {"a newer version", Replace(good, "karvel-pose 1", "karvel-pose 2"), "version 2 is newer"},
+      {"a newer version", Replace(good, "karvel-pose 1", "karvel-pose 3"), "version 3 is newer"},
+      {"a pin of no node", Replace(good, "end\n", "pin 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 tail\nend\n"),
+       "the figure has no node \"tail\" to pin"},
+      {"a pin without its numbers", Replace(good, "end\n", "pin 1 0 0 ankle_ball_l\nend\n"),
+       "16 numbers expected after \"pin\""},
       {"empty", "", "the file is empty"},
       {"a scaled matrix", Replace(good, "node 1 ", "node 2 "), "not a rotation with a translation"},
       {"named twice", Replace(good, "end\n", firstNode.substr(14) + "end\n"), "named twice"},
       {"after the end", good + "node 1\n", "text after the \"end\" line"},
-      {"an unknown line", Replace(good, "end\n", "camera 1 2 3\nend\n"), "\"node\" or \"end\" line"},
+      {"an unknown line", Replace(good, "end\n", "camera 1 2 3\nend\n"), "\"node\", \"pin\" or \"end\" line"},
       {"no name", Replace(good, " 1 pelvis\n", " 1\n"), "name is missing"},
       // Each matrix finite and rigid, but the abdomen's world translation is 6e38.
       {"products beyond a float's range",

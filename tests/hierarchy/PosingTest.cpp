@@ -242,27 +242,46 @@ class PosingFigure : public testing::Test {
   Branch* c = nullptr;
 };
 
-TEST_F(PosingFigure, ClicksCycleThroughThePartsUnderTheMouse) {
+// The ray meets c first, then b, then a: the tree's order is a, b, c, the far one first.
+TEST_F(PosingFigure, ClicksCycleThroughThePartsUnderTheMouseNearestFirst) {
+  testing::internal::CaptureStdout();
+  Click(50, 50);
+  EXPECT_EQ(figure->current, c);
+  EXPECT_TRUE(static_cast<Model*>(c)->selected);
+  Click(50, 50);
+  EXPECT_EQ(figure->current, b);
+  EXPECT_FALSE(static_cast<Model*>(c)->selected);
   Click(50, 50);
   EXPECT_EQ(figure->current, a);
   EXPECT_TRUE(static_cast<Model*>(a)->selected);
   EXPECT_TRUE(static_cast<Model*>(b)->highlighted);  // the first child marks the end
   Click(50, 50);
-  EXPECT_EQ(figure->current, b);
+  EXPECT_EQ(figure->current, c);
   EXPECT_FALSE(static_cast<Model*>(a)->selected);
   EXPECT_FALSE(static_cast<Model*>(b)->highlighted);
-  Click(50, 50);
-  EXPECT_EQ(figure->current, c);
-  Click(50, 50);
-  EXPECT_EQ(figure->current, a);
   Click(0, 0);  // background
   EXPECT_EQ(figure->current, nullptr);
-  EXPECT_FALSE(static_cast<Model*>(a)->selected);
+  EXPECT_FALSE(static_cast<Model*>(c)->selected);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "selection: \"c\"\nselection: \"b\"\nselection: \"a\"\nselection: \"c\"\n"
+            "selection: none\n");
+}
+
+// Seen from the other side the order turns round with the distances.
+TEST_F(PosingFigure, TheOrderFollowsTheDistanceNotTheTree) {
+  camera = MakeCamera({-30, 1, 1}, {1, 0, 0}, -kAxisY, kAxisZ);
+  testing::internal::CaptureStdout();
+  Click(50, 50);
+  EXPECT_EQ(figure->current, a);
+  Click(50, 50);
+  EXPECT_EQ(figure->current, b);
+  Click(50, 50);
+  EXPECT_EQ(figure->current, c);
+  testing::internal::GetCapturedStdout();
 }
 
 TEST_F(PosingFigure, ADragTurnsTheSelectionAndSelectsNothing) {
-  Click(50, 50);
-  ASSERT_EQ(figure->current, a);
+  figure->SetSelection(a);
   float before[16];
   MatrixCopy(a->local, before);
   Step(50, 50, true);

@@ -236,23 +236,12 @@ TEST(PoseHistory, KeepsAThousandStepsAndDropsTheOldest) {
 
 // The bundled mannequin: its left parts (at +y) and right parts are mirror images across
 // the plane y = 0 through the pelvis pivot (0, 0, 9.95).
-class MannequinPose : public testing::Test {
+class MannequinPose : public MannequinTest {
  protected:
   void SetUp() override {
-    inputState = InputState();
-    figure = new XMLHierarchy(
-        (std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
+    MannequinTest::SetUp();
     ASSERT_NE(figure->root, nullptr);
     rest = PoseOf(*figure);
-  }
-  void TearDown() override {
-    delete figure;
-    inputState = InputState();
-  }
-  Branch* Node(const char* name) {
-    Branch* node = FindNodeByName(figure->tool.Nodes(), name);
-    EXPECT_NE(node, nullptr) << name;
-    return node;
   }
   void Press(bool InputState::*key, bool shift = false) {
     inputState.shiftDown = shift;
@@ -261,7 +250,6 @@ class MannequinPose : public testing::Test {
     inputState = InputState();
     figure->Update(inputState, kZero, kAxisX, 0.1f);
   }
-  XMLHierarchy* figure = nullptr;
   Pose rest;
 };
 
@@ -324,6 +312,9 @@ TEST_F(MannequinPose, MirrorOnTheLeftForearmGivesTheMirroredRightForearm) {
        {-0.2f, 1, 0.4f}, -1.1f},
       {"left foot onto the right", "ankle_ball_l", "ankle_ball_r", nullptr, {0, 1, 1}, 0.5f},
   };
+  // The turns are set directly and go beyond the mannequin's joint limits, which would clamp
+  // the mirrored copy.
+  figure->tool.limitsEnabled = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     figure->ResetAll();

@@ -152,6 +152,14 @@ const LoaderCase kCases[] = {
      "<model name=\"a\"><direction x=\"1e40\"/></model>\n",
      {"Error at line 2: direction not finite, the axis stays undefined!", "Setup hierarchy..."},
      {}, kA + "yes\n"},
+    {"limits: one read, a malformed one and one outside any node logged",
+     "<model name=\"a\"><limits x=\"0 150\" y=\"0 0\"/>\n"
+     "<model name=\"b\"><limits x=\"10\"/></model></model>\n<limits z=\"-5 5\"/>\n",
+     {"Error at line 3: limits x=\"10\" is not two numbers MIN MAX, the node has no limits!",
+      "Error at line 4: limits defined outside a model or a group!", "Setup hierarchy..."},
+     {},
+     "model a pivot 1 1 1 direction -1 0 0 length 4 vertices 24 triangles 12 collision yes\n"
+     "  model b pivot 5 1 1 direction 0 0 0 length 0 vertices 24 triangles 12 collision yes\n"},
     {"a malformed document leaves an empty figure and ends the log",
      "<model name=\"a\">\n<model name=\"b\"/>\n<group>\n</model>\n",
      {"Error at line 5:mismatched tag"}, {}, "empty figure\n"},
@@ -173,6 +181,33 @@ TEST(XMLHierarchy, LoadsFigureFilesAsTheTableSays) {
     EXPECT_EQ(figure.ErrorLogged(), row.lines.front().rfind("Error", 0) == 0 ||
                                         row.lines.size() > 1);
   }
+}
+
+// Limits belong to the node whose element holds them; a malformed element leaves its node
+// without limits (an earlier good one too), and a dropped node takes its limits with it.
+TEST(XMLHierarchy, KeepsTheLimitsOfTheTreesNodes) {
+  TempFolder folder;
+  folder.Write("parts.obj", PartsObj());
+  std::string path = folder.Write(
+      "figure.xml",
+      "<root source=\"parts.obj\"><model name=\"a\"><limits x=\"0 150\" y=\"0 0\"/>"
+      "<model name=\"b\"><limits z=\"-5 5\"/><limits y=\"1 2\"/></model>"
+      "<model name=\"zz\"><limits x=\"-1 1\"/></model>"
+      "<group><groupmember name=\"c\"/><limits z=\"-30 10\"/></group></model></root>\n");
+  ErrorBoxCapture boxes;
+  XMLHierarchy figure(path.c_str());
+  ASSERT_NE(figure.root, nullptr);
+  ASSERT_EQ(figure.tool.limits.size(), 2u);
+  const JointLimits& a = figure.tool.limits.at(figure.root);
+  EXPECT_TRUE(a.limited[0]);
+  EXPECT_TRUE(a.limited[1]);
+  EXPECT_FALSE(a.limited[2]);
+  EXPECT_EQ(a.max[0], 150.0f);
+  Branch* b = figure.root->FirstChild();
+  EXPECT_EQ(figure.tool.limits.count(b), 0u);
+  const JointLimits& c = figure.tool.limits.at(figure.root->Children().last->value);
+  EXPECT_EQ(c.min[2], -30.0f);
+  EXPECT_EQ(c.max[2], 10.0f);
 }
 
 // The example figure: pelvis without collision, a group with a centre member, and head with

@@ -109,6 +109,35 @@ TEST(DynamicMeshPlacement, IsHitByRayInWorldCoordinates) {
   EXPECT_FALSE(cube.IsHitByRay({8, 1, 3}, {1, 0, 0.0005f}));
 }
 
+TEST(DynamicMeshPlacement, NearestRayHitIsTheFirstCrossingAheadOfTheOrigin) {
+  DynamicMesh cube;
+  BuildCube(cube);
+  float moved[16];
+  MatrixTranslation({10, 0, 0}, moved);
+  cube.SetMatrix(moved);  // x from 10 to 12
+  struct Row {
+    const char* name;
+    V3D origin, direction;
+    bool hit;
+    float t;
+  };
+  const Row rows[] = {
+      {"from above", {11, 1, 10}, {0, 0, -1}, true, 8},
+      {"a longer direction: the same point, a smaller t", {11, 1, 10}, {0, 0, -2}, true, 4},
+      {"from inside: the exit ahead", {11, 1, 0.5f}, {0, 0, 1}, true, 1.5f},
+      {"pointing away: the pre-check drops the crossings behind", {11, 1, -5}, {0, 0, -1},
+       false, -1},
+      {"beside the cube", {1, 1, 10}, {0, 0, -1}, false, -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    float t = -1;
+    EXPECT_EQ(cube.NearestRayHit(row.origin, row.direction, &t), row.hit);
+    EXPECT_EQ(cube.IsHitByRay(row.origin, row.direction), row.hit);
+    EXPECT_NEAR(t, row.t, 1e-5f);
+  }
+}
+
 TEST(DynamicMeshPlacement, SetMatrixInverse) {
   DynamicMesh mesh;
   float m[16], expected[16];

@@ -150,6 +150,9 @@ TEST(InputMapping, EachPosingKeySetsItsOwnLevelOnly) {
       {"M", T::kKeyM, &InputState::mDown},             {"F12", T::kKeyF12, &InputState::f12Down},
       {"1", T::kKey1, &InputState::key1Down},          {"3", T::kKey3, &InputState::key3Down},
       {"5", T::kKey5, &InputState::key5Down},          {"7", T::kKey7, &InputState::key7Down},
+      {"F or Home", T::kKeyFrame, &InputState::frameDown},
+      {"I", T::kKeyI, &InputState::iDown},             {"J", T::kKeyJ, &InputState::jDown},
+      {"P", T::kKeyP, &InputState::pDown},
   };
   for (const KeyCase& row : keys) {
     SCOPED_TRACE(row.name);

@@ -9,6 +9,7 @@
 
 #include "app/InputState.h"
 #include "figure/Branch.h"
+#include "hierarchy/NodeNames.h"
 #include "hierarchy/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
@@ -42,6 +43,39 @@ inline void TurnAboutPivot(Branch* node, V3D axis, float angle) {
   node->SetWorldMatrix(turned);
   node->UpdateMatrices();
 }
+
+// The node's turn away from its rest pose: the rotation part of local x restLocal^-1.
+inline void TurnFromRest(const float* local, const float* restLocal, float* delta) {
+  float restT[16], rotation[16];
+  MatrixIdentity(restT);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) restT[4 * j + i] = restLocal[4 * i + j];
+  }
+  MatrixCopy(local, rotation);
+  rotation[12] = rotation[13] = rotation[14] = 0.0f;
+  MatrixMultiply(rotation, restT, delta);
+}
+
+// The bundled mannequin loaded; nodes found by the name of their first part.
+class MannequinTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    inputState = InputState();
+    figure = new XMLHierarchy(
+        (std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
+    ASSERT_NE(figure->root, nullptr);
+  }
+  void TearDown() override {
+    delete figure;
+    inputState = InputState();
+  }
+  Branch* Node(const char* name) {
+    Branch* node = FindNodeByName(figure->tool.Nodes(), name);
+    EXPECT_NE(node, nullptr) << name;
+    return node;
+  }
+  XMLHierarchy* figure = nullptr;
+};
 
 // body (below z = 0) ── arm: a group turning about its ball at (0, 0, 1), its arm member
 // reaching along +x. Writes the files into folder and returns the figure file's path.

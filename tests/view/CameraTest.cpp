@@ -105,6 +105,70 @@ TEST_F(CameraFixture, WheelZoomsByNinetyPercentPerNotch) {
   EXPECT_NEAR(camera.zFar, 81.0f, 1e-3f);
 }
 
+TEST_F(CameraFixture, FramingSetsTheDistancesAndZoomBoundsFromTheDiagonal) {
+  camera.yaw = 0.3f;
+  camera.pitch = 0.4f;
+  camera.Frame({1, 2, 3}, 5.0f);
+  ExpectNear(camera.target, {1, 2, 3}, 1e-6f);
+  EXPECT_FLOAT_EQ(camera.distance, 10.0f);
+  EXPECT_FLOAT_EQ(camera.zNear, 0.05f);
+  EXPECT_FLOAT_EQ(camera.zFar, 50.0f);
+  EXPECT_FLOAT_EQ(camera.minDistance, 0.05f);
+  EXPECT_FLOAT_EQ(camera.maxDistance, 500.0f);
+  // The view direction stays; the eye is where the angles put it.
+  EXPECT_FLOAT_EQ(camera.yaw, 0.3f);
+  EXPECT_FLOAT_EQ(camera.pitch, 0.4f);
+  ExpectNear(camera.eye - camera.target,
+             10.0f * V3D{std::cos(0.4f) * std::sin(0.3f), std::cos(0.4f) * std::cos(0.3f),
+                         std::sin(0.4f)},
+             1e-4f);
+}
+
+TEST_F(CameraFixture, ZoomStopsAtItsBounds) {
+  camera.Frame(kZero, 5.0f);  // distance 10, bounds 0.05 and 500
+  input.wheel = 1000;  // far more notches in than it takes
+  Step();
+  EXPECT_FLOAT_EQ(camera.distance, 0.05f);
+  EXPECT_FLOAT_EQ(camera.zNear, 0.0005f);
+  // 60 notches out stand 0.05 / 0.9^60 = 27.8 away: more than the framing's 10, so the whole
+  // figure shows again.
+  input.wheel = -60;
+  Step();
+  EXPECT_NEAR(camera.distance, 0.05f / std::pow(0.9f, 60.0f), 1e-2f);
+  EXPECT_GT(camera.distance, 10.0f);
+  input.wheel = -1000;
+  Step();
+  EXPECT_FLOAT_EQ(camera.distance, 500.0f);
+  input.wheel = 1;
+  Step();
+  EXPECT_FLOAT_EQ(camera.distance, 450.0f);
+  // Without bounds (before any framing) the zoom is free, as the wheel rule says.
+  camera.minDistance = camera.maxDistance = 0.0f;
+  camera.distance = 1.0f;
+  input.wheel = 200;
+  Step();
+  EXPECT_LT(camera.distance, 1e-8f);
+}
+
+TEST_F(CameraFixture, ABoundStopsOnlyTheZoomTowardsIt) {
+  // A field-of-view change may leave the distance beyond a bound: zooming back moves on.
+  camera.Frame(kZero, 5.0f);
+  camera.distance = 800.0f;
+  input.wheel = 1;
+  Step();
+  EXPECT_FLOAT_EQ(camera.distance, 720.0f);
+  input.wheel = -1;
+  Step();
+  EXPECT_FLOAT_EQ(camera.distance, 720.0f);
+  camera.distance = 0.01f;
+  input.wheel = 1;
+  Step();
+  EXPECT_FLOAT_EQ(camera.distance, 0.01f);
+  input.wheel = -1;
+  Step();
+  EXPECT_FLOAT_EQ(camera.distance, 0.01f / 0.9f);
+}
+
 TEST_F(CameraFixture, CtrlWheelChangesFieldOfViewKeepingTargetSize) {
   struct Case {
     const char* name;

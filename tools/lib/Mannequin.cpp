@@ -170,7 +170,84 @@ void AppendVector(std::string& out, const char* tag, V3D v) {
   out += '\n';
 }
 
+// The limits of a row, mirrored for the right side: a reflection across the left-right plane
+// turns Rx(a) into Rx(-a) and Rz(a) into Rz(-a), and keeps Ry(a).
+JointLimits RangeLimits(const MannequinJointRange& row, bool right) {
+  JointLimits limits;
+  const float* ranges[3] = {row.x, row.y, row.z};
+  for (int axis = 0; axis < 3; ++axis) {
+    const bool flip = right && axis != 1;
+    limits.limited[axis] = true;
+    limits.min[axis] = flip ? -ranges[axis][1] : ranges[axis][0];
+    limits.max[axis] = flip ? -ranges[axis][0] : ranges[axis][1];
+    // No negative zero in the file.
+    if (limits.min[axis] == 0.0f) limits.min[axis] = 0.0f;
+    if (limits.max[axis] == 0.0f) limits.max[axis] = 0.0f;
+  }
+  return limits;
+}
+
+void SetAnatomicalLimits(Mannequin& m) {
+  for (MannequinNode& node : m.nodes) {
+    if (node.parent < 0) continue;
+    std::string base = node.name;
+    bool right = false;
+    if (base.size() > 2 && (base.compare(base.size() - 2, 2, "_l") == 0 ||
+                            base.compare(base.size() - 2, 2, "_r") == 0)) {
+      right = base.back() == 'r';
+      base.resize(base.size() - 2);
+    }
+    for (const MannequinJointRange& row : MannequinJointRanges()) {
+      if (base == row.node) node.limits = RangeLimits(row, right);
+    }
+  }
+}
+
+void AppendRange(std::string& out, const char* axis, float low, float high) {
+  out += ' ';
+  out += axis;
+  out += "=\"";
+  AppendNumber(out, low);
+  out += ' ';
+  AppendNumber(out, high);
+  out += '"';
+}
+
 }  // namespace
+
+const std::vector<MannequinJointRange>& MannequinJointRanges() {
+  // Normal adult ranges of motion (the note of this change gives the sources), shared out
+  // over the figure's joints where it has fewer than the body (the spine: waist and chest;
+  // the neck: neck and head). Signs in the program's frame for the left side: +x tilts a
+  // downward bone outward (abduction) and an upward one to the right, +y swings a downward
+  // bone backward and an upward one forward, +z turns forward toward the left.
+  static const std::vector<MannequinJointRange> ranges = {
+      // lumbar: side bend, extension..flexion, rotation
+      {"abdomen", {-20, 20}, {-15, 30}, {-20, 20}},
+      // thoracic
+      {"chest", {-15, 15}, {-10, 25}, {-25, 25}},
+      // lower cervical: side bend, extension..flexion; the turn is the head's
+      {"neck", {-30, 30}, {-35, 35}, {0, 0}},
+      // upper cervical: side tilt, nod, the head turns +-80
+      {"head", {-15, 15}, {-10, 10}, {-80, 80}},
+      // shoulder: adduction..abduction from the 15 degrees of the rest pose,
+      // flexion (forward, -y) 180 .. extension 60, internal 70 .. external rotation 90
+      {"upper_arm", {-45, 165}, {-180, 60}, {-70, 90}},
+      // elbow: a hinge, flexion 150 forward; the forearm's pronation and supination 80
+      {"forearm", {0, 0}, {-150, 0}, {-80, 80}},
+      // wrist: flexion 80 (toward the palm, inward) .. extension 70, radial 20 .. ulnar
+      // deviation 30; no twist
+      {"hand", {-80, 70}, {-20, 30}, {0, 0}},
+      // hip: adduction 30 .. abduction 45, flexion 120 .. extension 30, rotation 45 each way
+      {"thigh", {-30, 45}, {-120, 30}, {-45, 45}},
+      // knee: a hinge, flexion 135 backward
+      {"shin", {0, 0}, {0, 135}, {0, 0}},
+      // ankle: inversion 35 .. eversion 15, dorsiflexion 20 .. plantarflexion 50,
+      // adduction 20 .. abduction 10 of the forefoot
+      {"foot", {-35, 15}, {-20, 50}, {-20, 10}},
+  };
+  return ranges;
+}
 
 Mannequin BuildMannequin() {
   // Built in the OBJ frame with y up, facing +z, its left side toward +x; about 18 units tall.
@@ -284,6 +361,7 @@ Mannequin BuildMannequin() {
   for (MannequinNode& node : ordered)
     if (node.parent >= 0) node.parent = newIndex[node.parent];
   m.nodes = ordered;
+  SetAnatomicalLimits(m);
 
   // Face +x (left side toward -z), which the reader turns into the world's +x: the program's
   // first view looks from +x, so it opens on the figure's front, both arms in sight.
@@ -356,6 +434,13 @@ std::string MannequinXmlText(const Mannequin& mannequin, const std::string& objS
       out += "\" z=\"";
       AppendNumber(out, d.z);
       out += "\"/>\n";
+    }
+    if (node.limits.Any()) {
+      out += indent + "  <limits";
+      AppendRange(out, "x", node.limits.min[0], node.limits.max[0]);
+      AppendRange(out, "y", node.limits.min[1], node.limits.max[1]);
+      AppendRange(out, "z", node.limits.min[2], node.limits.max[2]);
+      out += "/>\n";
     }
     for (size_t child = 0; child < mannequin.nodes.size(); ++child)
       if (mannequin.nodes[child].parent == index) writeNode(static_cast<int>(child), depth + 1);

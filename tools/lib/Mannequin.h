@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hierarchy/JointLimits.h"
 #include "view/V3D.h"
 
 // One OBJ object: a closed convex surface, counter-clockwise seen from outside, in the OBJ's
@@ -28,6 +29,9 @@ struct MannequinNode {
   V3D pivot = kZero;
   bool hasEnd = false;
   V3D end = kZero;
+  // The anatomical range of the node's turn, in the program's frame (x forward, y the
+  // figure's left, z up); written as the node's limits element. The root has none.
+  JointLimits limits;
 };
 
 struct Mannequin {
@@ -36,6 +40,15 @@ struct Mannequin {
 };
 
 Mannequin BuildMannequin();
+
+// The ranges of one joint of the figure's left side (degrees, X-Y-Z Euler about the parent's
+// rest axes); the right side's are their mirror image (x and z negated).
+struct MannequinJointRange {
+  const char* node;  // the node's part name without its side ending
+  float x[2], y[2], z[2];
+};
+// The table BuildMannequin uses, one row per joint.
+const std::vector<MannequinJointRange>& MannequinJointRanges();
 
 // "o", "v", "vn" and "f a//a b//b c//c" lines, numbers in fixed "%.6g" form.
 std::string MannequinObjText(const Mannequin& mannequin);
