@@ -16,6 +16,7 @@ ErrorBoxSink sink;
 void SetErrorBoxAutoAnswer(bool on) { autoAnswer = on; }
 bool ErrorBoxAutoAnswer() { return autoAnswer; }
 void SetErrorBoxSink(ErrorBoxSink newSink) { sink = std::move(newSink); }
+ErrorBoxSink CurrentErrorBoxSink() { return sink; }
 
 int ErrorBox(const char* caption, const char* format, ...) {
   char text[1024];

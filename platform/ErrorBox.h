@@ -19,3 +19,4 @@ bool ErrorBoxAutoAnswer();
 // Tests capture boxes instead of showing them; an empty function restores the normal path.
 using ErrorBoxSink = std::function<void(const char* caption, const char* text)>;
 void SetErrorBoxSink(ErrorBoxSink sink);
+ErrorBoxSink CurrentErrorBoxSink();

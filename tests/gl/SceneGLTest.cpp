@@ -28,6 +28,7 @@
 #include "platform/Video.h"
 #include "support/FigureFiles.h"
 #include "support/RunCommand.h"
+#include "support/ScopedSettings.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Camera.h"
 #include "view/HelpManager.h"
@@ -268,8 +269,6 @@ class SceneInProcess : public testing::Test {
     options.yes = true;
     options.fixedPipeline = fixedPipeline;
     SetCurrentOptions(options);
-    SetErrorBoxAutoAnswer(true);
-    ProgressLogDialog::SetAnswerForUser(true);
     app = Application::Instance();
     app->Init();
     ASSERT_NE(app->hierarchy->root, nullptr);
@@ -282,8 +281,6 @@ class SceneInProcess : public testing::Test {
     ShutdownVideo();
     SetCurrentOptions(Options());
     inputState = InputState();
-    SetErrorBoxAutoAnswer(false);
-    ProgressLogDialog::SetAnswerForUser(false);
   }
   void Step() {
     app->Update();
@@ -309,6 +306,8 @@ class SceneInProcess : public testing::Test {
     return image;
   }
 
+  // --yes for the whole test, put back after TearDown.
+  ScopedAnswersForUser answers;
   TempFolder folder;
   Application* app = nullptr;
   bool fixedPipeline = false;  // read by SetUp
