@@ -12,6 +12,7 @@
 #include "app/WindowUi.h"
 #include "figure/Branch.h"
 #include "figure/Model.h"
+#include "hierarchy/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "light/LightManager.h"
 #include "light/Shadow.h"
@@ -324,9 +325,7 @@ void Application::Shutdown(bool freeFigure) {
 }
 
 V2D Application::ScreenToNdc(int16_t x, int16_t y) const {
-  long double nx = 2.0L * x / clientWidth - 1.0L;
-  long double ny = 1.0L - 2.0L * y / clientHeight;
-  return {static_cast<float>(nx), static_cast<float>(ny)};
+  return PixelsToNdc(x, y, clientWidth, clientHeight);
 }
 
 V2D Application::MouseNdc() const { return ScreenToNdc(inputState.mouseX, inputState.mouseY); }

@@ -2,3 +2,9 @@
 #include "app/InputState.h"
 
 InputState inputState;
+
+void ReleaseKeys(InputState& state) {
+  for (bool InputState::*flag : kInputFlags) {
+    if (!IsMouseButton(flag)) state.*flag = false;
+  }
+}

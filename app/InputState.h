@@ -66,6 +66,9 @@ inline bool IsMouseButton(bool InputState::*flag) {
 // What the update steps read: the levels as the last step was given them (see InputLatch).
 extern InputState inputState;
 
+// Every key of state up; the mouse (position, buttons, wheel) stays as it is.
+void ReleaseKeys(InputState& state);
+
 // A key's press edge: true in the one step in which the level goes from up to down.
 struct KeyEdge {
   bool wasDown = false;

@@ -105,7 +105,10 @@ void WindowUi::Step(const InputState& input) {
     pendingImage.clear();
     std::string error;
     if (app->reference->Load(path, &error)) {
-      PrintNotice("reference image \"%s\" shown", path.c_str());
+      // The file's name: the whole path rarely fits beside the rest of the line.
+      const size_t slash = path.rfind('/');
+      PrintNotice("reference image \"%s\" shown",
+                  path.c_str() + (slash == std::string::npos ? 0 : slash + 1));
     } else {
       ReportError("reference image \"%s\" not shown: %s", path.c_str(), error.c_str());
     }

@@ -236,11 +236,8 @@ int main(int argc, char** argv) {
     std::printf("pipeline: %s\n", Application::Instance()->UsesShader() ? "shader" : "fixed");
     std::fflush(stdout);
   }
-  // Whatever the keys did during loading, the first update step sees them released; the
-  // mouse buttons keep their levels.
-  for (bool InputState::*flag : kInputFlags) {
-    if (!IsMouseButton(flag)) liveInput.*flag = false;
-  }
+  // Whatever the keys did during loading, the first update step sees them released.
+  ReleaseKeys(liveInput);
   inputState = liveInput;
 
   int framesDrawn = 0;

@@ -126,13 +126,14 @@ void Branch::PickChildren(const V3D& origin, const V3D& rayDirection, MyList<Bra
   }
 }
 
-void Branch::SetupFromMatrix(const float* world, ProgressLogDialog* dialog) {
+void Branch::SetupFromMatrix(const float* world, ProgressLogDialog* dialog,
+                             PrepareBatch* batch) {
   float start[16];
   MatrixCopy(world, start);
   SetWorldMatrix(start);
   dirty = false;
   for (Node* node = MyList<Branch*>::first; node; node = node->next) {
-    if (node->value) node->value->Setup(dialog);
+    if (node->value) node->value->Setup(dialog, batch);
   }
   Branch* child = FirstChild();
   const float* childWorld = child ? child->GetMatrix() : nullptr;

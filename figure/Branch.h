@@ -10,6 +10,7 @@
 #include "view/V3D.h"
 
 class Leaf;
+class PrepareBatch;
 class ProgressLogDialog;
 
 class Branch : public MyList<Branch*> {
@@ -35,8 +36,9 @@ class Branch : public MyList<Branch*> {
   // Every child's ForEachLeaf in list order, then the end marker's when it hangs here. The
   // node's own parts come first in Model and Group. Leaves without a mesh are skipped.
   virtual void ForEachLeaf(LeafFunc& func);
-  // Pivots, edge lists and local matrices of this subtree; dialog may be null.
-  virtual void Setup(ProgressLogDialog* dialog) = 0;
+  // Pivots, edge lists and local matrices of this subtree; dialog may be null. With a batch
+  // the parts' geometry work goes to it (done by its Finish); without, it is done at once.
+  virtual void Setup(ProgressLogDialog* dialog, PrepareBatch* batch = nullptr) = 0;
   // Appends this node to hits (once) when the world ray crosses one of its parts, then asks
   // the children. The hit list is in pre-order.
   virtual void Pick(const V3D& origin, const V3D& direction, MyList<Branch*>& hits) = 0;
@@ -91,7 +93,7 @@ class Branch : public MyList<Branch*> {
  protected:
   // Shared tail of Setup: local from world, the children's Setup, then direction and length
   // towards the first child.
-  void SetupFromMatrix(const float* world, ProgressLogDialog* dialog);
+  void SetupFromMatrix(const float* world, ProgressLogDialog* dialog, PrepareBatch* batch);
   // Hangs the end marker below this childless node (on) or takes it away (off).
   void AttachEndMarker(bool on);
 };

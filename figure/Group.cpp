@@ -20,7 +20,7 @@ void Group::ForEachLeaf(LeafFunc& func) {
   Branch::ForEachLeaf(func);
 }
 
-void Group::Setup(ProgressLogDialog* dialog) {
+void Group::Setup(ProgressLogDialog* dialog, PrepareBatch* batch) {
   Leaf* centre = FirstMember();
   V3D pivot = kZero;
   if (centre && centre->mesh) {
@@ -30,12 +30,12 @@ void Group::Setup(ProgressLogDialog* dialog) {
   }
   if (pivotGiven) pivot = givenPivot;
   for (MyList<Leaf>::Node* node = MyList<Leaf>::first; node; node = node->next) {
-    node->value.Prepare(pivot, dialog);
+    node->value.Prepare(pivot, dialog, batch);
   }
   float world[16];
   MatrixIdentity(world);
   if (const float* centreWorld = centre ? centre->GetMatrix() : nullptr) MatrixCopy(centreWorld, world);
-  SetupFromMatrix(world, dialog);
+  SetupFromMatrix(world, dialog, batch);
 }
 
 void Group::Pick(const V3D& origin, const V3D& rayDirection, MyList<Branch*>& hits) {

@@ -22,13 +22,13 @@ void Leaf::Set(const char* newName, DynamicMesh* newMesh) {
   if (mesh) mesh->CalcBox(box, true);
 }
 
-void Leaf::Prepare(V3D pivot, ProgressLogDialog* dialog) {
+void Leaf::Prepare(V3D pivot, ProgressLogDialog* dialog, PrepareBatch* batch) {
   if (!mesh) return;
   delete outline;  // a second Prepare must not leak the first renderer
   outline = new OutlineRender();
   float toPivot[16];
   MatrixTranslation(pivot, toPivot);
-  if (PrepareBatch* batch = PrepareBatch::Active()) {
+  if (batch) {
     // The set-up walk needs only the matrix now; the geometry follows on a worker.
     float change[16];
     mesh->MatrixChange(toPivot, change);

@@ -8,6 +8,7 @@
 
 class DynamicMesh;
 class OutlineRender;
+class PrepareBatch;
 class ProgressLogDialog;
 
 class Leaf {
@@ -23,9 +24,9 @@ class Leaf {
   void Set(const char* name, DynamicMesh* mesh);
   // Re-centres the mesh on pivot (its matrix becomes that translation, vertices stay where
   // they are), builds the outline's edge list and measures box again, now pivot-relative.
-  // dialog may be null. Without a mesh it does nothing. While a PrepareBatch is in force
-  // only the matrix is set at once; the rest is the batch's, done by its Finish.
-  void Prepare(V3D pivot, ProgressLogDialog* dialog);
+  // dialog may be null. Without a mesh it does nothing. With a batch only the matrix is set
+  // at once; the rest is the batch's, done by its Finish.
+  void Prepare(V3D pivot, ProgressLogDialog* dialog, PrepareBatch* batch = nullptr);
   // The outline's Update with the mesh's matrix.
   void UpdateOutline(const V3D& eye, const V3D& viewDirection, float nearPlane);
   // Whether UpdateOutline would recompute the outline (its matrix or the eye changed).

@@ -16,16 +16,16 @@ void Model::ForEachLeaf(LeafFunc& func) {
   Branch::ForEachLeaf(func);
 }
 
-void Model::Setup(ProgressLogDialog* dialog) {
+void Model::Setup(ProgressLogDialog* dialog, PrepareBatch* batch) {
   float world[16];
   MatrixIdentity(world);
   if (mesh) {
     Box3 fileBox;
     mesh->CalcBox(fileBox, false);
-    Prepare(pivotGiven ? givenPivot : fileBox.Centre(), dialog);
+    Prepare(pivotGiven ? givenPivot : fileBox.Centre(), dialog, batch);
     MatrixCopy(mesh->matrix, world);
   }
-  SetupFromMatrix(world, dialog);
+  SetupFromMatrix(world, dialog, batch);
 }
 
 void Model::Pick(const V3D& origin, const V3D& rayDirection, MyList<Branch*>& hits) {

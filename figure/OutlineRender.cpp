@@ -9,43 +9,14 @@
 #endif
 
 #include "mesh/DynamicMesh.h"
+#include "mesh/VertexMatch.h"
 #include "platform/GL.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Matrix.h"
 
 namespace {
 
-// Cells of the lookup index. Any size no smaller than the tolerance works: a point's equal
-// partners then lie in its own or a neighbouring cell. The search margin is a little wider
-// than the tolerance so that rounding in the cell arithmetic cannot lose a partner.
-constexpr double kCellsPerUnit = 100.0;
-constexpr double kSearchMargin = 0.0011;
-constexpr double kCellClamp = 1e15;
-
 bool IsZero(V3D v) { return ApproxEqual(v, kZero); }
-
-int64_t CellOf(double coordinate) {
-  double cell = coordinate * kCellsPerUnit;
-  if (cell > -kCellClamp && cell < kCellClamp) {
-    // floor without the library call: truncation, one down for negative fractions.
-    int64_t i = static_cast<int64_t>(cell);
-    if (static_cast<double>(i) > cell) --i;
-    return i;
-  }
-  cell = std::floor(cell);
-  if (cell > kCellClamp) cell = kCellClamp;
-  if (cell < -kCellClamp) cell = -kCellClamp;
-  return static_cast<int64_t>(cell);
-}
-
-uint64_t HashCell(int64_t x, int64_t y, int64_t z) {
-  uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull;
-  h ^= static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-  h ^= static_cast<uint64_t>(z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-  return h ^ (h >> 29);
-}
-
-uint64_t HashPoint(V3D p) { return HashCell(CellOf(p.x), CellOf(p.y), CellOf(p.z)); }
 
 // Unit normal of the face, or zero for a face without area (it has no normal).
 V3D FaceNormal(V3D p, V3D q, V3D r) {
@@ -76,27 +47,9 @@ OutlineRender::~OutlineRender() {
 
 void OutlineRender::CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* dialog) {
   if (!mesh) return;
-  const uint32_t triangleCount = mesh->triangleCount;
   LogStart(mesh, dialog);
-  if (!lines.first && !dialog) {
-    // No progress to report: the same list, found through the mesh's vertex numbers.
-    BuildFromIndices(mesh);
-    return;
-  }
-  RebuildIndex();
-  Reserve(static_cast<size_t>(triangleCount) * 3 / 2 + 16);  // a closed mesh has 1.5 edges per face
-  for (uint32_t i = 0; i < triangleCount; ++i) {
-    if (dialog) dialog->SetPosition(static_cast<int32_t>(i > INT32_MAX ? INT32_MAX : i));
-    Vertex p, q, r;
-    mesh->GetTriangle(static_cast<int>(i), p, q, r);
-    V3D faceNormal = FaceNormal(p.position, q.position, r.position);
-    AddEdge(p.position, q.position, p.normal, q.normal, faceNormal);
-    AddEdge(p.position, r.position, p.normal, r.normal, faceNormal);
-    AddEdge(q.position, r.position, q.normal, r.normal, faceNormal);
-  }
-  // The lines never change from here on: the index is only needed while building.
-  ClearIndex();
-  FinishLines();
+  lines.Clear();
+  BuildFromIndices(mesh, dialog);
 }
 
 void OutlineRender::FinishLines() {
@@ -105,60 +58,43 @@ void OutlineRender::FinishLines() {
   delete[] vertices;
   vertices = nullptr;
   capacity = 0;
+  lineCount = lines.Count();
   vertexCount = 0;
   updated = false;
   arraysValid = false;
 }
-
 
 // A line's end points are mesh positions, so "approximately equal to vertex a" is "the
 // position of a vertex in a's neighbourhood", the vertices whose positions agree with a's
 // within the tolerance (a itself among them when finite). Each live line is filed under the
 // pair of vertex numbers of the face that added it; a live line's pair is unique, since an
 // edge that finds a live line never adds one. The lookup visits the neighbourhood pairs and
-// keeps the earliest line, as the walk of the list does.
-void OutlineRender::BuildFromIndices(const DynamicMesh* mesh) {
+// keeps the earliest line, as a walk of the list from the front does.
+void OutlineRender::BuildFromIndices(const DynamicMesh* mesh, ProgressLogDialog* dialog) {
   const uint32_t vertexCount = mesh->vertexCount;
   const Vertex* meshVertices = mesh->vertices;
-  // Neighbourhoods through a grid of cells no smaller than the tolerance.
+  // Neighbourhoods through the position grid: each cell holds a chain of vertex numbers.
   std::vector<uint32_t> neighbourStart(vertexCount + 1, 0);
   std::vector<uint32_t> neighbours;
   {
-    const size_t bucketCount = [&] {
-      size_t size = 1024;
-      while (size < 2 * static_cast<size_t>(vertexCount)) size *= 2;
-      return size;
-    }();
-    std::vector<int32_t> head(bucketCount, -1);
-    std::vector<int32_t> next(vertexCount, -1);
-    const uint64_t mask = bucketCount - 1;
+    PositionGrid grid(vertexCount);
+    std::vector<uint32_t> next(vertexCount, kNoEntry);
     for (uint32_t v = 0; v < vertexCount; ++v) {
       const V3D p = meshVertices[v].position;
       if (!IsFinite(p)) continue;
-      int32_t& h = head[HashPoint(p) & mask];
-      next[v] = h;
-      h = static_cast<int32_t>(v);
+      uint32_t& head = grid.Head(p);
+      next[v] = head;
+      head = v;
     }
     for (uint32_t v = 0; v < vertexCount; ++v) {
       neighbourStart[v] = static_cast<uint32_t>(neighbours.size());
       const V3D p = meshVertices[v].position;
       if (!IsFinite(p)) continue;
-      const size_t first = neighbours.size();
-      const int64_t x0 = CellOf(p.x - kSearchMargin), x1 = CellOf(p.x + kSearchMargin);
-      const int64_t y0 = CellOf(p.y - kSearchMargin), y1 = CellOf(p.y + kSearchMargin);
-      const int64_t z0 = CellOf(p.z - kSearchMargin), z1 = CellOf(p.z + kSearchMargin);
-      for (int64_t x = x0; x <= x1; ++x) {
-        for (int64_t y = y0; y <= y1; ++y) {
-          for (int64_t z = z0; z <= z1; ++z) {
-            for (int32_t w = head[HashCell(x, y, z) & mask]; w >= 0; w = next[w]) {
-              if (ApproxEqual(meshVertices[w].position, p)) neighbours.push_back(static_cast<uint32_t>(w));
-            }
-          }
+      grid.ForEachCellNear(p, [&](uint32_t head) {
+        for (uint32_t w = head; w != kNoEntry; w = next[w]) {
+          if (ApproxEqual(meshVertices[w].position, p)) neighbours.push_back(w);
         }
-      }
-      // Hash collisions between cells can list a vertex twice.
-      std::sort(neighbours.begin() + first, neighbours.end());
-      neighbours.erase(std::unique(neighbours.begin() + first, neighbours.end()), neighbours.end());
+      });
     }
     neighbourStart[vertexCount] = static_cast<uint32_t>(neighbours.size());
   }
@@ -194,31 +130,15 @@ void OutlineRender::BuildFromIndices(const DynamicMesh* mesh) {
     const V3D a = va.position, b = vb.position;
     if (found < 0) {
       lines.Add(MyLine{{a, b}, {va.normal, vb.normal}, {faceNormal, kZero}, (a + b) / 2.0f});
-      ++lineCount;
       const uint32_t low = ia < ib ? ia : ib, high = ia < ib ? ib : ia;
       entryList.push_back(Entry{lines.last, low, high, chainHead[low], true});
       chainHead[low] = static_cast<int32_t>(entryList.size() - 1);
       return;
     }
     MyList<MyLine>::Node* node = entryList[found].node;
-    MyLine& line = node->value;
-    if (IsZero(line.faceNormal[0])) return;
-    if (!IsZero(line.faceNormal[1])) {
-      line.faceNormal[0] = kZero;
-      line.faceNormal[1] = kZero;
-      return;
-    }
-    if (ApproxEqual(line.faceNormal[0], faceNormal)) {
+    if (!AddFace(node->value, a, va.normal, vb.normal, faceNormal)) {
       entryList[found].alive = false;
       lines.Remove(node);
-      --lineCount;
-      return;
-    }
-    V3D normalAtFirst = ApproxEqual(line.vertex[0], a) ? va.normal : vb.normal;
-    if (!ApproxEqual(line.normal[0], normalAtFirst)) {
-      line.faceNormal[0] = kZero;
-    } else {
-      line.faceNormal[1] = faceNormal;
     }
   };
   // A collision plane's normal is its face's unit normal, made by the same operations from
@@ -226,6 +146,7 @@ void OutlineRender::BuildFromIndices(const DynamicMesh* mesh) {
   // length overflows gives a zero plane, but one of signed zeros.
   const MyList<CollisionPlane>::Node* plane = mesh->collisionTriangles.first;
   for (uint32_t t = 0; t < triangleCount; ++t, plane = plane ? plane->next : nullptr) {
+    if (dialog) dialog->SetPosition(static_cast<int32_t>(t > INT32_MAX ? INT32_MAX : t));
     const uint32_t* corner = mesh->indices + 3 * static_cast<size_t>(t);
     const V3D faceNormal = plane && !(plane->value.plane.normal == kZero)
                                ? plane->value.plane.normal
@@ -246,111 +167,21 @@ void OutlineRender::LogStart(const DynamicMesh* mesh, ProgressLogDialog* dialog)
   dialog->SetRange(0, static_cast<int32_t>(triangleCount > INT32_MAX ? INT32_MAX : triangleCount));
 }
 
-void OutlineRender::AddEdge(V3D a, V3D b, V3D normalA, V3D normalB, V3D triangleNormal) {
-  if (!indexValid) RebuildIndex();
-  updated = false;
-  arraysValid = false;
-  int32_t entry = -1;
-  MyList<MyLine>::Node* node = FindLine(a, b, &entry);
-  if (!node) {
-    lines.Add(MyLine{{a, b}, {normalA, normalB}, {triangleNormal, kZero}, (a + b) / 2.0f});
-    ++lineCount;
-    IndexLine(lines.last);
-    return;
-  }
-  MyLine& line = node->value;
-  if (IsZero(line.faceNormal[0])) return;  // already always drawn
-  if (!IsZero(line.faceNormal[1])) {       // a third face
+bool OutlineRender::AddFace(MyLine& line, V3D a, V3D normalA, V3D normalB, V3D faceNormal) {
+  if (IsZero(line.faceNormal[0])) return true;  // already always drawn
+  if (!IsZero(line.faceNormal[1])) {            // a third face
     line.faceNormal[0] = kZero;
     line.faceNormal[1] = kZero;
-    return;
+    return true;
   }
-  if (ApproxEqual(line.faceNormal[0], triangleNormal)) {  // coplanar: never on the outline
-    entries[entry].alive = false;
-    lines.Remove(node);
-    --lineCount;
-    return;
-  }
+  if (ApproxEqual(line.faceNormal[0], faceNormal)) return false;  // coplanar: never on the outline
   V3D normalAtFirst = ApproxEqual(line.vertex[0], a) ? normalA : normalB;
   if (!ApproxEqual(line.normal[0], normalAtFirst)) {
     line.faceNormal[0] = kZero;  // the shading breaks along the edge
   } else {
-    line.faceNormal[1] = triangleNormal;
+    line.faceNormal[1] = faceNormal;
   }
-}
-
-// The earliest line in list order equal to the edge {a, b}. A line is filed under the cell
-// of its vertex[0], which lies near a or near b when the line matches, so both
-// neighbourhoods are searched and candidates compared by their insertion number.
-MyList<OutlineRender::MyLine>::Node* OutlineRender::FindLine(V3D a, V3D b, int32_t* entry) {
-  MyList<MyLine>::Node* best = nullptr;
-  uint64_t bestSeq = UINT64_MAX;
-  const uint64_t mask = buckets.size() - 1;
-  for (V3D p : {a, b}) {
-    if (!IsFinite(p)) continue;  // nothing is approximately equal to it
-    const int64_t x0 = CellOf(p.x - kSearchMargin), x1 = CellOf(p.x + kSearchMargin);
-    const int64_t y0 = CellOf(p.y - kSearchMargin), y1 = CellOf(p.y + kSearchMargin);
-    const int64_t z0 = CellOf(p.z - kSearchMargin), z1 = CellOf(p.z + kSearchMargin);
-    for (int64_t x = x0; x <= x1; ++x) {
-      for (int64_t y = y0; y <= y1; ++y) {
-        for (int64_t z = z0; z <= z1; ++z) {
-          for (int32_t e = buckets[HashCell(x, y, z) & mask]; e >= 0; e = entries[e].next) {
-            const IndexEntry& candidate = entries[e];
-            if (!candidate.alive || candidate.seq >= bestSeq) continue;
-            if (SameEdge(candidate.ends, a, b)) {
-              best = candidate.node;
-              bestSeq = candidate.seq;
-              *entry = e;
-            }
-          }
-        }
-      }
-    }
-  }
-  return best;
-}
-
-// Room for lines entries without growing; live entries are re-chained, dead ones dropped.
-void OutlineRender::Reserve(size_t lines) {
-  std::vector<IndexEntry> live;
-  live.reserve(lines > entries.size() ? lines : entries.size());
-  for (const IndexEntry& e : entries) {
-    if (e.alive) live.push_back(e);
-  }
-  entries.swap(live);
-  size_t size = buckets.empty() ? 1024 : buckets.size();
-  while (size < 2 * lines) size *= 2;
-  buckets.assign(size, -1);
-  const uint64_t mask = size - 1;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    int32_t& head = buckets[HashPoint(entries[i].ends[0]) & mask];
-    entries[i].next = head;
-    head = static_cast<int32_t>(i);
-  }
-}
-
-void OutlineRender::IndexLine(MyList<MyLine>::Node* node) {
-  const uint64_t seq = nextSeq++;
-  if (!IsFinite(node->value.vertex[0])) return;  // can never be found
-  if (entries.size() + 1 > buckets.size()) Reserve(2 * (entries.size() + 1));
-  const uint64_t mask = buckets.size() - 1;
-  int32_t& head = buckets[HashPoint(node->value.vertex[0]) & mask];
-  const MyLine& line = node->value;
-  entries.push_back(IndexEntry{{line.vertex[0], line.vertex[1]}, node, seq, head, true});
-  head = static_cast<int32_t>(entries.size() - 1);
-}
-
-void OutlineRender::RebuildIndex() {
-  ClearIndex();
-  buckets.assign(1024, -1);
-  for (MyList<MyLine>::Node* node = lines.first; node; node = node->next) IndexLine(node);
-  indexValid = true;
-}
-
-void OutlineRender::ClearIndex() {
-  std::vector<int32_t>().swap(buckets);
-  std::vector<IndexEntry>().swap(entries);
-  indexValid = false;
+  return true;
 }
 
 bool OutlineRender::NeedsUpdate(const float* matrix, const V3D& eye) const {

@@ -30,15 +30,19 @@ class OutlineRender {
   OutlineRender(const OutlineRender&) = delete;
   OutlineRender& operator=(const OutlineRender&) = delete;
 
-  // Builds lines from every triangle of mesh; dialog (may be null) gets the log line and one
-  // position per triangle. Room for the end points comes with the first Update.
+  // Builds lines from every triangle of mesh (the earlier lines go); dialog (may be null)
+  // gets the log line and one position per triangle. Room for the end points comes with the
+  // first Update.
   void CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* dialog);
   // The log line and range CreateLineList gives dialog (nothing when null) before its work.
   static void LogStart(const DynamicMesh* mesh, ProgressLogDialog* dialog);
-  // Adds one edge of one triangle: new border edge, already hard, third face, coplanar
-  // removal, or the second face (hard when the shading breaks). The lookup returns what a
-  // walk of lines from the front would, through an index on quantised end points.
-  void AddEdge(V3D a, V3D b, V3D normalA, V3D normalB, V3D triangleNormal);
+  // The edge rules for one more face on the edge {a, b} of line (a is the face's end point
+  // that normalA belongs to): an always-drawn line stays so, a third face makes it always
+  // drawn, a coplanar second face removes it (returns false), another second face makes it
+  // a silhouette candidate, or always drawn when the shading breaks at vertex[0].
+  static bool AddFace(MyLine& line, V3D a, V3D normalA, V3D normalB, V3D faceNormal);
+  // Resets the output once lines is complete; call it after changing lines by hand.
+  void FinishLines();
   // Writes the drawn edges' end points under matrix (the mesh's world matrix) into vertices:
   // border and hard edges always, smooth ones on the silhouette seen from eye. The last two
   // arguments are carried along unused. Keeps the previous output when neither matrix nor
@@ -58,35 +62,14 @@ class OutlineRender {
   V3D* vertices = nullptr;  // owned; room for two end points per line; null until updated
 
  private:
-  // The lookup index: every line whose vertex[0] is finite, chained per hashed cell of
-  // vertex[0]. seq is the line's place in insertion order, which is list order.
-  struct IndexEntry {
-    V3D ends[2];  // the line's end points, so that a miss does not visit the list node
-    MyList<MyLine>::Node* node;
-    uint64_t seq;
-    int32_t next;  // next entry in the same bucket, -1 at the end
-    bool alive;    // false once the line was removed
-  };
-  MyList<MyLine>::Node* FindLine(V3D a, V3D b, int32_t* entry);
-  void IndexLine(MyList<MyLine>::Node* node);
-  void Reserve(size_t lines);
-  void RebuildIndex();
-  void ClearIndex();
-  // CreateLineList on an empty list without a dialog: the same lines, looked up by the
-  // mesh's vertex numbers instead of by position.
-  void BuildFromIndices(const DynamicMesh* mesh);
-  // Resets the output once the lines are complete.
-  void FinishLines();
+  // CreateLineList's work on an empty list: each edge is looked up through the mesh's vertex
+  // numbers, finding what a walk of the list from the front would.
+  void BuildFromIndices(const DynamicMesh* mesh, ProgressLogDialog* dialog);
   // Room for two end points per line in vertices.
   void MakeRoom();
 
-  int32_t lineCount = 0;  // lines in the list, kept by AddEdge
+  int32_t lineCount = 0;  // lines in the list when it was last finished
   int32_t capacity = 0;   // end points vertices has room for
-
-  std::vector<int32_t> buckets;  // head entry per bucket, -1 when empty
-  std::vector<IndexEntry> entries;
-  uint64_t nextSeq = 0;
-  bool indexValid = false;  // the index covers every line in lines
 
   // The lines as arrays for Update: the silhouette candidates (two faces) apart from the
   // always-drawn lines, each with its place in the list so that the output keeps list order.

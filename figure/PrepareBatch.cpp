@@ -1,19 +1,12 @@
 // Leaf preparation on the worker pool, with the log written in set-up order.
 #include "figure/PrepareBatch.h"
 
-#include <chrono>
-#include <thread>
-
 #include "figure/Leaf.h"
 #include "figure/OutlineRender.h"
 #include "mesh/DynamicMesh.h"
 #include "platform/WorkerPool.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Matrix.h"
-
-namespace {
-PrepareBatch* active = nullptr;  // set-up runs on the main thread only
-}  // namespace
 
 struct PrepareBatch::Job {
   Leaf* leaf = nullptr;
@@ -22,11 +15,7 @@ struct PrepareBatch::Job {
   std::atomic<bool> done{false};
 };
 
-PrepareBatch::PrepareBatch() { active = this; }
-
 PrepareBatch::~PrepareBatch() { Finish(); }
-
-PrepareBatch* PrepareBatch::Active() { return active; }
 
 void PrepareBatch::Add(Leaf* leaf, const float* change, ProgressLogDialog* dialog) {
   auto job = std::make_shared<Job>();
@@ -46,19 +35,24 @@ void PrepareBatch::Add(Leaf* leaf, const float* change, ProgressLogDialog* dialo
 void PrepareBatch::Finish() {
   if (finished) return;
   finished = true;
-  if (active == this) active = nullptr;
-  WorkerPool& pool = WorkerPool::Shared();
-  for (const std::shared_ptr<Job>& job : jobs) {
-    ProgressLogDialog* dialog = job->dialog;
-    OutlineRender::LogStart(job->leaf->mesh, dialog);
+  // The pool calls Report while its workers build; once all are done the rest is written.
+  WorkerPool::Shared().Wait([this] { Report(); });
+  Report();
+  jobs.clear();
+}
+
+void PrepareBatch::Report() {
+  for (; reported < jobs.size(); ++reported, started = false) {
+    const Job& job = *jobs[reported];
+    ProgressLogDialog* dialog = job.dialog;
+    if (!started) OutlineRender::LogStart(job.leaf->mesh, dialog);
+    started = true;
     if (!dialog) continue;
-    while (!job->done.load(std::memory_order_acquire)) {
+    if (!job.done.load(std::memory_order_acquire)) {
       dialog->SetPosition(0);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      return;
     }
-    const uint32_t count = job->leaf->mesh->triangleCount;
+    const uint32_t count = job.leaf->mesh->triangleCount;
     if (count > 0) dialog->SetPosition(static_cast<int32_t>(count > INT32_MAX ? INT32_MAX : count - 1));
   }
-  pool.Wait();
-  jobs.clear();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -13,24 +14,27 @@ class ProgressLogDialog;
 
 class PrepareBatch {
  public:
-  // Becomes the batch that Leaf::Prepare hands its work to, until Finish.
-  PrepareBatch();
+  // Set-up hands the batch to Leaf::Prepare, which queues its work here.
+  PrepareBatch() = default;
   // Finishes when Finish was not called.
   ~PrepareBatch();
   PrepareBatch(const PrepareBatch&) = delete;
   PrepareBatch& operator=(const PrepareBatch&) = delete;
 
-  // The batch in force on this thread, or null (Prepare then does all its work at once).
-  static PrepareBatch* Active();
   // Queues leaf's geometry change (change, from DynamicMesh::MatrixChange), edge list and
   // box; the mesh's matrix must already be set. dialog gets the part's log line in Finish.
   void Add(Leaf* leaf, const float* change, ProgressLogDialog* dialog);
   // Writes each part's log line in order, keeps dialog responsive while that part is built,
-  // and returns when all are done; the batch is no longer in force.
+  // and returns when all are done.
   void Finish();
 
  private:
   struct Job;
+  // Logs the parts in order up to the first whose job is still running.
+  void Report();
+
   std::vector<std::shared_ptr<Job>> jobs;
+  size_t reported = 0;  // jobs whose log line and full progress are written
+  bool started = false;  // the line of jobs[reported] is written
   bool finished = false;
 };

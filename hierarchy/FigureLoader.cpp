@@ -86,7 +86,7 @@ Branch* FigureLoader::Load(const char* path, MyList<DynamicMesh*>* meshList) {
   if (root) {
     // The parts' edge lists are built on the worker threads; the walk sets the matrices.
     PrepareBatch batch;
-    root->Setup(progress);
+    root->Setup(progress, &batch);
     batch.Finish();
   }
   ReleaseUnused();

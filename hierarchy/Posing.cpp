@@ -128,7 +128,6 @@ bool RotateAboutAxisMatrix(const float* world, V3D direction, const Camera& came
 }
 
 V2D PixelsToNdc(int16_t x, int16_t y, int width, int height) {
-  // The same arithmetic as the application's ScreenToNdc, so clicks and drags agree.
   long double nx = 2.0L * x / width - 1.0L;
   long double ny = 1.0L - 2.0L * y / height;
   return {static_cast<float>(nx), static_cast<float>(ny)};

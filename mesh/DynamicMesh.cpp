@@ -457,6 +457,7 @@ bool drawFromBuffers = true;
 }  // namespace
 
 void DynamicMesh::SetDrawFromBuffers(bool on) { drawFromBuffers = on; }
+bool DynamicMesh::DrawFromBuffers() { return drawFromBuffers; }
 
 void DynamicMesh::ReleaseBuffers() {
   if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);

@@ -85,6 +85,7 @@ class DynamicMesh {
   void Draw() const;
   // Whether Draw uses buffer objects (on by default) or the client arrays, for tests.
   static void SetDrawFromBuffers(bool on);
+  static bool DrawFromBuffers();
   // Copies the vertices of triangle index in corner order; out of range writes nothing.
   void GetTriangle(int index, Vertex& a, Vertex& b, Vertex& c) const;
   // Not supported in either state: shows a message and changes nothing.
@@ -154,9 +155,6 @@ class DynamicMesh {
   // Shows "<operation> <when> not supported" under "ERROR".
   static void Refuse(const char* operation, const char* when);
 
-  // The collision triangles' planes as arrays for IsInside, built on first use, dropped
-  // whenever the triangles change; and the plane that last put a point outside, tried first
-  // since neighbouring points are mostly outside the same plane. Main thread only.
   // GL buffer objects holding vertices and indices once drawn (0: none), and whether they
   // lag behind the arrays. Freed by Clear, with the context current.
   mutable uint32_t vertexBuffer = 0;
@@ -164,6 +162,11 @@ class DynamicMesh {
   mutable bool buffersStale = true;
   void ReleaseBuffers();
 
+  // The collision triangles' planes as arrays for IsInside, built on first use, dropped
+  // whenever the triangles change; and the plane that last put a point outside, tried first
+  // since neighbouring points are mostly outside the same plane. Both are written without a
+  // lock, so one mesh is asked by one thread at a time; different meshes may be asked on
+  // different threads.
   struct PlaneArrays;
   mutable PlaneArrays* planeArrays = nullptr;
   void DropPlaneArrays();

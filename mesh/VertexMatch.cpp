@@ -3,7 +3,7 @@
 #include "mesh/VertexMatch.h"
 
 namespace {
-// Wider than the reach of ForEachCellNear, so a point's reach spans at most two cells per axis.
+// Wider than kCellReach, so a point's reach spans at most two cells per axis.
 constexpr double kCellsPerUnit = 100.0;
 }  // namespace
 

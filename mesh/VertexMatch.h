@@ -19,6 +19,11 @@ inline bool VerticesMatch(const Vertex& a, const Vertex& b) {
 
 constexpr uint32_t kNoEntry = 0xFFFFFFFFu;
 
+// How far around a point the cells that can hold its matches reach: a little more than the
+// tolerance, because a float difference of at most 0.001 is a real difference below this at
+// any magnitude, and the cell arithmetic in doubles must not lose a partner to rounding.
+constexpr double kCellReach = 0.0011;
+
 // Integer cell of one coordinate; cells are wider than the tolerance. Coordinates beyond
 // about 2e7 share the outermost cells, which costs speed but never a match.
 int32_t CellCoordinate(double v);
@@ -28,7 +33,7 @@ uint64_t CellHash(int32_t x, int32_t y, int32_t z);
 
 // Cubic cells over positions, each holding the head of a chain of entry numbers that the
 // caller links. The points that can match p lie in the one to eight cells that
-// ForEachCellNear visits.
+// ForEachCellNear visits. The one neighbourhood walk of the mesh code and the outlines.
 class PositionGrid {
  public:
   explicit PositionGrid(size_t expectedEntries = 0);
@@ -53,11 +58,9 @@ class PositionGrid {
 
 template <typename Visit>
 void PositionGrid::ForEachCellNear(V3D p, Visit visit) const {
-  // A float difference of at most 0.001 is a real difference below this, at any magnitude.
-  constexpr double kReach = 0.0011;
-  int32_t x0 = CellCoordinate(p.x - kReach), x1 = CellCoordinate(p.x + kReach);
-  int32_t y0 = CellCoordinate(p.y - kReach), y1 = CellCoordinate(p.y + kReach);
-  int32_t z0 = CellCoordinate(p.z - kReach), z1 = CellCoordinate(p.z + kReach);
+  int32_t x0 = CellCoordinate(p.x - kCellReach), x1 = CellCoordinate(p.x + kCellReach);
+  int32_t y0 = CellCoordinate(p.y - kCellReach), y1 = CellCoordinate(p.y + kCellReach);
+  int32_t z0 = CellCoordinate(p.z - kCellReach), z1 = CellCoordinate(p.z + kCellReach);
   for (int32_t x = x0; x <= x1; ++x) {
     for (int32_t y = y0; y <= y1; ++y) {
       for (int32_t z = z0; z <= z1; ++z) {

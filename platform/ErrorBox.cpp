@@ -20,6 +20,7 @@ void SetErrorBoxAutoAnswer(bool on) { autoAnswer = on; }
 bool ErrorBoxAutoAnswer() { return autoAnswer; }
 void SetErrorBoxSink(ErrorBoxSink newSink) { sink = std::move(newSink); }
 void SetInWindowErrorBox(InWindowErrorBox box) { inWindow = std::move(box); }
+ErrorBoxSink CurrentErrorBoxSink() { return sink; }
 
 int ErrorBox(const char* caption, const char* format, ...) {
   char text[1024];

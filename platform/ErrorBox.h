@@ -24,3 +24,4 @@ void SetInWindowErrorBox(InWindowErrorBox box);
 // Tests capture boxes instead of showing them; an empty function restores the normal path.
 using ErrorBoxSink = std::function<void(const char* caption, const char* text)>;
 void SetErrorBoxSink(ErrorBoxSink sink);
+ErrorBoxSink CurrentErrorBoxSink();

@@ -73,16 +73,9 @@ void WorkerPool::ParallelFor(size_t count, const std::function<void(size_t)>& bo
     return;
   }
   // Items are claimed one by one, so uneven items still spread well; the caller works too.
-  struct Shared {
-    std::atomic<size_t> next{0};
-    std::atomic<size_t> done{0};
-  };
-  auto shared = std::make_shared<Shared>();
-  auto work = [shared, count, &body] {
-    for (size_t i; (i = shared->next.fetch_add(1)) < count;) {
-      body(i);
-      shared->done.fetch_add(1);
-    }
+  std::atomic<size_t> next{0};
+  auto work = [&next, count, &body] {
+    for (size_t i; (i = next.fetch_add(1)) < count;) body(i);
   };
   size_t helpers = threads.size() < count - 1 ? threads.size() : count - 1;
   std::mutex doneMutex;

@@ -1,5 +1,7 @@
 // A small pool of worker threads for loading and for the per-step outline update. With no
 // workers every job runs at once on the calling thread, which is the single-threaded path.
+// Wait and ParallelFor must not be called from inside a job: the job would wait for itself
+// (or for jobs queued behind it on busy workers) and the pool would deadlock.
 #pragma once
 
 #include <condition_variable>
@@ -22,8 +24,9 @@ class WorkerPool {
   unsigned Workers() const { return static_cast<unsigned>(threads.size()); }
   // Queues job (run inline without workers). Jobs start in the order given.
   void Submit(std::function<void()> job);
-  // Returns once every submitted job has finished; whileWaiting (may be empty) is called
-  // about every two milliseconds meanwhile, on this thread.
+  // Returns once every submitted job has finished, whoever submitted it: the queue is one
+  // for all callers, so a Wait also waits for other threads' jobs. whileWaiting (may be
+  // empty) is called about every two milliseconds meanwhile, on this thread.
   void Wait(const std::function<void()>& whileWaiting = {});
   // Calls body(i) for every i below count, spread over the workers and this thread, and
   // returns when all are done. Calls are independent; their order is not fixed.

@@ -13,6 +13,7 @@
 #include "platform/ErrorBox.h"
 #include "support/Approx.h"
 #include "support/FigureFiles.h"
+#include "support/ScopedSettings.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Camera.h"
 
@@ -28,8 +29,7 @@ TEST(Application, FrameFigureSizesTheViewToTheFiguresBox) {
       // Framed as a figure of unit size at the origin, not from the empty box's 10^9 units.
       {"no parts", Box3(), 1.0f},
   };
-  SetErrorBoxAutoAnswer(true);
-  ProgressLogDialog::SetAnswerForUser(true);
+  ScopedAnswersForUser answers;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TempFolder folder;
@@ -71,6 +71,4 @@ TEST(Application, FrameFigureSizesTheViewToTheFiguresBox) {
     Application::Shutdown();
     EXPECT_EQ(endMarker, nullptr);
   }
-  SetErrorBoxAutoAnswer(false);
-  ProgressLogDialog::SetAnswerForUser(false);
 }

@@ -1,22 +1,27 @@
 # The end-to-end table: each row runs the real karvel with --yes under its own Xvfb
 # (1280x1024, so the client area is 1024x768) and checks what that run left.
 #
-# karvel_e2e_row(NAME FIGURE OPTIONS RECORDING REFERENCE THRESHOLD OUTPUT POSE FAILS)
-#   FIGURE     figure file, relative to the source folder ("-": none given, so the default
-#              "Karvel.xml" of the row's empty work folder, which does not exist)
-#   OPTIONS    more options, split at spaces ("-": none)
-#   RECORDING  input recording in tests/e2e/recordings/, given to --play ("-": live input)
-#   REFERENCE  image in tests/e2e/reference/ that the last frame must match ("-": no image)
-#   THRESHOLD  largest fraction of differing pixels (see the scale below)
-#   OUTPUT     patterns (grep -E) that some line of standard output must match, ";"-separated;
-#              one starting with "!" must match no line, one starting with "stderr:" is
-#              matched against standard error instead ("-": none)
+# karvel_e2e_row(NAME [FIGURE F] [OPTIONS O...] [RECORDING R] [REFERENCE P] [THRESHOLD T]
+#                [OUTPUT PATTERN...] [POSE P] [FAILS])
+#   FIGURE     figure file, relative to the source folder; the bundled mannequin when not
+#              given ("-": none given, so the default "Karvel.xml" of the row's empty work
+#              folder, which does not exist)
+#   OPTIONS    more options for karvel
+#   RECORDING  input recording in tests/e2e/recordings/, given to --play; NAME.rec when not
+#              given ("-": live input)
+#   REFERENCE  image in tests/e2e/reference/ that the last frame must match; NAME.png when
+#              not given ("-": no image)
+#   THRESHOLD  largest fraction of differing pixels (see the scale below); 0.0001 when not
+#              given
+#   OUTPUT     patterns (grep -E) that some line of standard output must match; one starting
+#              with "!" must match no line, one starting with "stderr:" is matched against
+#              standard error instead
 #   POSE       the pose printed at exit against the figure's rest pose: "same", or
 #              "changed:NODE,NODE" (those nodes move, all others stay; nodes are named by their
-#              first part) ("-": not checked)
-#   FAILS      "yes" when the row is expected to fail in one of its checks (to show that a
-#              check can fail); a run that crashes, hangs or ends with another status still
-#              fails such a row
+#              first part); not checked when not given
+#   FAILS      the row is expected to fail in one of its checks (to show that a check can
+#              fail); a run that crashes, hangs or ends with another status still fails such
+#              a row
 # Every row also requires exit status 0 within 120 s.
 #
 # Image comparison: a pixel differs when its largest channel difference exceeds 16 of 255
@@ -39,23 +44,38 @@
 # then look at every changed picture before committing it.
 # Rows run with the options in KARVEL_E2E_PIPELINE (set below around blocks of rows) before
 # their own.
-function(karvel_e2e_row name figure options recording reference threshold output pose fails)
-  if(KARVEL_E2E_PIPELINE)
-    if(options STREQUAL "-")
-      set(options "${KARVEL_E2E_PIPELINE}")
-    else()
-      set(options "${KARVEL_E2E_PIPELINE} ${options}")
+function(karvel_e2e_row name)
+  cmake_parse_arguments(ROW "FAILS" "FIGURE;RECORDING;REFERENCE;THRESHOLD;POSE" "OPTIONS;OUTPUT"
+                        ${ARGN})
+  if(ROW_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "karvel_e2e_row(${name}): unknown arguments ${ROW_UNPARSED_ARGUMENTS}")
+  endif()
+  set(figure assets/mannequin/Karvel.xml)
+  set(recording ${name}.rec)
+  set(reference ${name}.png)
+  set(threshold 0.0001)
+  set(pose -)
+  foreach(field IN ITEMS figure recording reference threshold pose)
+    string(TOUPPER ${field} keyword)
+    if(DEFINED ROW_${keyword})
+      set(${field} ${ROW_${keyword}})
     endif()
+  endforeach()
+  if(reference STREQUAL "-")
+    set(threshold -)
   endif()
-  set(patterns)
-  if(NOT output STREQUAL "-")
-    set(patterns ${output})
+  # row.sh takes the options as one word, split at spaces.
+  set(options ${KARVEL_E2E_PIPELINE} ${ROW_OPTIONS})
+  list(JOIN options " " options)
+  if(options STREQUAL "")
+    set(options -)
   endif()
+  set(patterns ${ROW_OUTPUT})
   add_test(NAME e2e.${name}
     COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/lib/row.sh
             ${name} ${figure} ${options} ${recording} ${reference} ${threshold} ${pose}
             ${patterns})
-  if(fails STREQUAL "yes")
+  if(ROW_FAILS)
     # It must fail in a check (image, pose, output), not by crashing or hanging.
     set_tests_properties(e2e.${name} PROPERTIES PASS_REGULAR_EXPRESSION "FAIL: \\(check\\)")
   endif()
@@ -64,7 +84,6 @@ function(karvel_e2e_row name figure options recording reference threshold output
     ENVIRONMENT "KARVEL_BINARY=$<TARGET_FILE:karvel>;KARVEL_IMAGE_COMPARE=$<TARGET_FILE:image_compare>;KARVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};KARVEL_WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/e2e-out/${name}")
 endfunction()
 
-set(M assets/mannequin/Karvel.xml)
 set(F tests/e2e/figures)
 set(ARM changed:elbow_ball_l,wrist_ball_l)  # the left forearm and the hand below it
 set(COLLISION "^collisione del \"forearm_l\" con il \"chest\"$")
@@ -75,120 +94,143 @@ set(CLEAN "!^Error")
 # The rows up to the shader block draw with the three fixed-function passes, so that their
 # pictures are those of that path (the fallback where a driver has no GLSL).
 set(KARVEL_E2E_PIPELINE --fixed-pipeline)
-#              name                    figure options recording                 reference                 threshold output pose fails
 # The default picture: outlines, the shadow on the floor, help page 1.
-karvel_e2e_row(start_up                ${M}  -      start_up.rec                start_up.png              0.0001 "^Setup hierarchy...$;${CLEAN}" same no)
+karvel_e2e_row(start_up OUTPUT "^Setup hierarchy...$" ${CLEAN} POSE same)
 # A click on the left forearm: red outline, its hand highlighted in cyan.
-karvel_e2e_row(click_selects           ${M}  -      click_selects.rec           click_selects.png         0.0001 ${CLEAN} same no)
+karvel_e2e_row(click_selects OUTPUT ${CLEAN} POSE same)
 # A second click at the same spot selects the next part under the mouse: the hand.
-karvel_e2e_row(click_cycles            ${M}  -      click_cycles.rec            click_cycles.png          0.0001 ${CLEAN} same no)
+karvel_e2e_row(click_cycles OUTPUT ${CLEAN} POSE same)
 # A click on the background after selecting: the start-up picture again.
-karvel_e2e_row(click_background_clears ${M}  -      click_background_clears.rec start_up.png              0.0001 ${CLEAN} same no)
+karvel_e2e_row(click_background_clears REFERENCE start_up.png OUTPUT ${CLEAN} POSE same)
 # --frames ends a replay early: after 5 of the 10 steps the forearm is still selected.
-karvel_e2e_row(frames_cut_replay       ${M}  "--frames 5" click_background_clears.rec click_selects.png   0.0001 ${CLEAN} same no)
+karvel_e2e_row(frames_cut_replay OPTIONS --frames 5 RECORDING click_background_clears.rec
+  REFERENCE click_selects.png OUTPUT ${CLEAN} POSE same)
 # A left drag on the selected forearm moves its end: only the forearm and its hand move.
-karvel_e2e_row(drag_moves_end          ${M}  -      drag_moves_end.rec          drag_moves_end.png        0.0001 ${CLEAN} ${ARM} no)
+karvel_e2e_row(drag_moves_end OUTPUT ${CLEAN} POSE ${ARM})
 # A CTRL+left drag twists the forearm about its axis. The turned forearm looks almost the
 # same (41 pixels from a plain selection): the pose is the check.
-karvel_e2e_row(ctrl_drag_twists        ${M}  -      ctrl_drag_twists.rec        ctrl_drag_twists.png      0.0001 ${CLEAN} ${ARM} no)
+karvel_e2e_row(ctrl_drag_twists OUTPUT ${CLEAN} POSE ${ARM})
 # F2, then a drag into the chest: refused, the pose stays the rest pose, the collision line
 # is printed, the header says collisions are on.
-karvel_e2e_row(collision_refused       ${M}  -      collision_refused.rec       collision_refused.png     0.0001 ${COLLISION} same no)
+karvel_e2e_row(collision_refused OUTPUT ${COLLISION} POSE same)
 # The same drag without F2 goes through.
-karvel_e2e_row(collision_off_drag      ${M}  -      collision_off_drag.rec      collision_off_drag.png    0.0001 "!^collisione" ${ARM} no)
-# F1 once, twice, twice with CTRL held, four times, three times: pages 2 and 3, the CTRL actions
-# of page 3, no help at all, and page 4 (the tool's keys); each page's text on its translucent
-# card.
-karvel_e2e_row(help_page_2             ${M}  -      help_page_2.rec             help_page_2.png           0.001  - same no)
-karvel_e2e_row(help_page_3             ${M}  -      help_page_3.rec             help_page_3.png           0.001  - same no)
-karvel_e2e_row(help_page_3_ctrl        ${M}  -      help_page_3_ctrl.rec        help_page_3_ctrl.png      0.0005 - same no)
-karvel_e2e_row(help_hidden             ${M}  -      help_hidden.rec             help_hidden.png           0.0005 - same no)
-karvel_e2e_row(help_page_4             ${M}  -      help_page_4.rec             help_page_4.png           0.0005 - same no)
+karvel_e2e_row(collision_off_drag OUTPUT "!^collisione" POSE ${ARM})
+# F1 once, twice, twice with CTRL held, four times: pages 2 and 3, the CTRL actions of page
+# 3, then no help at all; each page's text on its translucent card.
+karvel_e2e_row(help_page_2 THRESHOLD 0.001 POSE same)
+karvel_e2e_row(help_page_3 THRESHOLD 0.001 POSE same)
+karvel_e2e_row(help_page_3_ctrl THRESHOLD 0.0005 POSE same)
+karvel_e2e_row(help_hidden THRESHOLD 0.0005 POSE same)
+# F1 three times: page 4, the posing tool's own keys in the same style.
+karvel_e2e_row(help_page_4 THRESHOLD 0.0005 POSE same)
 # The camera: middle drag orbits, CTRL+middle pans, the wheel zooms, CTRL+wheel changes the
 # field of view (the header line shows 40.0 deg); the pose stays.
-karvel_e2e_row(orbit                   ${M}  -      orbit.rec                   orbit.png                 0.005  - same no)
-karvel_e2e_row(pan                     ${M}  -      pan.rec                     pan.png                   0.005  - same no)
-karvel_e2e_row(zoom                    ${M}  -      zoom.rec                    zoom.png                  0.005  - same no)
-karvel_e2e_row(field_of_view           ${M}  -      field_of_view.rec           field_of_view.png         0.0005 - same no)
+karvel_e2e_row(orbit THRESHOLD 0.005 POSE same)
+karvel_e2e_row(pan THRESHOLD 0.005 POSE same)
+karvel_e2e_row(zoom THRESHOLD 0.005 POSE same)
+karvel_e2e_row(field_of_view THRESHOLD 0.0005 POSE same)
 # The light: a right drag turns it (the shadow moves), CTRL+right drag changes the grey.
-karvel_e2e_row(light_turn              ${M}  -      light_turn.rec              light_turn.png            0.005  - same no)
-karvel_e2e_row(shadow_grey             ${M}  -      shadow_grey.rec             shadow_grey.png           0.005  - same no)
+karvel_e2e_row(light_turn THRESHOLD 0.005 POSE same)
+karvel_e2e_row(shadow_grey THRESHOLD 0.005 POSE same)
 # A press in the same step as a move: orbit, pan and the light take their reference at the
 # press, so each gives the picture of the same drag begun where the pointer already was.
-karvel_e2e_row(orbit_press_after_move  ${M}  -      orbit_press_after_move.rec  orbit.png                 0.0001 - same no)
-karvel_e2e_row(pan_press_after_move    ${M}  -      pan_press_after_move.rec    pan.png                   0.0001 - same no)
-karvel_e2e_row(light_press_after_move  ${M}  -      light_press_after_move.rec  light_turn.png            0.0001 - same no)
+karvel_e2e_row(orbit_press_after_move REFERENCE orbit.png POSE same)
+karvel_e2e_row(pan_press_after_move REFERENCE pan.png POSE same)
+karvel_e2e_row(light_press_after_move REFERENCE light_turn.png POSE same)
 # Bad input: exit 0, the error lines on standard output, an empty or partial figure drawn.
-karvel_e2e_row(missing_figure          ${F}/missing.xml       - start_up.rec    missing_figure.png        0.001  "^Error: can't open \".*missing.xml\"!$;^pose empty figure$" - no)
-karvel_e2e_row(malformed_figure        ${F}/malformed.xml     - start_up.rec    missing_figure.png        0.001  "^Error at line 8:mismatched tag$;^pose empty figure$" - no)
-karvel_e2e_row(unknown_mesh_names      ${F}/unknown_names.xml - start_up.rec    unknown_mesh_names.png    0.001  "^Error at line 13: groupmember \"shoulder_ball_left\" has no mesh, dropped!$;^Error at line 25: groupmember \"shinbone_r\" has no mesh, dropped!$;stderr:^ERROR: model \"shinbone_r\" not found!$;^pose knee_ball_r " same no)
+karvel_e2e_row(missing_figure FIGURE ${F}/missing.xml RECORDING start_up.rec THRESHOLD 0.001
+  OUTPUT "^Error: can't open \".*missing.xml\"!$" "^pose empty figure$")
+karvel_e2e_row(malformed_figure FIGURE ${F}/malformed.xml RECORDING start_up.rec
+  REFERENCE missing_figure.png THRESHOLD 0.001
+  OUTPUT "^Error at line 8:mismatched tag$" "^pose empty figure$")
+karvel_e2e_row(unknown_mesh_names FIGURE ${F}/unknown_names.xml RECORDING start_up.rec
+  THRESHOLD 0.001 POSE same
+  OUTPUT "^Error at line 13: groupmember \"shoulder_ball_left\" has no mesh, dropped!$"
+         "^Error at line 25: groupmember \"shinbone_r\" has no mesh, dropped!$"
+         "stderr:^ERROR: model \"shinbone_r\" not found!$"
+         "^pose knee_ball_r ")
 # The posing tool. CTRL+Z after the drag: the rest pose with the forearm still selected.
-karvel_e2e_row(undo_after_drag         ${M}  -      undo_after_drag.rec         click_selects.png         0.0001 ${CLEAN} same no)
+karvel_e2e_row(undo_after_drag REFERENCE click_selects.png OUTPUT ${CLEAN} POSE same)
 # CTRL+Z, then CTRL+Y: the dragged pose and picture again.
-karvel_e2e_row(redo_after_undo         ${M}  -      redo_after_undo.rec         drag_moves_end.png        0.0001 ${CLEAN} ${ARM} no)
+karvel_e2e_row(redo_after_undo REFERENCE drag_moves_end.png OUTPUT ${CLEAN} POSE ${ARM})
 # R resets the selected forearm; SHIFT+R with nothing selected the whole figure.
-karvel_e2e_row(reset_after_drag        ${M}  -      reset_after_drag.rec        click_selects.png         0.0001 ${CLEAN} same no)
-karvel_e2e_row(reset_all               ${M}  -      reset_all.rec               start_up.png              0.0001 ${CLEAN} same no)
+karvel_e2e_row(reset_after_drag REFERENCE click_selects.png OUTPUT ${CLEAN} POSE same)
+karvel_e2e_row(reset_all REFERENCE start_up.png OUTPUT ${CLEAN} POSE same)
 # M after the drag: the right forearm (and its hand) take the mirrored turn.
-karvel_e2e_row(mirror_forearm          ${M}  -      mirror_forearm.rec          mirror_forearm.png        0.0001 ${CLEAN} changed:elbow_ball_l,wrist_ball_l,elbow_ball_r,wrist_ball_r no)
+karvel_e2e_row(mirror_forearm OUTPUT ${CLEAN}
+  POSE changed:elbow_ball_l,wrist_ball_l,elbow_ball_r,wrist_ball_r)
 # The view keys: 3 and 7 look from the right and from above; 1 after an orbit is the first
 # view again (1 stands on the +x axis, the first view 0.05 degree beside it: 0.00015 of the
 # pixels differ); 5 switches to the orthographic view, in which a click still selects the
 # forearm under the mouse.
-karvel_e2e_row(view_right              ${M}  -      view_right.rec              view_right.png            0.0001 - same no)
+karvel_e2e_row(view_right POSE same)
 # The top view's reference was drawn while the outlines, picked for the camera, also went into
 # the light's map: their one-pixel rim around the floor shadow (0.00035) is gone.
-karvel_e2e_row(view_top                ${M}  -      view_top.rec                view_top.png              0.0005 - same no)
-karvel_e2e_row(view_front              ${M}  -      view_front.rec              start_up.png              0.001  - same no)
-karvel_e2e_row(orthographic            ${M}  -      orthographic.rec            orthographic.png          0.0001 - same no)
+karvel_e2e_row(view_top THRESHOLD 0.0005 POSE same)
+karvel_e2e_row(view_front REFERENCE start_up.png THRESHOLD 0.001 POSE same)
+karvel_e2e_row(orthographic POSE same)
 # The right forearm selected, then seen from the figure's left (3): it is behind the left
 # forearm, and its outline shows through, thin and red (without it 0.00037 of the pixels differ).
-karvel_e2e_row(hidden_selection        ${M}  -      hidden_selection.rec        hidden_selection.png      0.00005 "^selection: \"elbow_ball_r\"$" same no)
+karvel_e2e_row(hidden_selection THRESHOLD 0.00005 OUTPUT "^selection: \"elbow_ball_r\"$" POSE same)
 # F frames the figure again after a pan and a zoom: the start-up picture. The zoom stops
 # short of the target: after 1,000 notches in, 60 out show the whole figure, and F (or Home)
 # gives the start-up picture again.
-karvel_e2e_row(frame_after_pan_zoom    ${M}  -      frame_after_pan_zoom.rec    start_up.png              0.0001 - same no)
-karvel_e2e_row(zoom_bounds             ${M}  -      zoom_bounds.rec             zoom_bounds.png           0.001  - same no)
-karvel_e2e_row(zoom_bounds_frame       ${M}  -      zoom_bounds_frame.rec       start_up.png              0.0001 - same no)
+karvel_e2e_row(frame_after_pan_zoom REFERENCE start_up.png POSE same)
+karvel_e2e_row(zoom_bounds THRESHOLD 0.001 POSE same)
+karvel_e2e_row(zoom_bounds_frame REFERENCE start_up.png POSE same)
 # IK on, the left hand dragged: only the shoulder, the elbow and the wrist move (in world
 # space the hand's pivot and orientation change as its parents turn); the replay gives the
 # same printed pose every time.
-karvel_e2e_row(ik_drag_hand            ${M}  -      ik_drag_hand.rec            ik_drag_hand.png          0.0001 "^IK on  limits on  pins 0$;${CLEAN}" changed:shoulder_ball_l,elbow_ball_l,wrist_ball_l no)
+karvel_e2e_row(ik_drag_hand OUTPUT "^IK on  limits on  pins 0$" ${CLEAN}
+  POSE changed:shoulder_ball_l,elbow_ball_l,wrist_ball_l)
 # Both feet pinned, IK on, the pelvis dragged down: the figure sinks, the knees bend forward
 # (their pivots 2.8 in front of the hips) and the ankles' pivots stay on their pins (the
 # rest pose's 0 +-1 0.95; the printed pose is in world space, where every node above the
 # pelvis moves with it).
 set(PINNED "( [^ ]+){12} (0|-?[0-9.]+e-0[5-9]) -?1 0\\.9499[0-9]* 1$")
-karvel_e2e_row(pins_hold_pelvis_down   ${M}  -      pins_hold_pelvis_down.rec   pins_hold_pelvis_down.png 0.0001 "^pinned \"ankle_ball_r\"$;^pinned \"ankle_ball_l\"$;^IK on  limits on  pins 2$;^pose ankle_ball_l${PINNED};^pose ankle_ball_r${PINNED};^pose knee_ball_l( [^ ]+){12} 2\\.[0-9]+ ;^pose knee_ball_r( [^ ]+){12} 2\\.[0-9]+ ;${CLEAN}" - no)
+karvel_e2e_row(pins_hold_pelvis_down
+  OUTPUT "^pinned \"ankle_ball_r\"$" "^pinned \"ankle_ball_l\"$" "^IK on  limits on  pins 2$"
+         "^pose ankle_ball_l${PINNED}" "^pose ankle_ball_r${PINNED}"
+         "^pose knee_ball_l( [^ ]+){12} 2\\.[0-9]+ " "^pose knee_ball_r( [^ ]+){12} 2\\.[0-9]+ "
+         ${CLEAN})
 # Tab opens the tool panel: the tree shows the part a click selected, the status line names it.
-karvel_e2e_row(panel_open              ${M}  -      panel_open.rec              panel_open.png            0.0001 ${CLEAN} same no)
+karvel_e2e_row(panel_open OUTPUT ${CLEAN} POSE same)
 # A click and a drag on the panel over a part select and move nothing; without the panel the
 # same input moves the forearm (the row that must fail).
-karvel_e2e_row(panel_over_part         ${M}  -      panel_over_part.rec         panel_over_part.png       0.0001 ${CLEAN} same no)
-karvel_e2e_row(panel_closed_over_part  ${M}  -      panel_closed_over_part.rec  -                         -      - same yes)
+karvel_e2e_row(panel_over_part OUTPUT ${CLEAN} POSE same)
+karvel_e2e_row(panel_closed_over_part REFERENCE - POSE same FAILS)
 # A reference picture behind the figure, in place of the background and the floor; the status
 # line says it is shown.
-karvel_e2e_row(reference_backdrop      ${M}  "--reference ${CMAKE_SOURCE_DIR}/tests/e2e/pictures/landscape.png" start_up.rec reference_backdrop.png 0.0001 "^reference image \".*/landscape.png\" shown$;${CLEAN}" same no)
+karvel_e2e_row(reference_backdrop OPTIONS --reference ${CMAKE_SOURCE_DIR}/tests/e2e/pictures/landscape.png
+               RECORDING start_up.rec OUTPUT "^reference image \"landscape.png\" shown$" ${CLEAN}
+               POSE same)
 # The checks can fail: help page 2 is not the start-up picture, a drag is not the rest pose.
 # The rigged glTF test arm, opened without a figure file; with collisions on its forearm still
 # turns, since the pieces of a skinned mesh stay out of the collision test.
 set(GLTF assets/arm/arm.glb)
-karvel_e2e_row(gltf_arm_start          ${GLTF} -    start_up.rec                gltf_arm_start.png        0.0001 "^Setup hierarchy...$;${CLEAN}" same no)
-karvel_e2e_row(gltf_arm_drag           ${GLTF} -    gltf_arm_drag.rec           gltf_arm_drag.png         0.0001 "${CLEAN};!^collisione" changed:elbow,wrist no)
-karvel_e2e_row(fails_on_other_picture  ${M}  -      help_page_2.rec             start_up.png              0.0001 - - yes)
-karvel_e2e_row(fails_on_other_pose     ${M}  -      drag_moves_end.rec          -                         -      - same yes)
+karvel_e2e_row(gltf_arm_start FIGURE ${GLTF} RECORDING start_up.rec
+  OUTPUT "^Setup hierarchy...$" ${CLEAN} POSE same)
+karvel_e2e_row(gltf_arm_drag FIGURE ${GLTF} OUTPUT ${CLEAN} "!^collisione" POSE changed:elbow,wrist)
+karvel_e2e_row(fails_on_other_picture RECORDING help_page_2.rec REFERENCE start_up.png FAILS)
+karvel_e2e_row(fails_on_other_pose RECORDING drag_moves_end.rec REFERENCE - POSE same FAILS)
 
 # The one shaded pass (the default where the driver has GLSL 1.20): the same scenes with
 # filtered shadow edges.
 set(KARVEL_E2E_PIPELINE)
 set(SHADER "^pipeline: shader$")
-karvel_e2e_row(shader_start_up         ${M}  -      start_up.rec                shader_start_up.png       0.0001 "${SHADER};${CLEAN}" same no)
-karvel_e2e_row(shader_shadow_grey      ${M}  -      shadow_grey.rec             shader_shadow_grey.png    0.005  ${SHADER} same no)
-karvel_e2e_row(shader_light_turn       ${M}  -      light_turn.rec              shader_light_turn.png     0.005  ${SHADER} same no)
+karvel_e2e_row(shader_start_up RECORDING start_up.rec OUTPUT ${SHADER} ${CLEAN} POSE same)
+karvel_e2e_row(shader_shadow_grey RECORDING shadow_grey.rec THRESHOLD 0.005 OUTPUT ${SHADER}
+  POSE same)
+karvel_e2e_row(shader_light_turn RECORDING light_turn.rec THRESHOLD 0.005 OUTPUT ${SHADER}
+  POSE same)
 # The light's depth pass runs again only when what it shows changed: an orbit reuses the
 # first map, a drag moving the forearm draws it again; the fixed path keeps the same rule.
-karvel_e2e_row(shader_orbit            ${M}  -      orbit.rec                   shader_orbit.png          0.005  "^shadow maps drawn: 1$" same no)
-karvel_e2e_row(shader_drag_moves_end   ${M}  -      drag_moves_end.rec          shader_drag_moves_end.png 0.0001 "^shadow maps drawn: ([2-9]|[1-9][0-9]+)$" ${ARM} no)
-karvel_e2e_row(fixed_shadow_map_kept   ${M}  --fixed-pipeline orbit.rec         orbit.png                 0.005  "^pipeline: fixed$;^shadow maps drawn: 1$" same no)
+karvel_e2e_row(shader_orbit RECORDING orbit.rec THRESHOLD 0.005 OUTPUT "^shadow maps drawn: 1$"
+  POSE same)
+karvel_e2e_row(shader_drag_moves_end RECORDING drag_moves_end.rec
+  OUTPUT "^shadow maps drawn: ([2-9]|[1-9][0-9]+)$" POSE ${ARM})
+karvel_e2e_row(fixed_shadow_map_kept OPTIONS --fixed-pipeline RECORDING orbit.rec
+  REFERENCE orbit.png THRESHOLD 0.005 OUTPUT "^pipeline: fixed$" "^shadow maps drawn: 1$" POSE same)
 # --samples 0 asks for no multisampling and says so.
-karvel_e2e_row(samples_off             ${M}  "--samples 0" start_up.rec         -                         -      "^multisample: none$" - no)
+karvel_e2e_row(samples_off OPTIONS --samples 0 RECORDING start_up.rec REFERENCE -
+  OUTPUT "^multisample: none$")

@@ -7,10 +7,9 @@ compare="${KARVEL_IMAGE_COMPARE:-$(dirname "$KARVEL_BINARY")/image_compare}"
 cd "$work" || fail "no work folder $work"
 rm -f karvel-*.png shot.png diff.png ./*.out ./*.err
 status=0
-timeout --kill-after=5 120 "$KARVEL_BINARY" --yes \
+run_karvel run.out run.err \
   --play "$KARVEL_SOURCE_DIR/tests/e2e/recordings/export_then_hide_help.rec" \
-  --screenshot shot.png "$KARVEL_SOURCE_DIR/assets/mannequin/Karvel.xml" >run.out 2>run.err ||
-  status=$?
+  --screenshot shot.png "$KARVEL_SOURCE_DIR/assets/mannequin/Karvel.xml" || status=$?
 [ "$status" -eq 0 ] || fail "karvel ended with status $status"
 line="$(grep '^image written to ' run.out)" || fail "no line names the image"
 name="$(sed -n 's/^image written to "\(.*\)"$/\1/p' <<<"$line")"

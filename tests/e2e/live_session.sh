@@ -16,20 +16,9 @@ rm -f live.out live.err live.rec replay.out replay.err replayed.rec rest.out res
 "$KARVEL_BINARY" --record "$rec" --print-pose "$figure" >live.out 2>live.err &
 karvel_pid=$!
 
-# The loading window: its OK button (160,170 80x20) is disabled until loading ends, so it is
-# clicked until the window goes away.
-loading_id() { xdotool search --all --pid "$karvel_pid" --name '^Parsing XML$' 2>/dev/null | head -1; }
-loading_shown() { [ -n "$(loading_id)" ]; }
-wait_for 30 "the loading window titled \"Parsing XML\"" loading_shown
-press_ok() {
-  local id
-  id="$(loading_id)"
-  [ -z "$id" ] && return 0
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  xdotool mousemove $((X + 200)) $((Y + 180)) click 1
-  return 1
-}
-wait_for 30 "the loading window to close after clicks on its OK button" press_ok
+# The loading window: its OK button is disabled until loading ends, so it is clicked until
+# the window goes away.
+dismiss_loading_window ok
 wait_for 30 "exactly one window titled \"Karvel 1.0\"" one_main_window
 eval "$(xdotool getwindowgeometry --shell "$(main_window_ids)")"
 left=$X top=$Y
@@ -81,15 +70,13 @@ grep -q '^pose ' live.out || fail "no pose printed at exit"
 grep '^[0-9]' "$rec" | tail -1 | grep -Eq '^[0-9]+$' || fail "the recording does not end with its last step"
 
 # Only the forearm and its hand moved.
-printf 'karvel-input 1\n1\n' >quiet.rec
-timeout 120 "$KARVEL_BINARY" --yes --print-pose --play quiet.rec "$figure" >rest.out 2>rest.err ||
-  fail "the run for the rest pose failed"
+rest_pose_run rest.out rest.err "$figure" || fail "the run for the rest pose failed"
 python3 "$here/compare_pose.py" rest.out live.out changed:elbow_ball_l,wrist_ball_l ||
   fail "the pose printed at exit"
 
 # The session replayed gives the same pose, and recording the replay gives the same steps.
-timeout 120 "$KARVEL_BINARY" --yes --print-pose --play "$rec" --record replayed.rec "$figure" \
-  >replay.out 2>replay.err || fail "the replay of $rec failed"
+run_karvel replay.out replay.err --play "$rec" --record replayed.rec "$figure" ||
+  fail "the replay of $rec failed"
 python3 "$here/compare_pose.py" live.out replay.out same || fail "the replayed pose"
 diff <(grep -v '^#' "$rec") <(grep -v '^#' replayed.rec) >/dev/null ||
   fail "recording the replay of $rec gave other steps (replayed.rec)"

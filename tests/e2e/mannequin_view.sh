@@ -12,18 +12,7 @@ id="$(main_window_ids)"
 eval "$(xdotool getwindowgeometry --shell "$id")"
 left=$X top=$Y
 
-# OK is enabled once loading has ended; until then the close box is ignored, so ask again.
-loading_ids() { xdotool search --name '^Parsing XML$' 2>/dev/null; }
-loading_shown() { [ -n "$(loading_ids)" ]; }
-dismiss_loading() {
-  local ids
-  ids="$(loading_ids)"
-  [ -z "$ids" ] && return 0
-  python3 "$here/send_close_request.py" $ids
-  return 1
-}
-wait_for 30 "the loading window titled \"Parsing XML\"" loading_shown
-wait_for 60 "the loading window to close after OK" dismiss_loading
+dismiss_loading_window
 
 # Counts pixels of the screen shot in a client-relative rectangle by class.
 count() {  # count W H X Y CLASS

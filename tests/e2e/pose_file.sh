@@ -8,38 +8,27 @@ cd "$work" || fail "no work folder $work"
 rm -rf figure ./*.out ./*.err
 mkdir figure
 cp "$KARVEL_SOURCE_DIR/assets/mannequin/Karvel.xml" "$KARVEL_SOURCE_DIR/assets/mannequin/mannequin.obj" figure/
-printf 'karvel-input 1\n1\n' >quiet.rec
-
-run() {
-  local out="$1" err="$2"
-  shift 2
-  local status=0
-  timeout --kill-after=5 120 "$KARVEL_BINARY" --yes --print-pose "$@" >"$out" 2>"$err" ||
-    status=$?
-  [ "$status" -ne 124 ] || fail "karvel did not end within 120 s: $*"
-  return "$status"
-}
 pose_lines() { awk '$1 == "pose" && NF == 18' "$1"; }
 
-run saved.out saved.err --play "$recordings/drag_then_save.rec" figure/Karvel.xml ||
+run_karvel saved.out saved.err --play "$recordings/drag_then_save.rec" figure/Karvel.xml ||
   fail "the run that saves ended with status $?"
 grep -qx "pose written to \"figure/Karvel.pose\"" saved.out || fail "no line names the pose file"
 [ "$(head -n 1 figure/Karvel.pose)" = "karvel-pose 1" ] || fail "figure/Karvel.pose has no header"
 [ "$(tail -n 1 figure/Karvel.pose)" = "end" ] || fail "figure/Karvel.pose has no end line"
 echo "saved: $(grep -c '^node ' figure/Karvel.pose) node lines"
 
-run rest.out rest.err --play quiet.rec figure/Karvel.xml || fail "the rest run failed"
+rest_pose_run rest.out rest.err figure/Karvel.xml || fail "the rest run failed"
 python3 "$here/compare_pose.py" rest.out saved.out changed:elbow_ball_l,wrist_ball_l ||
   fail "the saved run's pose is not the drag"
 
-run posed.out posed.err --pose figure/Karvel.pose --play quiet.rec figure/Karvel.xml ||
+run_karvel posed.out posed.err --pose figure/Karvel.pose --play quiet.rec figure/Karvel.xml ||
   fail "the --pose run ended with status $?"
 grep -qx "pose read from \"figure/Karvel.pose\"" posed.out || fail "no line says the pose was read"
 diff <(pose_lines saved.out) <(pose_lines posed.out) >pose.diff ||
   fail "--pose printed another pose than the run that saved it (pose.diff)"
 echo "--pose: the same printed pose"
 
-run reloaded.out reloaded.err --play "$recordings/drag_then_reload.rec" figure/Karvel.xml ||
+run_karvel reloaded.out reloaded.err --play "$recordings/drag_then_reload.rec" figure/Karvel.xml ||
   fail "the run that reloads ended with status $?"
 diff <(pose_lines saved.out) <(pose_lines reloaded.out) >reload.diff ||
   fail "CTRL+L did not bring back the saved pose (reload.diff)"
@@ -47,7 +36,7 @@ echo "CTRL+L: the saved pose again"
 
 sed 's/ elbow_ball_l$/ elbow_ball_x/' figure/Karvel.pose >broken.pose
 status=0
-run broken.out broken.err --pose broken.pose --play quiet.rec figure/Karvel.xml || status=$?
+run_karvel broken.out broken.err --pose broken.pose --play quiet.rec figure/Karvel.xml || status=$?
 [ "$status" -eq 1 ] || fail "a broken --pose file ended with status $status, not 1"
 grep -q '^Karvel: pose file "broken.pose" not read: line [0-9]*: the figure has no node "elbow_ball_x"$' broken.err ||
   fail "standard error does not name the unknown node"

@@ -9,18 +9,8 @@ karvel_pid=$!
 wait_for 30 "a window titled \"Karvel 1.0\"" one_main_window
 
 # There is no figure here: the loading window shows the error and waits for OK. Its close box
-# counts as OK once loading has ended, so ask until it has gone.
-loading_ids() { xdotool search --name '^Parsing XML$' 2>/dev/null; }
-close_loading_window() {
-  local ids
-  ids="$(loading_ids)"
-  [ -z "$ids" ] && return 0
-  python3 "$here/send_close_request.py" $ids
-  return 1
-}
-loading_shown() { [ -n "$(loading_ids)" ]; }
-wait_for 30 "the loading window titled \"Parsing XML\"" loading_shown
-wait_for 30 "the loading window to close" close_loading_window
+# counts as OK once loading has ended.
+dismiss_loading_window
 
 status=0
 close_and_wait || status=$?

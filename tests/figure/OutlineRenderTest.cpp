@@ -1,5 +1,5 @@
-// Outline edge lists (the five cases of adding an edge, the fast lookup against a plain walk
-// of the list) and the choice of drawn edges per eye position.
+// Outline edge lists (the cases of adding an edge, the build by vertex numbers against a
+// plain walk of the list) and the choice of drawn edges per eye position.
 #include "figure/OutlineRender.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/FigureMeshes.h"
+#include "support/ReferenceOutline.h"
 #include "support/Approx.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Matrix.h"
@@ -32,53 +33,6 @@ std::vector<Line> LinesOf(const OutlineRender& outline) {
 std::vector<V3D> Drawn(const OutlineRender& outline) {
   return std::vector<V3D>(outline.vertices, outline.vertices + outline.vertexCount);
 }
-
-// The edge list exactly as described: every lookup walks the list from the front.
-class ReferenceOutline {
- public:
-  void AddEdge(V3D a, V3D b, V3D normalA, V3D normalB, V3D triangleNormal) {
-    Line probe{{a, b}, {kZero, kZero}, {kZero, kZero}, kZero};
-    auto* node = lines.Find(probe);
-    if (!node) {
-      lines.Add(Line{{a, b}, {normalA, normalB}, {triangleNormal, kZero}, (a + b) / 2.0f});
-      return;
-    }
-    Line& line = node->value;
-    if (IsZeroNormal(line.faceNormal[0])) return;
-    if (!IsZeroNormal(line.faceNormal[1])) {
-      line.faceNormal[0] = line.faceNormal[1] = kZero;
-      return;
-    }
-    if (ApproxEqual(line.faceNormal[0], triangleNormal)) {
-      lines.Remove(node);
-      return;
-    }
-    V3D normalAtFirst = ApproxEqual(line.vertex[0], a) ? normalA : normalB;
-    if (!ApproxEqual(line.normal[0], normalAtFirst)) {
-      line.faceNormal[0] = kZero;
-    } else {
-      line.faceNormal[1] = triangleNormal;
-    }
-  }
-  void AddMesh(const DynamicMesh& mesh) {
-    for (uint32_t i = 0; i < mesh.triangleCount; ++i) {
-      Vertex p, q, r;
-      mesh.GetTriangle(static_cast<int>(i), p, q, r);
-      V3D cross = Cross(q.position - p.position, r.position - p.position);
-      float length = Length(cross);
-      V3D n = (length > 0 && std::isfinite(length)) ? cross / length : kZero;
-      AddEdge(p.position, q.position, p.normal, q.normal, n);
-      AddEdge(p.position, r.position, p.normal, r.normal, n);
-      AddEdge(q.position, r.position, q.normal, r.normal, n);
-    }
-  }
-  std::vector<Line> Lines() const {
-    std::vector<Line> result;
-    for (auto* node = lines.first; node; node = node->next) result.push_back(node->value);
-    return result;
-  }
-  MyList<Line> lines;
-};
 
 void ExpectSameLines(const std::vector<Line>& actual, const std::vector<Line>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
@@ -205,8 +159,9 @@ TEST(OutlineRender, AddEdgeCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OutlineRender outline;
-    for (const Edge& e : c.edges) outline.AddEdge(e.a, e.b, e.normalA, e.normalB, e.face);
+    ReferenceOutline built;
+    for (const Edge& e : c.edges) built.AddEdge(e.a, e.b, e.normalA, e.normalB, e.face);
+    OutlineRender& outline = built.Finished();
     std::vector<Line> lines = LinesOf(outline);
     ASSERT_EQ(static_cast<int>(lines.size()), c.lines);
     if (lines.empty()) continue;
@@ -280,9 +235,10 @@ TEST(OutlineRender, NothingVisibleLeavesNoPoints) {
 
   // Two faces meeting at a ridge seen from above its crest: both face the eye.
   const V3D n1 = Normalize({0, -1, 1}), n2 = Normalize({0, 1, 1});
-  OutlineRender ridge;
-  ridge.AddEdge({0, 0, 0}, {1, 0, 0}, kAxisZ, kAxisZ, n1);
-  ridge.AddEdge({1, 0, 0}, {0, 0, 0}, kAxisZ, kAxisZ, n2);
+  ReferenceOutline built;
+  built.AddEdge({0, 0, 0}, {1, 0, 0}, kAxisZ, kAxisZ, n1);
+  built.AddEdge({1, 0, 0}, {0, 0, 0}, kAxisZ, kAxisZ, n2);
+  OutlineRender& ridge = built.Finished();
   ridge.Update(kIdentity, {0.5f, 0, 10}, -kAxisZ, 0.1f);
   EXPECT_EQ(ridge.vertexCount, 0);
   // Seen from the side, one face looks away: the ridge is on the silhouette.
@@ -345,52 +301,6 @@ TEST(OutlineRender, LogsAndAcceptsNoDialog) {
   delete mesh;
 }
 
-// Random triangle soups on a coarse lattice whose points come in near-duplicates (within the
-// tolerance, just outside it, across index cell borders) with few distinct normals, so that
-// edges are shared by many faces and every case of AddEdge occurs.
-TEST(OutlineRender, FastLookupBuildsTheListsOfTheLinearSearch) {
-  std::mt19937 random(20261222);
-  const float offsets[] = {0.0f, 0.0004f, -0.0009f, 0.001f, 0.0011f, -0.0012f, 0.005f, 0.0099f};
-  const V3D normals[] = {kAxisZ, {0, 0.0005f, 1}, Normalize({1, 0, 1}), Normalize({0, 1, 1}), kAxisX};
-  const V3D faces[] = {kAxisZ, {0.0008f, 0, 1}, Normalize({1, 1, 1}), -kAxisY, kZero};
-  auto point = [&]() {
-    V3D base = {0.01f * static_cast<float>(random() % 4), 0.01f * static_cast<float>(random() % 3),
-                0.01f * static_cast<float>(random() % 2)};
-    if (random() % 3 == 0) base.x += offsets[random() % 8];
-    if (random() % 3 == 0) base.y += offsets[random() % 8];
-    if (random() % 4 == 0) base.z += offsets[random() % 8];
-    return base;
-  };
-  int cases[5] = {0, 0, 0, 0, 0};  // border, two-face, always drawn, removed-and-back
-  for (int size : {10, 100, 1000, 4000}) {
-    SCOPED_TRACE(size);
-    OutlineRender fast;
-    ReferenceOutline reference;
-    for (int t = 0; t < size; ++t) {
-      V3D p = point(), q = point(), r = point();
-      V3D np = normals[random() % 5], nq = normals[random() % 5], nr = normals[random() % 5];
-      V3D f = faces[random() % 5];
-      fast.AddEdge(p, q, np, nq, f);
-      reference.AddEdge(p, q, np, nq, f);
-      fast.AddEdge(p, r, np, nr, f);
-      reference.AddEdge(p, r, np, nr, f);
-      fast.AddEdge(q, r, nq, nr, f);
-      reference.AddEdge(q, r, nq, nr, f);
-    }
-    std::vector<Line> lines = reference.Lines();
-    ExpectSameLines(LinesOf(fast), lines);
-    for (const Line& line : lines) {
-      if (IsZeroNormal(line.faceNormal[0])) ++cases[2];
-      else if (IsZeroNormal(line.faceNormal[1])) ++cases[0];
-      else ++cases[1];
-    }
-  }
-  // The soup really exercised border, smooth and always-drawn lines.
-  EXPECT_GT(cases[0], 0);
-  EXPECT_GT(cases[1], 0);
-  EXPECT_GT(cases[2], 0);
-}
-
 // Real meshes: a height field with flat plateaus (coplanar faces), creases where the normals
 // jump (hard edges), open borders, and a fin of extra faces on some edges.
 TEST(OutlineRender, CreateLineListMatchesTheLinearSearchOnMeshes) {
@@ -423,44 +333,72 @@ TEST(OutlineRender, CreateLineListMatchesTheLinearSearchOnMeshes) {
   }
 }
 
-// Built meshes from the same kind of soup: many vertices share a position within the
-// tolerance but not their normals, so the lookup by vertex numbers must search each corner's
-// whole neighbourhood. Without a dialog CreateLineList takes that path; with one it takes the
-// positional index.
-TEST(OutlineRender, VertexNumberLookupMatchesTheLinearSearchOnMergedSoups) {
-  std::mt19937 random(77);
+// Random triangle soups on coarse lattices whose points come in near-duplicates (within the
+// tolerance, just outside it, across grid cell borders) with few distinct normals, built into
+// meshes: many vertices share a position within the tolerance but not their normals, so the
+// lookup by vertex numbers must search each corner's whole neighbourhood, and edges are
+// shared by many faces, so every case of adding an edge occurs. With a dialog or without,
+// the build gives the lines of the plain walk.
+TEST(OutlineRender, BuildMatchesTheLinearSearchOnMergedSoups) {
   const float offsets[] = {0.0f, 0.0004f, -0.0009f, 0.001f, 0.0011f, -0.0012f, 0.005f, 0.0099f};
-  const V3D normals[] = {kAxisZ, {0, 0.0005f, 1}, Normalize({1, 0, 1}), {0, 0.002f, 1}, kAxisX};
-  auto point = [&]() {
-    V3D base = {0.01f * static_cast<float>(random() % 5), 0.01f * static_cast<float>(random() % 4),
-                0.01f * static_cast<float>(random() % 3)};
-    if (random() % 3 == 0) base.x += offsets[random() % 8];
-    if (random() % 3 == 0) base.y += offsets[random() % 8];
-    if (random() % 4 == 0) base.z += offsets[random() % 8];
-    return base;
+  struct Soup {
+    unsigned seed;
+    int lattice[3];  // points per axis, 0.01 apart
+    V3D normals[5];
+    std::vector<int> sizes;
   };
-  for (int size : {20, 300, 3000}) {
-    SCOPED_TRACE(size);
-    std::vector<Corners> triangles;
-    for (int t = 0; t < size; ++t) {
-      triangles.push_back({Vertex(point(), normals[random() % 5]), Vertex(point(), normals[random() % 5]),
-                           Vertex(point(), normals[random() % 5])});
+  const Soup soups[] = {
+      {20261222, {4, 3, 2},
+       {kAxisZ, {0, 0.0005f, 1}, Normalize({1, 0, 1}), Normalize({0, 1, 1}), kAxisX},
+       {10, 100, 1000, 4000}},
+      {77, {5, 4, 3}, {kAxisZ, {0, 0.0005f, 1}, Normalize({1, 0, 1}), {0, 0.002f, 1}, kAxisX},
+       {20, 300, 3000}},
+  };
+  int cases[3] = {0, 0, 0};  // border, two-face, always drawn
+  for (const Soup& soup : soups) {
+    std::mt19937 random(soup.seed);
+    auto point = [&]() {
+      V3D base = {0.01f * static_cast<float>(random() % soup.lattice[0]),
+                  0.01f * static_cast<float>(random() % soup.lattice[1]),
+                  0.01f * static_cast<float>(random() % soup.lattice[2])};
+      if (random() % 3 == 0) base.x += offsets[random() % 8];
+      if (random() % 3 == 0) base.y += offsets[random() % 8];
+      if (random() % 4 == 0) base.z += offsets[random() % 8];
+      return base;
+    };
+    for (int size : soup.sizes) {
+      SCOPED_TRACE(testing::Message() << "seed " << soup.seed << ", " << size << " triangles");
+      std::vector<Corners> triangles;
+      for (int t = 0; t < size; ++t) {
+        triangles.push_back({Vertex(point(), soup.normals[random() % 5]),
+                             Vertex(point(), soup.normals[random() % 5]),
+                             Vertex(point(), soup.normals[random() % 5])});
+      }
+      DynamicMesh* mesh = MakeMesh(triangles);
+      OutlineRender quiet;
+      quiet.CreateLineList(mesh, nullptr);
+      ProgressLogDialog dialog;
+      dialog.Open("test");
+      OutlineRender logged;
+      logged.CreateLineList(mesh, &dialog);
+      ReferenceOutline reference;
+      reference.AddMesh(*mesh);
+      std::vector<Line> expected = reference.Lines();
+      EXPECT_GT(expected.size(), 0u);
+      ExpectSameLines(LinesOf(quiet), expected);
+      ExpectSameLines(LinesOf(logged), expected);
+      for (const Line& line : expected) {
+        if (IsZeroNormal(line.faceNormal[0])) ++cases[2];
+        else if (IsZeroNormal(line.faceNormal[1])) ++cases[0];
+        else ++cases[1];
+      }
+      delete mesh;
     }
-    DynamicMesh* mesh = MakeMesh(triangles);
-    OutlineRender byNumbers;
-    byNumbers.CreateLineList(mesh, nullptr);
-    ProgressLogDialog dialog;
-    dialog.Open("test");
-    OutlineRender byPositions;
-    byPositions.CreateLineList(mesh, &dialog);
-    ReferenceOutline reference;
-    reference.AddMesh(*mesh);
-    std::vector<Line> expected = reference.Lines();
-    EXPECT_GT(expected.size(), 0u);
-    ExpectSameLines(LinesOf(byNumbers), expected);
-    ExpectSameLines(LinesOf(byPositions), expected);
-    delete mesh;
   }
+  // The soups really exercised border, smooth and always-drawn lines.
+  EXPECT_GT(cases[0], 0);
+  EXPECT_GT(cases[1], 0);
+  EXPECT_GT(cases[2], 0);
 }
 
 // Faces whose cross product is finite but whose squared length overflows (corners near 1e10,

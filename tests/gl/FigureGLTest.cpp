@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/FigureMeshes.h"
+#include "support/ReferenceOutline.h"
 #include "figure/Model.h"
 #include "figure/OutlineRender.h"
 #include "platform/GL.h"
@@ -109,9 +110,10 @@ TEST_F(FigureGL, OutlineColoursFollowSelectionAndHighlight) {
 
 TEST_F(FigureGL, NoVisibleLineDrawsNothing) {
   // A ridge seen from above its crest: both faces look at the eye.
-  OutlineRender ridge;
-  ridge.AddEdge({-1, 0, 0}, {1, 0, 0}, kAxisZ, kAxisZ, Normalize({0, -1, 1}));
-  ridge.AddEdge({1, 0, 0}, {-1, 0, 0}, kAxisZ, kAxisZ, Normalize({0, 1, 1}));
+  ReferenceOutline built;
+  built.AddEdge({-1, 0, 0}, {1, 0, 0}, kAxisZ, kAxisZ, Normalize({0, -1, 1}));
+  built.AddEdge({1, 0, 0}, {-1, 0, 0}, kAxisZ, kAxisZ, Normalize({0, 1, 1}));
+  OutlineRender& ridge = built.Finished();
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   ridge.Update(identity, {0, 0, 10}, -kAxisZ, 0.1f);
   ClearWhite();

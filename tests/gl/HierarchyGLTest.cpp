@@ -11,6 +11,7 @@
 #include "platform/GLWindow.h"
 #include "platform/Video.h"
 #include "support/FigureFiles.h"
+#include "support/ScopedSettings.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Camera.h"
 
@@ -47,11 +48,10 @@ TEST(HierarchyGL, DrawsGreyMeshesAndOutlines) {
     folder.Write("parts.obj", obj.text);
     std::string path = folder.Write("figure.xml", "<root source=\"parts.obj\"><model name=\"a\"/></root>");
     // With a context current the loading window would open and wait for OK.
-    ProgressLogDialog::SetAnswerForUser(true);
+    ScopedProgressAnswer noLoadingWindow(true);
     testing::internal::CaptureStdout();
     XMLHierarchy figure(path.c_str());
     testing::internal::GetCapturedStdout();
-    ProgressLogDialog::SetAnswerForUser(false);
     ASSERT_NE(figure.root, nullptr);
 
     Camera camera;

@@ -17,6 +17,7 @@
 #include "platform/Png.h"
 #include "platform/Video.h"
 #include "support/RunCommand.h"
+#include "support/ScopedSettings.h"
 #include "ui/StatusLine.h"
 #include "ui/ProgressLogDialog.h"
 
@@ -98,8 +99,7 @@ TEST(MainWindowGL, CreatesTheWindowWithAContextAndNoQuitRequest) {
   EXPECT_FALSE(QuitRequested());
 
   // No figure in the working folder: the scene is empty, and nothing may wait for a user.
-  SetErrorBoxAutoAnswer(true);
-  ProgressLogDialog::SetAnswerForUser(true);
+  ScopedAnswersForUser answers;
   app->Init();
   app->Render();
   unsigned char pixel[3] = {0, 0, 0};
@@ -114,9 +114,6 @@ TEST(MainWindowGL, CreatesTheWindowWithAContextAndNoQuitRequest) {
   DestroyGLWindow(mainWindow);
   mainWindow = nullptr;
   ShutdownVideo();
-  // The answer modes are the process's: later tests open real dialogs.
-  SetErrorBoxAutoAnswer(false);
-  ProgressLogDialog::SetAnswerForUser(false);
 }
 
 TEST(Png, WritesRowsBottomUpAndReadsThemTopDown) {

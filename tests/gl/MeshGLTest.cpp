@@ -9,6 +9,7 @@
 #include "platform/GL.h"
 #include "support/Approx.h"
 #include "support/GLTestWindow.h"
+#include "support/ScopedSettings.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST_F(MeshGL, BuffersDrawThePictureOfTheClientArrays) {
   Vertex floorCorner[4] = {Vertex(-1, -1, -0.5f, 0, 0, 1), Vertex(1, -1, -0.5f, 0, 0, 1),
                            Vertex(-1, 1, -0.5f, 0, 0, 1), Vertex(1, 1, -0.5f, 0, 0, 1)};
   auto render = [&](bool buffers) {
-    DynamicMesh::SetDrawFromBuffers(buffers);
+    ScopedDrawFromBuffers mode(buffers);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
@@ -141,7 +142,6 @@ TEST_F(MeshGL, BuffersDrawThePictureOfTheClientArrays) {
   EXPECT_NE(changed, arrays);
   EXPECT_EQ(render(true), changed);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  DynamicMesh::SetDrawFromBuffers(true);
 }
 
 }  // namespace

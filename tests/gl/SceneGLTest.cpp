@@ -28,6 +28,7 @@
 #include "platform/Video.h"
 #include "support/FigureFiles.h"
 #include "support/RunCommand.h"
+#include "support/ScopedSettings.h"
 #include "ui/StatusLine.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Camera.h"
@@ -271,8 +272,6 @@ class SceneInProcess : public testing::Test {
     options.yes = true;
     options.fixedPipeline = fixedPipeline;
     SetCurrentOptions(options);
-    SetErrorBoxAutoAnswer(true);
-    ProgressLogDialog::SetAnswerForUser(true);
     app = Application::Instance();
     app->Init();
     ASSERT_NE(app->hierarchy->root, nullptr);
@@ -285,8 +284,6 @@ class SceneInProcess : public testing::Test {
     ShutdownVideo();
     SetCurrentOptions(Options());
     inputState = InputState();
-    SetErrorBoxAutoAnswer(false);
-    ProgressLogDialog::SetAnswerForUser(false);
   }
   void Step() {
     app->Update();
@@ -312,6 +309,8 @@ class SceneInProcess : public testing::Test {
     return image;
   }
 
+  // --yes for the whole test, put back after TearDown.
+  ScopedAnswersForUser answers;
   TempFolder folder;
   Application* app = nullptr;
   bool fixedPipeline = false;  // read by SetUp

@@ -13,6 +13,7 @@
 #include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
+#include "support/ScopedSettings.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Matrix.h"
 
@@ -193,12 +194,11 @@ TEST(FigureInfo, BundledMannequinLoadsCleanWithItsJoints) {
 // --print-pose's lines: pre-order, first part's name, the world matrix read back exactly.
 TEST(FigureInfo, DescribesThePoseNodeByNode) {
   EXPECT_EQ(DescribePose(nullptr), "pose empty figure\n");
-  ProgressLogDialog::SetAnswerForUser(true);
+  ScopedProgressAnswer noLoadingWindow(true);
   TempFolder folder;
   folder.Write("parts.obj", TwoBoxObj());
   std::string path = folder.Write("figure.xml", kFigure);
   XMLHierarchy figure(path.c_str());
-  ProgressLogDialog::SetAnswerForUser(false);
   ASSERT_NE(figure.root, nullptr);
   EXPECT_EQ(DescribePose(figure.root),
             "pose a 1 0 0 0 0 1 0 0 0 0 1 0 1 1 1 1\n"

@@ -131,11 +131,11 @@ TEST(ParallelLoad, WorkersLoadWhatTheSingleThreadedPathLoads) {
   ASSERT_TRUE(WriteBenchObj(benchObj, BenchSegments(10000)));
 
   for (size_t parseInPieces : {size_t(1) << 20, size_t(0)}) {
-  SetObjParallelParseBytes(parseInPieces);
+  ScopedObjParallelParseBytes pieces(parseInPieces);
   for (const std::string& path : {mixed, bench}) {
     SCOPED_TRACE(path);
     ErrorBoxCapture boxes;
-    WorkerPool::SetSharedWorkers(0);
+    ScopedSharedWorkers singleThreaded(0);
     XMLHierarchy single(path.c_str());
     const std::string expected = Snapshot(single);
     ASSERT_NE(single.root, nullptr);
@@ -148,15 +148,13 @@ TEST(ParallelLoad, WorkersLoadWhatTheSingleThreadedPathLoads) {
     for (V3D eye : eyes) expectedOutlines.push_back(Outlines(single, eye));
     for (unsigned workers : {1u, 3u, 8u}) {
       SCOPED_TRACE(workers);
-      WorkerPool::SetSharedWorkers(workers);
+      ScopedSharedWorkers parallelWorkers(workers);
       XMLHierarchy parallel(path.c_str());
       EXPECT_EQ(Snapshot(parallel), expected);
       for (size_t i = 0; i < eyes.size(); ++i) EXPECT_EQ(Outlines(parallel, eyes[i]), expectedOutlines[i]);
     }
   }
   }
-  SetObjParallelParseBytes(1 << 20);
-  WorkerPool::SetSharedWorkers(WorkerPool::CoreCount() > 1 ? WorkerPool::CoreCount() : 0);
 }
 
 namespace {
@@ -199,18 +197,16 @@ TEST(ParallelLoad, PiecesParseAsOnePass) {
       "v 1e-30 0 0\nv 1 1e39 0\nf 1 4 5\no C\nvn 0 -inf 0\nv 0 0 1\nf 4 5 6\n",
       "v 1 1 1\nv 1 0 0\nv 0 1 0\nf 1 -99999999999999999 3\nf 1 -9223372036854775808 3\nf -3 -2 -1\n",
   };
-  SetObjParallelParseBytes(0);
+  ScopedObjParallelParseBytes everyText(0);
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 40));
-    WorkerPool::SetSharedWorkers(0);
+    ScopedSharedWorkers singleThreaded(0);
     const std::string expected = ReadText(text);
     for (unsigned workers : {1u, 2u, 5u}) {
-      WorkerPool::SetSharedWorkers(workers);
+      ScopedSharedWorkers pieceWorkers(workers);
       EXPECT_EQ(ReadText(text), expected) << workers;
     }
   }
-  SetObjParallelParseBytes(1 << 20);
-  WorkerPool::SetSharedWorkers(WorkerPool::CoreCount() > 1 ? WorkerPool::CoreCount() : 0);
 }
 
 // Files through LoadObj with pieces on: a mapped file counts its bad numbers over all pieces
@@ -232,22 +228,23 @@ TEST(ParallelLoad, FilesLogBadNumbersAndReadErrorsOnEveryPath) {
     }
     return out;
   };
-  SetObjParallelParseBytes(1 << 20);
-  WorkerPool::SetSharedWorkers(0);
-  const std::vector<std::string> expected = lines(obj);
+  std::vector<std::string> expected;
+  {
+    ScopedObjParallelParseBytes onePass(1 << 20);
+    ScopedSharedWorkers singleThreaded(0);
+    expected = lines(obj);
+  }
   ASSERT_EQ(expected.size(), 4u);
   EXPECT_EQ(expected[3], "Error: 3 numbers in \"" + obj + "\" are out of range or not finite, read as 0");
-  SetObjParallelParseBytes(0);
+  ScopedObjParallelParseBytes everyFile(0);
   for (unsigned workers : {1u, 3u}) {
     SCOPED_TRACE(workers);
-    WorkerPool::SetSharedWorkers(workers);
+    ScopedSharedWorkers pieceWorkers(workers);
     EXPECT_EQ(lines(obj), expected);
     const std::vector<std::string> folderLines = lines(folder.path);
     ASSERT_EQ(folderLines.size(), 1u);
     EXPECT_EQ(folderLines[0], "Error: \"" + folder.path + "\" is not a regular file!");
   }
-  SetObjParallelParseBytes(1 << 20);
-  WorkerPool::SetSharedWorkers(WorkerPool::CoreCount() > 1 ? WorkerPool::CoreCount() : 0);
 }
 
 TEST(ParallelLoad, AnObjFileChangedWhileReadIsReportedAndGivesAnEmptyFigure) {

@@ -8,6 +8,7 @@
 #include "mesh/DynamicMesh.h"
 #include "platform/ErrorBox.h"
 #include "support/Approx.h"
+#include "support/ScopedSettings.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -270,7 +271,7 @@ TEST(DynamicMeshPlacement, ChanceCentreMovesTheOriginToTheWorldBoxCentre) {
 
 TEST(DynamicMeshPlacement, RefusedWhileCreating) {
   std::vector<std::string> texts;
-  SetErrorBoxSink([&](const char*, const char* text) { texts.push_back(text); });
+  ScopedErrorBoxSink sink([&](const char*, const char* text) { texts.push_back(text); });
   DynamicMesh mesh;
   mesh.BeginCreate();
   mesh.AddTriangle(Vertex(0, 0, 0, 0, 0, 1), Vertex(1, 0, 0, 0, 0, 1), Vertex(0, 1, 0, 0, 0, 1));
@@ -282,7 +283,6 @@ TEST(DynamicMeshPlacement, RefusedWhileCreating) {
   mesh.TransformAll(m);
   mesh.ChangeMatrix(m);
   mesh.ChanceCentre();
-  SetErrorBoxSink(nullptr);
   EXPECT_EQ(texts, (std::vector<std::string>{"CalcBox while creating not supported",
                                              "TransformAll while creating not supported",
                                              "ChangeMatrix while creating not supported",

@@ -11,6 +11,7 @@
 #include "mesh/DynamicMesh.h"
 #include "platform/ErrorBox.h"
 #include "support/Approx.h"
+#include "support/ScopedSettings.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -18,14 +19,13 @@ namespace {
 // Collects the texts of every ErrorBox while alive.
 class CapturedBoxes {
  public:
-  CapturedBoxes() {
-    SetErrorBoxSink([this](const char* caption, const char* text) {
-      EXPECT_STREQ(caption, "ERROR");
-      texts.push_back(text);
-    });
-  }
-  ~CapturedBoxes() { SetErrorBoxSink(nullptr); }
   std::vector<std::string> texts;
+
+ private:
+  ScopedErrorBoxSink sink{[this](const char* caption, const char* text) {
+    EXPECT_STREQ(caption, "ERROR");
+    texts.push_back(text);
+  }};
 };
 
 Vertex Up(float x, float y, float z) { return Vertex(x, y, z, 0, 0, 1); }

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "app/InputRecording.h"
+#include "app/InputState.h"
 #include "platform/InputMapping.h"
 
 namespace {
@@ -178,4 +180,26 @@ TEST(KeyEdge, PressedOnceWhileHeld) {
   const bool levels[] = {false, true, true, true, false, true, false};
   const bool pressed[] = {false, true, false, false, false, true, false};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(edge.Pressed(levels[i]), pressed[i]) << "step " << i;
+}
+
+// Every key goes up, the mouse stays: the recording's field list shows what changed.
+TEST(ReleaseKeys, ReleasesEveryKeyAndKeepsTheMouse) {
+  InputState held;
+  held.mouseX = 12;
+  held.mouseY = -7;
+  held.wheel = 2;
+  held.leftDown = held.rightDown = held.middleDown = true;
+  held.ctrlDown = held.f1Down = held.f2Down = held.shiftDown = true;
+  held.zDown = held.yDown = held.sDown = held.lDown = held.rDown = held.mDown = true;
+  held.f12Down = held.key1Down = held.key3Down = held.key5Down = held.key7Down = true;
+  InputState released = held;
+  ReleaseKeys(released);
+  // The wheel is listed by value, not by change.
+  EXPECT_EQ(ChangedFields(held, released),
+            " wheel=2 ctrl=0 f1=0 f2=0 shift=0 key_z=0 key_y=0 key_s=0 key_l=0 key_r=0 key_m=0"
+            " f12=0 key_1=0 key_3=0 key_5=0 key_7=0");
+  EXPECT_EQ(released.mouseX, 12);
+  EXPECT_EQ(released.mouseY, -7);
+  EXPECT_EQ(released.wheel, 2);
+  EXPECT_TRUE(released.leftDown && released.rightDown && released.middleDown);
 }

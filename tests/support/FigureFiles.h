@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ErrorBox.h"
+#include "support/ScopedSettings.h"
 #include "view/V3D.h"
 
 // A fresh folder under the test temp folder, removed with its files at the end.
@@ -106,9 +107,8 @@ class ObjBuilder {
 // Captures every ErrorBox text while alive.
 class ErrorBoxCapture {
  public:
-  ErrorBoxCapture() {
-    SetErrorBoxSink([this](const char*, const char* text) { texts.emplace_back(text); });
-  }
-  ~ErrorBoxCapture() { SetErrorBoxSink(nullptr); }
   std::vector<std::string> texts;
+
+ private:
+  ScopedErrorBoxSink sink{[this](const char*, const char* text) { texts.emplace_back(text); }};
 };

@@ -7,36 +7,50 @@
 #include <functional>
 #include <utility>
 
+#include "mesh/DynamicMesh.h"
 #include "mesh/ObjReader.h"
+#include "platform/ErrorBox.h"
 #include "platform/WorkerPool.h"
+#include "ui/ProgressLogDialog.h"
 
-// Texts of at least bytes are parsed in pieces on the shared pool's workers.
-class ScopedObjParallelParseBytes {
+// The setting that Get reads and Set writes is value while the guard lives.
+template <typename T, T (*Get)(), void (*Set)(T)>
+class ScopedSetting {
  public:
-  explicit ScopedObjParallelParseBytes(size_t bytes) : previous(ObjParallelParseBytes()) {
-    SetObjParallelParseBytes(bytes);
-  }
-  ~ScopedObjParallelParseBytes() { SetObjParallelParseBytes(previous); }
-  ScopedObjParallelParseBytes(const ScopedObjParallelParseBytes&) = delete;
-  ScopedObjParallelParseBytes& operator=(const ScopedObjParallelParseBytes&) = delete;
+  explicit ScopedSetting(T value) : previous(Get()) { Set(std::move(value)); }
+  ~ScopedSetting() { Set(std::move(previous)); }
+  ScopedSetting(const ScopedSetting&) = delete;
+  ScopedSetting& operator=(const ScopedSetting&) = delete;
 
  private:
-  size_t previous;
+  T previous;
 };
 
-// The shared worker pool has workers threads (0: single-threaded). Make it only while no
-// job runs.
-class ScopedSharedWorkers {
- public:
-  explicit ScopedSharedWorkers(unsigned workers) : previous(WorkerPool::Shared().Workers()) {
-    WorkerPool::SetSharedWorkers(workers);
-  }
-  ~ScopedSharedWorkers() { WorkerPool::SetSharedWorkers(previous); }
-  ScopedSharedWorkers(const ScopedSharedWorkers&) = delete;
-  ScopedSharedWorkers& operator=(const ScopedSharedWorkers&) = delete;
+inline unsigned SharedWorkerCount() { return WorkerPool::Shared().Workers(); }
 
- private:
-  unsigned previous;
+// Texts of at least this many bytes are parsed in pieces on the shared pool's workers.
+using ScopedObjParallelParseBytes =
+    ScopedSetting<size_t, ObjParallelParseBytes, SetObjParallelParseBytes>;
+// The shared worker pool has this many threads (0: single-threaded). Make it only while no
+// job runs.
+using ScopedSharedWorkers =
+    ScopedSetting<unsigned, SharedWorkerCount, WorkerPool::SetSharedWorkers>;
+// Meshes draw from buffer objects (true) or from client arrays.
+using ScopedDrawFromBuffers =
+    ScopedSetting<bool, DynamicMesh::DrawFromBuffers, DynamicMesh::SetDrawFromBuffers>;
+// Error boxes print and return at once (--yes).
+using ScopedErrorBoxAutoAnswer =
+    ScopedSetting<bool, ErrorBoxAutoAnswer, SetErrorBoxAutoAnswer>;
+// Error boxes go to this function instead of the screen (an empty one: the normal path).
+using ScopedErrorBoxSink = ScopedSetting<ErrorBoxSink, CurrentErrorBoxSink, SetErrorBoxSink>;
+// The loading window does not open; its lines go to standard output (--yes).
+using ScopedProgressAnswer = ScopedSetting<bool, ProgressLogDialog::AnswerForUser,
+                                           ProgressLogDialog::SetAnswerForUser>;
+
+// Everything --yes answers for the user: error boxes and the loading window.
+struct ScopedAnswersForUser {
+  ScopedErrorBoxAutoAnswer boxes{true};
+  ScopedProgressAnswer loading{true};
 };
 
 // hook is called before each piece of an OBJ file is read.

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/ScopedSettings.h"
 #include "ui/ProgressLogDialog.h"
 
 namespace {
@@ -14,17 +15,12 @@ void Exercise(ProgressLogDialog& dialog) {
   dialog.WaitForOk();
 }
 
-// Restores the global answer-for-user switch.
-struct AnswerForUser {
-  explicit AnswerForUser(bool on) { ProgressLogDialog::SetAnswerForUser(on); }
-  ~AnswerForUser() { ProgressLogDialog::SetAnswerForUser(false); }
-};
 }  // namespace
 
 TEST(ProgressLogDialog, NeverOpenedOrClosedDoesNothing) {
   for (bool answer : {false, true}) {
     SCOPED_TRACE(answer);
-    AnswerForUser mode(answer);
+    ScopedProgressAnswer mode(answer);
     ProgressLogDialog never;
     testing::internal::CaptureStdout();
     Exercise(never);
@@ -52,7 +48,7 @@ TEST(ProgressLogDialog, NeverOpenedOrClosedDoesNothing) {
 }
 
 TEST(ProgressLogDialog, AnswerForUserPrintsLinesInOrder) {
-  AnswerForUser mode(true);
+  ScopedProgressAnswer mode(true);
   ProgressLogDialog dialog;
   testing::internal::CaptureStdout();
   dialog.Open("Parsing XML");

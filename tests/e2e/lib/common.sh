@@ -67,3 +67,52 @@ close_and_wait() {
   karvel_pid=""
   return "$status"
 }
+
+# run_karvel OUT ERR ARGS...: karvel --yes --print-pose ARGS, its output in OUT and ERR. The
+# run must end by itself: a hang is killed (only this process) and fails the test. Returns
+# karvel's exit status.
+run_karvel() {
+  local out="$1" err="$2"
+  shift 2
+  local status=0
+  timeout --kill-after=5 120 "$KARVEL_BINARY" --yes --print-pose "$@" >"$out" 2>"$err" ||
+    status=$?
+  [ "$status" -ne 124 ] || fail "karvel did not end within 120 s: $*"
+  return "$status"
+}
+
+# rest_pose_run OUT ERR [FIGURE]: the figure's rest pose, printed after one update step without
+# input (the recording $work/quiet.rec, which stays for other runs).
+rest_pose_run() {
+  local out="$1" err="$2"
+  shift 2
+  printf 'karvel-input 1\n1\n' >"$work/quiet.rec"
+  run_karvel "$out" "$err" --play "$work/quiet.rec" "$@"
+}
+
+# The loading window ("Parsing XML") of the program this script started.
+loading_ids() { xdotool search --all --pid "$karvel_pid" --name '^Parsing XML$' 2>/dev/null; }
+loading_shown() { [ -n "$(loading_ids)" ]; }
+# Asks the loading window to go, by its close box or (with "ok") a click on its OK button;
+# true once it has gone.
+ask_loading_window_to_go() {
+  local ids
+  ids="$(loading_ids)"
+  [ -z "$ids" ] && return 0
+  if [ "$1" = ok ]; then
+    # OK is the 80x20 button at (160,170) of the 400x200 window.
+    eval "$(xdotool getwindowgeometry --shell "$(echo "$ids" | head -1)")"
+    xdotool mousemove $((X + 200)) $((Y + 180)) click 1
+  else
+    python3 "$here/send_close_request.py" $ids
+  fi
+  return 1
+}
+# dismiss_loading_window [close|ok]: waits for the loading window, then dismisses it by its
+# close box (default) or its OK button. Both are ignored until loading has ended, so it asks
+# again until the window has gone.
+dismiss_loading_window() {
+  local how="${1:-close}"
+  wait_for 30 "the loading window titled \"Parsing XML\"" loading_shown
+  wait_for 60 "the loading window to go after its $how" ask_loading_window_to_go "$how"
+}

@@ -16,17 +16,6 @@ cd "$work" || fail "no work folder $work"
 check_fail() { fail "(check) $*"; }
 rm -f actual.png diff.png run.out run.err rest.out rest.err
 
-# The run must end by itself: a hang is killed (only this process) and reported.
-run_karvel() {
-  local out="$1" err="$2"
-  shift 2
-  local status=0
-  timeout --kill-after=5 120 "$KARVEL_BINARY" --yes --print-pose "$@" >"$out" 2>"$err" ||
-    status=$?
-  [ "$status" -ne 124 ] || fail "karvel did not end within 120 s: $*"
-  return "$status"
-}
-
 args=()
 [ "$recording" = - ] || args+=(--play "$KARVEL_SOURCE_DIR/tests/e2e/recordings/$recording")
 [ "$reference" = - ] || args+=(--screenshot "$work/actual.png")
@@ -53,10 +42,9 @@ done
 
 if [ "$pose" != - ]; then
   # The rest pose: the same figure after one quiet update step.
-  printf 'karvel-input 1\n1\n' >quiet.rec
-  rest_args=(--play "$work/quiet.rec")
+  rest_args=()
   [ "$figure" = - ] || rest_args+=("$KARVEL_SOURCE_DIR/$figure")
-  run_karvel rest.out rest.err "${rest_args[@]}" || fail "the run for the rest pose failed"
+  rest_pose_run rest.out rest.err "${rest_args[@]}" || fail "the run for the rest pose failed"
     python3 "$here/compare_pose.py" rest.out run.out "$pose" || check_fail "the printed pose ($pose)"
 fi
 

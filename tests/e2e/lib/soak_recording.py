@@ -6,10 +6,8 @@ chest, the head), repeated until the given number of update steps.
 Usage: soak_recording.py STEPS OUT.rec
 
 Positions are client pixels of the 1024x768 window of the e2e tests (Xvfb 1280x1024). The
-mouse moves in every step, so that a --record written alongside the replay has a line per step
-(the soak run reads its progress there). The loop runs every drag twice: quickly (3 pixels a
-step), so that the first 1,000 steps, the soak run's first reading, have seen them all, then
-slowly (1.25 pixels a step). Each drag ends where the part's end lies at rest,
+mouse moves in every step, so every step is a line of the recording. The loop runs every drag twice: quickly (3 pixels a
+step), then slowly (1.25 pixels a step). Each drag ends where the part's end lies at rest,
 so that the pose comes back near the rest pose after every loop and the clicks of the next
 loop still find their parts.
 """
@@ -100,8 +98,8 @@ def main():
     del session.steps[total:]
     with open(sys.argv[2], "w") as out:
         out.write("karvel-input 1\n")
-        out.write("# soak: F2, then a loop of %d steps of drags on the mannequin, %d steps"
-                  " in all\n" % (len(body), total))
+        out.write("# soak: F2, then a loop of %d steps from step %d of drags on the mannequin,"
+                  " %d steps in all\n" % (len(body), start + 1, total))
         previous = {"x": 0, "y": 0, "left": 0, "f2": 0}
         for number, state in enumerate(session.steps, start=1):
             changed = "".join(" %s=%d" % (k, v) for k, v in state.items() if previous[k] != v)
