@@ -12,7 +12,9 @@ bool EndsWith(const std::string& path, const char* ending) {
 }  // namespace
 
 DroppedFile KindOfDroppedFile(const std::string& path) {
-  if (EndsWith(path, ".xml")) return DroppedFile::kFigure;
+  if (EndsWith(path, ".xml") || EndsWith(path, ".glb") || EndsWith(path, ".gltf")) {
+    return DroppedFile::kFigure;
+  }
   if (EndsWith(path, ".pose")) return DroppedFile::kPose;
   if (EndsWith(path, ".png") || EndsWith(path, ".jpg") || EndsWith(path, ".jpeg")) {
     return DroppedFile::kImage;

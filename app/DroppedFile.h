@@ -5,5 +5,5 @@
 
 enum class DroppedFile { kFigure, kPose, kImage, kOther };
 
-// ".xml" a figure, ".pose" a pose, ".png", ".jpg" and ".jpeg" a reference image.
+// ".xml", ".glb" and ".gltf" a figure, ".pose" a pose, ".png", ".jpg" and ".jpeg" a reference image.
 DroppedFile KindOfDroppedFile(const std::string& path);

@@ -39,6 +39,7 @@ const std::vector<KnownElement>& KnownElements() {
       {"group", {}},
       {"groupmember", {"name", "center", "collision"}},
       {"direction", {"x", "y", "z", "X", "Y", "Z"}},
+      {"limits", {"x", "y", "z"}},
   };
   return known;
 }

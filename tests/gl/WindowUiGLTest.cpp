@@ -198,6 +198,20 @@ TEST_F(WindowUiInProcess, ADroppedFigureOpensInPlaceOfTheOld) {
   Step();
 }
 
+// A glTF character opens like a figure file: its joints become the parts.
+TEST_F(WindowUiInProcess, ADroppedGltfCharacterOpens) {
+  testing::internal::CaptureStdout();
+  Drop(std::string(KARVEL_SOURCE_DIR) + "/assets/arm/arm.glb");
+  Step();
+  testing::internal::GetCapturedStdout();
+  XMLHierarchy* figure = app->hierarchy;
+  ASSERT_NE(figure->root, nullptr);
+  EXPECT_FALSE(figure->ErrorLogged());
+  EXPECT_EQ(NodeNamed(figure, "forearm_l"), nullptr) << "the mannequin is gone";
+  EXPECT_NE(NodeNamed(figure, "elbow"), nullptr);
+  Step();
+}
+
 // A dropped picture becomes the reference image behind the figure; an unreadable one and a
 // file of another kind change nothing and say so.
 TEST_F(WindowUiInProcess, ADroppedPictureBecomesTheReferenceImage) {

@@ -60,6 +60,12 @@ const CheckCase kCases[] = {
      {"Warning at line 2: attribute \"Name\" of model is not known and is not read; the known "
       "spelling is \"name\"",
       "Warning at line 2: attribute \"colour\" of model is not known and is not read"}},
+    {"a limits attribute misspelt",
+     "<model name=\"a\">\n<model name=\"b\">" + kEnd +
+         "<limits x=\"0 150\" Z=\"0 0\" w=\"1 2\"/></model>\n</model>\n",
+     {"Warning at line 3: attribute \"Z\" of limits is not known and is not read; the known "
+      "spelling is \"z\"",
+      "Warning at line 3: attribute \"w\" of limits is not known and is not read"}},
     {"true and false spelt otherwise",
      "<model collision=\"yes\" name=\"a\">\n<group><groupmember name=\"b\" "
      "collision=\"TRUE\" center=\"0\"/>" + kEnd + "</group></model>\n",
