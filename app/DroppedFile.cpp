@@ -2,6 +2,7 @@
 #include "app/DroppedFile.h"
 
 #include "hierarchy/NodeNames.h"
+#include "import/GltfFigure.h"
 
 namespace {
 bool EndsWith(const std::string& path, const char* ending) {
@@ -12,9 +13,7 @@ bool EndsWith(const std::string& path, const char* ending) {
 }  // namespace
 
 DroppedFile KindOfDroppedFile(const std::string& path) {
-  if (EndsWith(path, ".xml") || EndsWith(path, ".glb") || EndsWith(path, ".gltf")) {
-    return DroppedFile::kFigure;
-  }
+  if (EndsWith(path, ".xml") || IsGltfPath(path.c_str())) return DroppedFile::kFigure;
   if (EndsWith(path, ".pose")) return DroppedFile::kPose;
   if (EndsWith(path, ".png") || EndsWith(path, ".jpg") || EndsWith(path, ".jpeg")) {
     return DroppedFile::kImage;
