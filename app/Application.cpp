@@ -9,6 +9,7 @@
 #include "app/ImageExport.h"
 #include "app/InputState.h"
 #include "app/Options.h"
+#include "app/PoseExport.h"
 #include "app/WindowUi.h"
 #include "figure/Branch.h"
 #include "figure/Model.h"
@@ -154,6 +155,7 @@ bool Application::Update() {
   light->Update(inputState);
   shadow->SetLight(light->direction);
   if (exportKey.Pressed(inputState.f12Down)) exportRequested = true;
+  if (poseExportKey.Pressed(inputState.f11Down)) poseExportRequested = true;
   ui->Step(inputState);
   return true;
 }
@@ -175,6 +177,37 @@ void Application::ExportImage() {
   PrintNotice("image written to \"%s\"", name.c_str());
 }
 
+void Application::ExportPoseFiles() {
+  const PoseExportResult result = ExportPose(*this, ".", clientWidth, clientHeight);
+  if (!result.ok) {
+    ReportError("the pose export was not written: %s", result.error.c_str());
+    return;
+  }
+  PrintNotice("pose exported to \"%s\"", result.folder.c_str());
+}
+
+void Application::DrawSceneInto(unsigned int framebuffer, int width, int height) {
+  const int keptWidth = clientWidth;
+  const int keptHeight = clientHeight;
+  const float keptAspect = camera->aspect;
+  clientWidth = width;
+  clientHeight = height;
+  camera->aspect = static_cast<float>(width) / static_cast<float>(height);
+  sceneFramebuffer = framebuffer;
+  hierarchy->ShowSelection(false);
+  exporting = true;
+  DrawScene();
+  exporting = false;
+  hierarchy->ShowSelection(true);
+  sceneFramebuffer = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  clientWidth = keptWidth;
+  clientHeight = keptHeight;
+  camera->aspect = keptAspect;
+  camera->ComputeView();
+  glViewport(0, 0, clientWidth, clientHeight);
+}
+
 void Application::AppendPictureState(std::vector<float>* numbers) const {
   const Camera& c = *camera;
   const V3D& l = light->direction;
@@ -191,7 +224,8 @@ void Application::AppendPictureState(std::vector<float>* numbers) const {
                    light->intensity, static_cast<float>(help->page),
                    inputState.ctrlDown ? 1.0f : 0.0f,
                    hierarchy && hierarchy->collisionsEnabled ? 1.0f : 0.0f, selected,
-                   exportRequested ? 1.0f : 0.0f, static_cast<float>(clientWidth),
+                   exportRequested || poseExportRequested ? 1.0f : 0.0f,
+                   static_cast<float>(clientWidth),
                    static_cast<float>(clientHeight), outlineEye.x, outlineEye.y,
                    outlineEye.z, outlineForward.x, outlineForward.y, outlineForward.z});
   if (hierarchy) hierarchy->AppendPose(numbers);
@@ -223,12 +257,12 @@ void Application::Render() {
   // overlay, no interface.
   if (exportRequested) {
     exportRequested = false;
-    hierarchy->ShowSelection(false);
-    exporting = true;
-    DrawScene();
-    exporting = false;
+    DrawExportScene();
     ExportImage();
-    hierarchy->ShowSelection(true);
+  }
+  if (poseExportRequested) {
+    poseExportRequested = false;
+    ExportPoseFiles();
   }
   DrawScene();
   hierarchy->DrawSelectionOnTop();
@@ -236,6 +270,19 @@ void Application::Render() {
   help->Draw(camera->fov, hierarchy->collisionsEnabled, inputState.ctrlDown, clientWidth,
              clientHeight);
   ui->Draw();
+}
+
+void Application::DrawExportScene() {
+  hierarchy->ShowSelection(false);
+  exporting = true;
+  DrawScene();
+  exporting = false;
+  hierarchy->ShowSelection(true);
+}
+
+void Application::ReadExportView(std::vector<unsigned char>* rgb) {
+  DrawExportScene();
+  ReadBackBuffer(clientWidth, clientHeight, rgb);
 }
 
 void Application::DrawScene() {
@@ -248,6 +295,8 @@ void Application::DrawScene() {
   floor->SetMatrix(floorMatrix);
 
   UpdateShadowMap(box);
+  // The light's pass leaves the window's framebuffer bound.
+  if (sceneFramebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
   glViewport(0, 0, clientWidth, clientHeight);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // An export leaves the reference picture out unless the user asked for it.

@@ -48,6 +48,17 @@ class Application {
   // drawn on top and without the overlay (the picture F12 writes, and the backdrop of an
   // in-window message).
   void DrawScene();
+  // DrawScene into framebuffer at width x height, as an export sees it: no selection colours,
+  // the reference picture only when asked for in exports. The camera keeps its view; its
+  // aspect follows the size for this drawing only.
+  void DrawSceneInto(unsigned int framebuffer, int width, int height);
+  // Asks the next frame for a pose export (F11, the panel's button) into the working folder.
+  void RequestPoseExport() { poseExportRequested = true; }
+  // The view as an F12 export draws it (no selection colours, no overlay or interface, the
+  // reference picture only when it is asked for in exports), read back bottom row first:
+  // clientWidth x clientHeight RGB. It draws into the back buffer, which the next frame draws
+  // over. Needs the GL context current.
+  void ReadExportView(std::vector<unsigned char>* rgb);
   // Releases the scene and deletes the instance. freeFigure false leaves the figure's memory
   // (and its GL buffers) to the operating system, for a process that ends next.
   static void Shutdown(bool freeFigure = true);
@@ -89,11 +100,18 @@ class Application {
   void HandleViewKeys();
   // Writes the back buffer, drawn without the overlay, as a new image file.
   void ExportImage();
+  // The scene as an export shows it, into the back buffer.
+  void DrawExportScene();
   // The light's depth pass, when the light, the pose or the figure's box changed since the
   // last one (or there was none).
   void UpdateShadowMap(const Box3& box);
+  // Writes the pose export folder (the files of PoseExport) and says where, or what failed.
+  void ExportPoseFiles();
   // The picture for an F12 export is being drawn.
   bool exporting = false;
+  // Where DrawScene draws after the light's pass: 0 the window, else an export's target.
+  unsigned int sceneFramebuffer = 0;
+  bool poseExportRequested = false;
   // The shadowed surfaces: two fixed-function passes blended by the comparison's alpha, or one
   // pass of the shader; the outlines in both.
   void DrawFixedPasses();
@@ -114,6 +132,6 @@ class Application {
   V3D outlineEye = kZero;
   V3D outlineForward = kZero;
 
-  KeyEdge frontKey, rightKey, topKey, projectionKey, exportKey, frameKey;
+  KeyEdge frontKey, rightKey, topKey, projectionKey, exportKey, frameKey, poseExportKey;
   bool exportRequested = false;
 };

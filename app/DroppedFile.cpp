@@ -4,19 +4,10 @@
 #include "hierarchy/NodeNames.h"
 #include "import/GltfFigure.h"
 
-namespace {
-bool EndsWith(const std::string& path, const char* ending) {
-  const std::string end = ending;
-  return path.size() > end.size() &&
-         EqualIgnoringAsciiCase(path.c_str() + path.size() - end.size(), ending);
-}
-}  // namespace
-
 DroppedFile KindOfDroppedFile(const std::string& path) {
-  if (EndsWith(path, ".xml") || IsGltfPath(path.c_str())) return DroppedFile::kFigure;
-  if (EndsWith(path, ".pose")) return DroppedFile::kPose;
-  if (EndsWith(path, ".png") || EndsWith(path, ".jpg") || EndsWith(path, ".jpeg")) {
-    return DroppedFile::kImage;
-  }
+  const auto is = [&path](const char* ending) { return EndsWithIgnoringAsciiCase(path, ending); };
+  if (is(".xml") || IsGltfPath(path.c_str())) return DroppedFile::kFigure;
+  if (is(".pose")) return DroppedFile::kPose;
+  if (is(".png") || is(".jpg") || is(".jpeg")) return DroppedFile::kImage;
   return DroppedFile::kOther;
 }

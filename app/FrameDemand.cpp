@@ -1,6 +1,7 @@
 // The draw-on-demand rule of the interactive loop.
 #include "app/FrameDemand.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/FrameTimer.h"
@@ -19,9 +20,10 @@ bool FrameDemand::TakeFrame(int steps, const std::vector<float>& picture) {
 }
 
 int FrameDemand::WaitMs(float accumulated) const {
-  if (!eventUnseen && !changing) return kIdleWaitMs;
+  const bool stepDue = eventUnseen || changing;
+  if (!stepDue && dueSteps < 0) return kIdleWaitMs;
   // The accumulator must pass a whole step before the step runs.
-  const float due = kFrameStep - accumulated;
+  const float due = (stepDue ? 1.0f : static_cast<float>(dueSteps)) * kFrameStep - accumulated;
   if (due <= 0.0f) return 0;
-  return static_cast<int>(std::ceil(due * 1000.0f));
+  return std::min(kIdleWaitMs, static_cast<int>(std::ceil(due * 1000.0f)));
 }

@@ -16,6 +16,20 @@ class FrameDemand {
   // An event was handled: it may change what an update step does, so the loop turns until a
   // step has seen it.
   void EventArrived() { eventUnseen = true; }
+  // The interface's own picture changed (a status message came or went, the panel was used):
+  // the numbers of the picture do not show it.
+  void InterfaceChanged() { exposed = true; }
+  // The interface holds a mouse button (pressed over the panel): what the button does comes
+  // in the frame that sees its release, and a quick click's release may already be past. The
+  // next turn draws, and the wait is no longer than a step.
+  void InterfaceHoldsMouse() {
+    exposed = true;
+    eventUnseen = true;
+  }
+  // What shows changes by itself after this many update steps (a status message fades); -1:
+  // nothing will. Given before each wait, so that the wait ends in time: one wake-up then,
+  // not a turn every step until then.
+  void ChangeDueInSteps(int steps) { dueSteps = steps; }
 
   // After a turn's update steps (steps of them, 0 when none was due), with the numbers the
   // picture is drawn from now: true when this turn draws, which is for the first frame, after
@@ -23,7 +37,8 @@ class FrameDemand {
   bool TakeFrame(int steps, const std::vector<float>& picture);
   // How long the loop may wait for an event after the turn, in milliseconds, given the
   // fixed-step accumulator: until the next step is due while an event waits for its step or
-  // the last step changed the picture (more change may follow), else kIdleWaitMs.
+  // the last step changed the picture (more change may follow), else until the change due
+  // (ChangeDueInSteps), at most kIdleWaitMs.
   int WaitMs(float accumulated) const;
 
  private:
@@ -32,4 +47,5 @@ class FrameDemand {
   bool exposed = false;
   bool eventUnseen = false;
   bool changing = false;  // the last turn with steps changed the picture
+  int dueSteps = -1;
 };

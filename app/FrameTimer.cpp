@@ -15,7 +15,15 @@ IdleTurnResult FrameTimer::IdleTurn(float dt, bool focused, const std::function<
   }
   acc += dt;
   bool overLag = acc > kMaxLag;
-  if (overLag) acc = dropped ? kMaxLag : kFrameStep;
+  if (overLag) {
+    const float kept = dropped ? kMaxLag : kFrameStep;
+    // The part of a step left over is kept for the next drop, so that drops add up to the
+    // clock's time.
+    droppedTime += acc - kept;
+    result.droppedSteps = static_cast<int>(droppedTime / kFrameStep);
+    droppedTime -= static_cast<float>(result.droppedSteps) * kFrameStep;
+    acc = kept;
+  }
   dropped = overLag;
   while (acc > kFrameStep) {
     ++result.updates;

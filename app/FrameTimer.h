@@ -19,6 +19,7 @@ struct IdleTurnResult {
   bool sleep = false; // no focus: sleep kUnfocusedSleepMs; nothing updated or drawn
   bool draw = false;  // draw one frame (also when no update ran)
   int updates = 0;
+  int droppedSteps = 0;  // whole update steps of the backlog that was dropped
 };
 
 class FrameTimer {
@@ -39,4 +40,5 @@ class FrameTimer {
  private:
   float acc = 0.0f;
   bool dropped = false;  // the last focused turn dropped its backlog
+  float droppedTime = 0.0f;  // dropped time not yet reported as a whole step
 };

@@ -40,6 +40,7 @@ const Field kFields[] = {
     {"key_r", nullptr, &InputState::rDown, false},
     {"key_m", nullptr, &InputState::mDown, false},
     {"f12", nullptr, &InputState::f12Down, false},
+    {"f11", nullptr, &InputState::f11Down, false},
     {"key_1", nullptr, &InputState::key1Down, false},
     {"key_3", nullptr, &InputState::key3Down, false},
     {"key_5", nullptr, &InputState::key5Down, false},

@@ -27,6 +27,7 @@ struct InputState {
   bool rDown = false;
   bool mDown = false;
   bool f12Down = false;
+  bool f11Down = false;
   bool key1Down = false;
   bool key3Down = false;
   bool key5Down = false;
@@ -49,6 +50,7 @@ inline constexpr bool InputState::*kInputFlags[] = {
     &InputState::key3Down, &InputState::key5Down,  &InputState::key7Down,
     &InputState::frameDown, &InputState::tabDown,
     &InputState::iDown,    &InputState::jDown,     &InputState::pDown,
+    &InputState::f11Down,
 };
 inline constexpr int kInputFlagCount = sizeof kInputFlags / sizeof kInputFlags[0];
 // A key added to InputState but not to the list above would not be latched: the size

@@ -1,6 +1,7 @@
 // Command-line parsing.
 #include "app/Options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,8 @@ bool ParseFrameCount(const char* text, int* frames) {
   return true;
 }
 
+}  // namespace
+
 bool ParseSampleCount(const char* text, int* samples) {
   if (!text) return false;
   for (int allowed : {0, 2, 4, 8, 16}) {
@@ -28,6 +31,33 @@ bool ParseSampleCount(const char* text, int* samples) {
     }
   }
   return false;
+}
+
+namespace {
+// Digits at *p, 1..kMaxExportSide; *p moves past them.
+bool ParseSide(const char** p, int* side) {
+  if (!std::isdigit(static_cast<unsigned char>(**p))) return false;
+  long value = 0;
+  for (; std::isdigit(static_cast<unsigned char>(**p)); ++*p) {
+    value = value * 10 + (**p - '0');
+    if (value > kMaxExportSide) return false;
+  }
+  if (value < 1) return false;
+  *side = static_cast<int>(value);
+  return true;
+}
+
+// "WxH" (or "WXH") and nothing else.
+bool ParseSize(const char* text, int* width, int* height) {
+  if (!text) return false;
+  const char* p = text;
+  int w = 0, h = 0;
+  if (!ParseSide(&p, &w) || (*p != 'x' && *p != 'X')) return false;
+  ++p;
+  if (!ParseSide(&p, &h) || *p != '\0') return false;
+  *width = w;
+  *height = h;
+  return true;
 }
 }  // namespace
 
@@ -57,13 +87,22 @@ const char* UsageText() {
          "  --reference FILE    show the PNG or JPEG picture FILE behind the figure (the\n"
          "                      panel's reference image).\n"
          "  --samples N         at most N samples per pixel (0, 2, 4, 8 or 16; 0 is none);\n"
-         "                      default: the most of 16, 8, 4, 2 the display offers.\n"
+         "                      default: the settings file's samples=N, else the most of\n"
+         "                      16, 8, 4, 2 the display offers.\n"
          "  --fixed-pipeline    draw with the fixed-function passes even where the driver\n"
          "                      offers shaders.\n"
+         "  --export DIR        write the pose export (view, mask, depth, normal and skeleton\n"
+         "                      pictures, pose.json, pose-controlnet.json, pose.bvh, pose.glb)\n"
+         "                      into a new folder in DIR, without showing a window, and exit\n"
+         "                      (status 1 when anything could not be written). Implies --yes.\n"
+         "  --size WxH          the export's picture size (default: the window's client size).\n"
+         "  --every-pose        with --export: every pose of the figure's pose library as\n"
+         "                      numbered frames of one folder, and one BVH of them all.\n"
          "  --help              show this text.\n"
          "  --version           show the version.\n"
          "\n"
          "keys besides the mouse, F1 and F2:\n"
+         "  CTRL+SHIFT+drag     on a finger's base: curl the whole finger (down closes it)\n"
          "  CTRL+Z              undo the last pose change\n"
          "  CTRL+Y, CTRL+SHIFT+Z  redo\n"
          "  CTRL+S              write the pose to <figure name>.pose beside the figure file\n"
@@ -73,6 +112,8 @@ const char* UsageText() {
          "  1, 3, 7             front, right and top view (main row or keypad)\n"
          "  5                   switch between perspective and orthographic projection\n"
          "  F, Home             frame the figure again, from the present view direction\n"
+         "  F11                 write the pose export into a new folder in the working\n"
+         "                      directory (as --export .)\n"
          "  F12                 write the view (no overlay, no selection colours) as\n"
          "                      karvel-YYYYMMDD-HHMMSS.png\n"
          "  I                   switch IK drags on or off: a left drag moves the part's pivot\n"
@@ -141,6 +182,24 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* o
       }
       (arg[2] == 'r' ? options->record : options->play) = next;
       ++i;
+    } else if (std::strcmp(arg, "--export") == 0) {
+      if (!next || !*next) {
+        *error = "--export needs a folder name";
+        return CommandLineAction::kError;
+      }
+      options->exportDir = next;
+      options->yes = true;
+      ++i;
+    } else if (std::strcmp(arg, "--every-pose") == 0) {
+      options->exportEveryPose = true;
+    } else if (std::strcmp(arg, "--size") == 0) {
+      if (!ParseSize(next, &options->exportWidth, &options->exportHeight)) {
+        *error = next ? std::string("--size needs WIDTHxHEIGHT, each 1 to ") +
+                            std::to_string(kMaxExportSide) + ", not \"" + next + "\""
+                      : "--size needs WIDTHxHEIGHT";
+        return CommandLineAction::kError;
+      }
+      ++i;
     } else if (std::strcmp(arg, "--screenshot") == 0) {
       if (!next || !*next) {
         *error = "--screenshot needs a file name";
@@ -160,6 +219,10 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* o
       options->figurePath = arg;
       figureGiven = true;
     }
+  }
+  if (options->exportEveryPose && options->exportDir.empty()) {
+    *error = "--every-pose needs --export DIR";
+    return CommandLineAction::kError;
   }
   return CommandLineAction::kRun;
 }

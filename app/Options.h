@@ -17,13 +17,22 @@ struct Options {
   bool printPose = false;   // print every node's world matrix at exit
   int samples = -1;         // most samples per pixel to ask for; 0 for none, -1 the default tries
   bool fixedPipeline = false;  // draw with the three fixed-function passes even where GLSL exists
+  std::string exportDir;    // the pose export is written into a new folder here, then exit
+  int exportWidth = 0;      // the export's picture size; 0 for the window's client size
+  int exportHeight = 0;
+  bool exportEveryPose = false;  // the export holds every pose of the figure's library
 };
+
+// The largest side --size takes: what offscreen targets of common drivers can hold.
+constexpr int kMaxExportSide = 8192;
 
 enum class CommandLineAction { kRun, kHelp, kVersion, kError };
 
 // Parses argv[1..argc-1] into *options. kError leaves the reason in *error.
 CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* options,
                                    std::string* error);
+// A sample count as --samples and the settings file take it: 0, 2, 4, 8 or 16.
+bool ParseSampleCount(const char* text, int* samples);
 // The --help text.
 const char* UsageText();
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/Options.h"
 #include "hierarchy/PoseFile.h"
 #include "platform/RegularFile.h"
 
@@ -53,7 +54,8 @@ void Settings::AddRecentFigure(const std::string& path) {
 
 bool Settings::operator==(const Settings& other) const {
   return panelShown == other.panelShown && lens == other.lens &&
-         closeLoadingWindow == other.closeLoadingWindow && recentFigures == other.recentFigures;
+         closeLoadingWindow == other.closeLoadingWindow && recentFigures == other.recentFigures &&
+         samples == other.samples;
 }
 
 std::string SettingsPath() {
@@ -110,6 +112,10 @@ bool ParseSettings(const std::string& text, Settings* settings, std::string* err
         return fail("lens must be a focal length in mm");
       }
       read.lens = lens;
+    } else if (key == "samples") {
+      if (!ParseSampleCount(value.c_str(), &read.samples)) {
+        return fail("samples must be 0, 2, 4, 8 or 16");
+      }
     } else if (key == "recent") {
       if (value.empty()) return fail("recent without a path");
       if (read.recentFigures.size() < static_cast<size_t>(Settings::kRecentCount)) {
@@ -135,6 +141,7 @@ std::string FormatSettings(const Settings& settings) {
     text += lens;
   }
   text += std::string("close_loading_window=") + (settings.closeLoadingWindow ? "1" : "0") + "\n";
+  if (settings.samples >= 0) text += "samples=" + std::to_string(settings.samples) + "\n";
   for (const std::string& path : settings.recentFigures) {
     // A path with a line break cannot be written as one line; it is left out.
     if (path.find_first_of("\r\n") == std::string::npos) text += "recent=" + path + "\n";
@@ -142,20 +149,23 @@ std::string FormatSettings(const Settings& settings) {
   return text;
 }
 
-Settings LoadSettings(const std::string& path) {
+Settings LoadSettings(const std::string& path, bool quiet) {
   Settings settings;
   if (path.empty()) {
+    if (quiet) return settings;
     std::fprintf(stderr, "Karvel: no settings file (neither XDG_CONFIG_HOME nor HOME is set)\n");
     return settings;
   }
   std::string text, error;
   struct stat info;
   if (stat(path.c_str(), &info) != 0 && errno == ENOENT) {
+    if (quiet) return settings;
     std::fprintf(stderr, "Karvel: no settings file \"%s\" yet: defaults used\n", path.c_str());
     return settings;
   }
   if (!ReadRegularFile(path.c_str(), kMaxSettingsBytes, &text, &error) ||
       !ParseSettings(text, &settings, &error)) {
+    if (quiet) return Settings();
     std::fprintf(stderr, "Karvel: settings file \"%s\" ignored: %s\n", path.c_str(),
                  error.c_str());
     return Settings();

@@ -7,6 +7,7 @@
 //   lens=MM                the last lens chosen in the panel (absent: the start-up view's)
 //   close_loading_window=0|1   close the loading window by itself after a load without errors
 //   recent=PATH            a figure opened lately, newest first, at most five lines
+//   samples=N              at most N samples per pixel (0, 2, 4, 8, 16); --samples wins
 // Lines starting with '#' or ';' and blank lines are skipped; an unknown key is skipped too, so
 // that an older program reads a newer file.
 #pragma once
@@ -21,6 +22,7 @@ struct Settings {
   float lens = 0.0f;  // mm; 0: none remembered
   bool closeLoadingWindow = false;
   std::vector<std::string> recentFigures;  // newest first
+  int samples = -1;  // most samples per pixel to ask for; -1: the default tries
 
   // Puts path first, without a repeat, keeping at most kRecentCount.
   void AddRecentFigure(const std::string& path);
@@ -35,7 +37,7 @@ std::string SettingsPath();
 bool ParseSettings(const std::string& text, Settings* settings, std::string* error);
 std::string FormatSettings(const Settings& settings);
 // The settings at path; a missing, unreadable or broken file gives the defaults and one line
-// on standard error saying why.
-Settings LoadSettings(const std::string& path);
+// on standard error saying why (none when quiet: the file is read again later, loudly).
+Settings LoadSettings(const std::string& path, bool quiet = false);
 // Writes the file (atomically), creating its folders; false with *error.
 bool SaveSettings(const std::string& path, const Settings& settings, std::string* error);

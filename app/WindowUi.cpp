@@ -4,10 +4,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/DroppedFile.h"
 #include "app/Options.h"
+#include "app/PoseThumbnail.h"
 #include "figure/Branch.h"
 #include "hierarchy/NodeNames.h"
 #include "hierarchy/XMLHierarchy.h"
@@ -70,6 +72,22 @@ void WindowUi::Started() {
 void WindowUi::FigureOpened(const std::string& path) {
   // A figure that is not there is not worth offering again.
   if (app->hierarchy && app->hierarchy->root) settings.AddRecentFigure(AbsolutePath(path));
+  library = PoseLibrary(app->hierarchy ? app->hierarchy->tool.LibraryFolder() : std::string());
+  library.Refresh();
+  thumbnails.Clear();
+}
+
+void WindowUi::SaveNamedPose(const std::string& name) {
+  if (!app->hierarchy) return;
+  std::vector<unsigned char> view;
+  app->ReadExportView(&view);
+  const Thumbnail thumbnail = ThumbnailOfView(view.data(), app->clientWidth, app->clientHeight);
+  std::string error;
+  if (!library.Save(name, app->hierarchy->tool.PoseText(), &thumbnail, &error)) {
+    ReportError("pose \"%s\" not saved: %s", name.c_str(), error.c_str());
+    return;
+  }
+  PrintNotice("pose written to \"%s\"", library.PosePath(name).c_str());
 }
 
 void WindowUi::Dropped(const std::string& path) {
@@ -114,14 +132,27 @@ void WindowUi::Step(const InputState& input) {
     }
     panelChanged = true;
   }
+  if (!pendingSave.empty()) {
+    SaveNamedPose(pendingSave);
+    pendingSave.clear();
+    panelChanged = true;
+  }
   if (tabKey.Pressed(input.tabDown)) {
     panel.visible = !panel.visible;
+    if (panel.visible) library.Refresh();
+    panelChanged = true;
+  }
+  if (saveKey.Pressed(input.sDown) && input.ctrlDown && input.shiftDown && !input.leftDown) {
+    if (!panel.visible) library.Refresh();
+    panel.visible = true;
+    panel.poses.OpenNameField();
     panelChanged = true;
   }
 }
 
 bool WindowUi::NeedsRedraw(bool eventArrived) {
-  const bool imguiBusy = MainWindowImGuiWantsMouse() || MainWindowImGuiWantsKeyboard();
+  const bool imguiBusy = MainWindowImGuiWantsMouse() || MainWindowImGuiWantsKeyboard() ||
+                         MainWindowImGuiNeedsFrame();
   const bool wanted = status.TakeRedrawRequest() || panelChanged || (eventArrived && imguiBusy);
   panelChanged = false;
   return wanted;
@@ -150,10 +181,17 @@ void WindowUi::Draw() {
   scene.camera = app->camera;
   scene.light = app->light;
   scene.frame = [this] { app->FrameView(); };
+  scene.exportPose = [this] { app->RequestPoseExport(); };
   scene.recentFigures = &settings.recentFigures;
   scene.reference = app->reference;
   scene.loadReference = [this](const std::string& path) { pendingImage = path; };
   scene.openFigure = [this](const std::string& path) { RequestOpen(path); };
+  PoseLibraryScene poses;
+  poses.library = &library;
+  poses.thumbnail = [this](const std::string& path) { return thumbnails.Texture(path); };
+  poses.save = [this](const std::string& name) { pendingSave = name; };
+  poses.load = [this](const std::string& path) { pendingPose = path; };
+  scene.poses = app->hierarchy ? &poses : nullptr;
   panelChanged |= panel.Draw(scene, StatusLine::kHeight);
   status.Draw(CurrentStatus());
   EndMainWindowImGuiFrame();

@@ -7,8 +7,10 @@
 
 #include "app/InputState.h"
 #include "app/Settings.h"
+#include "hierarchy/PoseLibrary.h"
 #include "ui/StatusLine.h"
 #include "ui/ToolPanel.h"
+#include "view/ThumbnailTextures.h"
 
 class Application;
 
@@ -24,11 +26,19 @@ class WindowUi {
 
   // The start-up figure is loaded and framed: the remembered lens goes on.
   void Started();
-  // A figure was opened from path: it heads the recent figures.
+  // A figure was opened from path: it heads the recent figures, and its pose library is
+  // the panel's.
   void FigureOpened(const std::string& path);
   // Once per update step, after the scene's update: ages the message; Tab shows or hides the
-  // panel; a figure asked for by the panel or a dropped file opens.
+  // panel, SHIFT+CTRL+S shows it with the keyboard in the new pose's name field; a figure
+  // asked for by the panel or a dropped file opens; a pose named in the panel is saved.
   void Step(const InputState& input);
+  // Steps of time the interactive loop let pass without running them: the message ages by
+  // them too.
+  void TimePassed(int steps) { status.Skip(steps); }
+  // Update steps until the interface's picture changes by itself (the message goes); -1:
+  // not by itself.
+  int StepsToNextChange() const { return status.StepsLeft(); }
   // Asks the next step to open the figure at path (files arrive while events are handled and
   // the panel is drawn, where a loading window cannot run).
   void RequestOpen(const std::string& path) { pendingOpen = path; }
@@ -46,10 +56,16 @@ class WindowUi {
   StatusInfo CurrentStatus() const;
   StatusLine status;
   ToolPanel panel;
+  // The figure's named poses (tests point it elsewhere).
+  PoseLibrary library;
 
  private:
   Application* app;  // not owned
-  KeyEdge tabKey;
+  // The present pose, with a thumbnail of the view, as the library's pose name.
+  void SaveNamedPose(const std::string& name);
+  KeyEdge tabKey, saveKey;
+  ThumbnailTextures thumbnails;
+  std::string pendingSave;
   bool panelChanged = false;
   std::string settingsPath;
   Settings settings;

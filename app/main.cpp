@@ -14,6 +14,8 @@
 #include "app/InputState.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
+#include "app/PoseExport.h"
+#include "app/Settings.h"
 #include "app/WindowUi.h"
 #include "hierarchy/FigureCheck.h"
 #include "hierarchy/FigureInfo.h"
@@ -25,6 +27,7 @@
 #include "platform/GLWindow.h"
 #include "platform/MainWindowEvents.h"
 #include "platform/MainWindowImGui.h"
+#include "platform/Notice.h"
 #include "platform/Png.h"
 #include "platform/RegularFile.h"
 #include "platform/Video.h"
@@ -113,10 +116,13 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
       picture.clear();
       app->AppendPictureState(&picture);
       if (TakeMainWindowExposed()) demand.Expose();
+      // A rest or a slow frame drops steps; a message still goes when its time is up.
+      app->ui->TimePassed(turn.droppedSteps);
       // The interface's own picture (messages, the panel's widgets) is not in the numbers.
-      if (app->ui->NeedsRedraw(uiEvent)) demand.Expose();
+      if (app->ui->NeedsRedraw(uiEvent)) demand.InterfaceChanged();
       uiEvent = false;
       const bool draw = demand.TakeFrame(turn.updates, picture);
+      demand.ChangeDueInSteps(app->ui->StepsToNextChange());
       // A quick click shows its release to the step after its press: that step is due too.
       if (latch.Pending(liveInput)) demand.EventArrived();
       if (!draw) {
@@ -126,6 +132,7 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
     }
     app->Render();
     ++framesDrawn;
+    if (onDemand && MainWindowImGuiHoldsMouse()) demand.InterfaceHoldsMouse();
     if (onDemand && options.yes) {
       std::printf("frame %d drawn\n", framesDrawn);
       std::fflush(stdout);
@@ -147,6 +154,54 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
   }
   *framesDrawnOut = framesDrawn;
   return written;
+}
+
+// --export: the files, a line saying where, status 0; or what failed, status 1. A figure with
+// loading errors and a pose that could not be applied are failures too: the export would show
+// something else than asked for.
+int RunExport(const Options& options) {
+  Application* app = Application::Instance();
+  const int width = options.exportWidth > 0 ? options.exportWidth : app->clientWidth;
+  const int height = options.exportHeight > 0 ? options.exportHeight : app->clientHeight;
+  // An export of an empty or half-loaded figure would look like success.
+  if (!app->hierarchy || !app->hierarchy->root || app->hierarchy->ErrorLogged()) {
+    std::fprintf(stderr, "karvel: the pose was not exported: the figure \"%s\" did not load\n",
+                 options.figurePath.c_str());
+    return 1;
+  }
+  if (app->startPoseFailed) {
+    std::fprintf(stderr, "karvel: the pose was not exported: \"%s\" could not be applied\n",
+                 options.posePath.c_str());
+    return 1;
+  }
+  // One update step with nothing pressed: the outlines are picked for the view, as before the
+  // first frame of a run with a window.
+  app->Update();
+  const PoseExportResult result =
+      options.exportEveryPose ? ExportPoseSequence(*app, options.exportDir, width, height)
+                              : ExportPose(*app, options.exportDir, width, height);
+  if (!result.ok) {
+    // Some poses of a sequence may be written all the same: the folder is named.
+    if (!result.folder.empty()) std::printf("pose export in \"%s\"\n", result.folder.c_str());
+    std::fprintf(stderr, "karvel: the pose export was not written: %s\n", result.error.c_str());
+    return 1;
+  }
+  std::printf("pose exported to \"%s\"\n", result.folder.c_str());
+  std::fflush(stdout);
+  return 0;
+}
+
+// The most samples per pixel to ask for: --samples, else the settings file's samples=N, else
+// -1 (the default tries); *from says which.
+int SampleLimit(const Options& options, const char** from) {
+  if (options.samples >= 0) {
+    *from = "the command line";
+    return options.samples;
+  }
+  *from = "the settings file";
+  // Read quietly: the interface reads it again once the window is there, and says then what
+  // is wrong with it.
+  return LoadSettings(SettingsPath(), true).samples;
 }
 
 // Which input of this run the --record file is (its figure file, an OBJ file the figure
@@ -198,12 +253,14 @@ int main(int argc, char** argv) {
 
   // Nothing in the program depends on the numbers drawn.
   std::srand(TickCount());
-  if (!InitVideo()) return 255;
+  if (!InitVideo(!options.exportDir.empty())) return 255;
   // A replay owns the input: live events still arrive (the close request must work) but
   // their mouse and keys go where no update step reads them.
   static InputState ignoredInput;
   InstallMainWindowEvents(options.play.empty() ? &liveInput : &ignoredInput);
-  if (!CreateMainWindow(options.samples)) return 255;
+  const char* limitFrom = "";
+  const int sampleLimit = SampleLimit(options, &limitFrom);
+  if (!CreateMainWindow(sampleLimit)) return 255;
   // Without it the window shows the scene alone and messages use the platform's box.
   if (!InitMainWindowImGui()) std::fprintf(stderr, "Karvel: no interface in the window\n");
   SetMainWindowImGuiReplay(!options.play.empty());
@@ -217,6 +274,11 @@ int main(int argc, char** argv) {
   }
 
   Application::Instance()->Init();
+  // A limit the user set is worth a word in the status line: it explains a coarser picture.
+  if (sampleLimit >= 0) {
+    PrintNotice("samples: at most %d asked by %s, %d granted", sampleLimit, limitFrom,
+                mainWindowSamples);
+  }
   // Opened once the figure is loaded, when every file it read is known.
   InputRecorder recorder;
   if (!options.record.empty()) {
@@ -235,6 +297,13 @@ int main(int argc, char** argv) {
   if (options.yes) {
     std::printf("pipeline: %s\n", Application::Instance()->UsesShader() ? "shader" : "fixed");
     std::fflush(stdout);
+  }
+  if (!options.exportDir.empty()) {
+    const int status = RunExport(options);
+    Application::Shutdown(FreeAtExit());
+    ShutdownMainWindowImGui();
+    ShutdownVideo();
+    return status;
   }
   // Whatever the keys did during loading, the first update step sees them released.
   ReleaseKeys(liveInput);

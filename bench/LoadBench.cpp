@@ -48,10 +48,10 @@ struct RecordBytes : Branch::LeafFunc {
     triangles += mesh->triangleCount;
     vertex += static_cast<double>(mesh->vertexCount) * sizeof(Vertex);
     index += 3.0 * mesh->triangleCount * sizeof(uint32_t);
-    collision += mesh->collisionTriangles.Count() * static_cast<double>(sizeof(MyList<CollisionPlane>::Node));
+    collision += mesh->collisionTriangles.Count() * static_cast<double>(sizeof(MyList<CollisionPlane, false>::Node));
     if (leaf.outline) {
       const double lines = leaf.outline->lines.Count();
-      edge += lines * sizeof(MyList<OutlineRender::MyLine>::Node);
+      edge += lines * sizeof(decltype(leaf.outline->lines)::Node);
       if (leaf.outline->vertices) outlinePoints += 2 * lines * sizeof(V3D);  // made by the first update
     }
   }

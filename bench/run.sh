@@ -10,6 +10,8 @@
 #                  the allocations loading makes (BM_LoadCost);
 #   many parts     loading figures of 10,000, 40,000 and 100,000 small parts (target: the
 #                  100,000 load within 12 times the 10,000 one);
+#   mannequin      load-to-ready and a drag step with collisions on, the bundled mannequin
+#                  beside the 17-node one it was before it had hands;
 #   update step    XMLHierarchy::Update at rest, dragging the left forearm (collisions off
 #                  and on) and orbiting the camera (every outline recomputed), M and L;
 #   frames         at 1024 x 768 (a virtual Xvfb screen), mannequin, M and L, each with the
@@ -51,6 +53,9 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKARVEL_BUILD_TESTS=OFF
 cmake --build "$build" --target karvel karvel_bench make_bench_figure -j"$(nproc)" >/dev/null
 data="$build/bench-data"
 "$build/make_bench_figure" "$data" >/dev/null
+# The runs read their settings from here, not from the user's own file (samples=N there
+# would change the default runs).
+export XDG_CONFIG_HOME="$data/config"
 
 pin=()
 if [ -n "$cores" ]; then
@@ -176,6 +181,19 @@ for size in 1 2; do
   done
   printf '%-6s %12.4f %14.3f %14.3f %12.3f\n' "$name" "${row[@]}"
 done
+
+# The bundled mannequin beside the 17-node one it was before it had hands.
+echo
+printf '%-10s %-10s %10s %9s %15s\n' mannequin "" triangles "ready ms" "drag step ms"
+ready=$(bench_counters 'BM_MannequinLoadToReady/' real_time triangles)
+drag=$(bench_ms 'BM_MannequinDragStepWithCollisions/')
+for which in 0 1; do
+  label=$([ $which = 0 ] && echo "17 nodes" || echo "with hands")
+  triangles=$(echo "$ready" | awk -v w="$which" '$1 == "BM_MannequinLoadToReady/"w"/real_time" {print $3}')
+  ms=$(echo "$ready" | awk -v w="$which" '$1 == "BM_MannequinLoadToReady/"w"/real_time" {print $2}')
+  step=$(echo "$drag" | awk -v w="$which" '$1 == "BM_MannequinDragStepWithCollisions/"w {print $2}')
+  printf '%-21s %10.0f %9.1f %15.3f\n' "$label" "$triangles" "$ms" "$step"
+done
 fi
 
 echo
@@ -236,8 +254,10 @@ idle_fps() {  # idle_fps FIGURE OPTIONS (the options are not passed on: the defa
 printf '%-10s %-7s %7s %9s %10s %10s %10s   (%s, llvmpipe)\n' frames path samples "rest fps" \
   "every fps" "orbit fps" "drag fps" "$size"
 declare -A orbit_shader
+# Steps per replay: enough frames that their time stands clear of the spread of start-up
+# times (with 6, L's few frames were within it and f3d's L row came out 7 times too fast).
 for entry in "mannequin $here/assets/mannequin/Karvel.xml 60 590 360" \
-             "M $data/bench_M.xml 20 505 300" "L $data/bench_L.xml 6 505 300"; do
+             "M $data/bench_M.xml 20 505 300" "L $data/bench_L.xml 20 505 300"; do
   read -r label figure steps x y <<<"$entry"
   rest=$(idle_fps "$figure")
   for path in shader fixed; do
@@ -283,7 +303,7 @@ if command -v f3d >/dev/null; then
   }
   printf '%-10s %11s %11s %9s %11s\n' orbit "karvel 4 s." "karvel 0 s." "f3d fps" "f3d/karvel"
   for entry in "mannequin $here/assets/mannequin/mannequin.obj 60" "M $data/bench_M.obj 20" \
-               "L $data/bench_L.obj 6"; do
+               "L $data/bench_L.obj 20"; do
     read -r label obj moves <<<"$entry"
     f3d=$(f3d_fps "$obj" "$moves")
     printf '%-10s %11.1f %11.1f %9.1f %10.2fx\n' "$label" "${orbit_shader[${label}4]}" \

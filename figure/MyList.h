@@ -2,7 +2,9 @@
 // its nodes and never what pointer elements point to; their holder frees those first.
 // Nodes come from blocks that the list allocates itself and frees all at once in Clear: a
 // mesh's million collision triangles or outline edges are then a few dozen allocations,
-// made by whichever thread fills the list.
+// made by whichever thread fills the list. A list of a million records that is walked only
+// forwards (a mesh's collision planes, a part's outline edges) can go without back links: its
+// nodes are a pointer smaller, and Remove walks from the front unless told the node before.
 #pragma once
 
 #include <cstddef>
@@ -10,14 +12,23 @@
 #include <new>
 #include <type_traits>
 
+template <typename T, bool kBackLinks>
+struct MyListNode {
+  T value;
+  MyListNode* next;
+  MyListNode* prev;
+};
+
 template <typename T>
+struct MyListNode<T, false> {
+  T value;
+  MyListNode* next;
+};
+
+template <typename T, bool kBackLinks = true>
 class MyList {
  public:
-  struct Node {
-    T value;
-    Node* next;
-    Node* prev;
-  };
+  using Node = MyListNode<T, kBackLinks>;
 
   MyList() = default;
   MyList(const MyList&) = delete;
@@ -36,25 +47,28 @@ class MyList {
 
   void AddFirst(const T& value) {
     Node* node = NewNode(value, first, nullptr);
-    if (first) {
-      first->prev = node;
-    } else {
-      last = node;
+    if (!first) last = node;
+    if constexpr (kBackLinks) {
+      if (first) first->prev = node;
     }
     first = node;
   }
 
   // The node's place is taken again by a later Add; its memory goes back with the blocks.
-  void Remove(Node* node) {
-    if (node->prev) {
-      node->prev->next = node->next;
+  // Without back links the node before it is found by a walk from the front.
+  void Remove(Node* node) { RemoveAfter(Before(node), node); }
+
+  // Remove for a caller that knows the node before node (null when node is the first).
+  void RemoveAfter(Node* before, Node* node) {
+    if (before) {
+      before->next = node->next;
     } else {
       first = node->next;
     }
     if (node->next) {
-      node->next->prev = node->prev;
+      if constexpr (kBackLinks) node->next->prev = before;
     } else {
-      last = node->prev;
+      last = before;
     }
     node->~Node();
     std::memcpy(static_cast<void*>(node), &freeNodes, sizeof freeNodes);
@@ -136,6 +150,18 @@ class MyList {
     blocks = new (memory) Block{blocks, capacity, 0};
   }
 
+  // The node before node, null for the first.
+  Node* Before(Node* node) const {
+    if constexpr (kBackLinks) {
+      return node->prev;
+    } else {
+      Node* before = nullptr;
+      for (Node* at = first; at != node; at = at->next) before = at;
+      return before;
+    }
+  }
+
+  // A node holding value, linked to next (and back to prev where there are back links).
   Node* NewNode(const T& value, Node* next, Node* prev) {
     Node* node = freeNodes;
     if (node) {
@@ -147,7 +173,12 @@ class MyList {
       }
       node = NodesOf(blocks) + blocks->used++;
     }
-    return new (node) Node{value, next, prev};
+    if constexpr (kBackLinks) {
+      return new (node) Node{value, next, prev};
+    } else {
+      (void)prev;
+      return new (node) Node{value, next};
+    }
   }
 
   Block* blocks = nullptr;     // owned; the newest first, each pointing to the one before

@@ -100,15 +100,18 @@ void OutlineRender::BuildFromIndices(const DynamicMesh* mesh, ProgressLogDialog*
   }
 
   // Live lines by the smaller of their two vertex numbers, each chain listing the other one.
+  // The live entries are also linked in list order, so that a removal knows the node before.
   struct Entry {
-    MyList<MyLine>::Node* node;
+    MyList<MyLine, false>::Node* node;
     uint32_t low, high;
     int32_t next;  // next entry with the same low number
+    int32_t liveBefore, liveAfter;
     bool alive;
   };
   std::vector<Entry> entryList;  // by insertion, so an entry's number is its list order
   const uint32_t triangleCount = mesh->triangleCount;
   entryList.reserve(static_cast<size_t>(triangleCount) * 3 / 2 + 16);
+  int32_t lastLive = -1;
   std::vector<int32_t> chainHead(vertexCount, -1);
   auto lookup = [&](uint32_t c, uint32_t d) {
     const uint32_t low = c < d ? c : d, high = c < d ? d : c;
@@ -129,22 +132,30 @@ void OutlineRender::BuildFromIndices(const DynamicMesh* mesh, ProgressLogDialog*
     }
     const V3D a = va.position, b = vb.position;
     if (found < 0) {
-      lines.Add(MyLine{{a, b}, {va.normal, vb.normal}, {faceNormal, kZero}, (a + b) / 2.0f});
       const uint32_t low = ia < ib ? ia : ib, high = ia < ib ? ib : ia;
-      entryList.push_back(Entry{lines.last, low, high, chainHead[low], true});
-      chainHead[low] = static_cast<int32_t>(entryList.size() - 1);
+      lines.Add(MyLine{{a, b}, {va.normal, vb.normal}, {faceNormal, kZero}, (a + b) / 2.0f});
+      const int32_t added = static_cast<int32_t>(entryList.size());
+      entryList.push_back(Entry{lines.last, low, high, chainHead[low], lastLive, -1, true});
+      if (lastLive >= 0) entryList[lastLive].liveAfter = added;
+      lastLive = added;
+      chainHead[low] = added;
       return;
     }
-    MyList<MyLine>::Node* node = entryList[found].node;
-    if (!AddFace(node->value, a, va.normal, vb.normal, faceNormal)) {
-      entryList[found].alive = false;
-      lines.Remove(node);
+    Entry& entry = entryList[found];
+    if (AddFace(entry.node->value, a, va.normal, vb.normal, faceNormal)) return;
+    entry.alive = false;
+    lines.RemoveAfter(entry.liveBefore >= 0 ? entryList[entry.liveBefore].node : nullptr, entry.node);
+    if (entry.liveBefore >= 0) entryList[entry.liveBefore].liveAfter = entry.liveAfter;
+    if (entry.liveAfter >= 0) {
+      entryList[entry.liveAfter].liveBefore = entry.liveBefore;
+    } else {
+      lastLive = entry.liveBefore;
     }
   };
   // A collision plane's normal is its face's unit normal, made by the same operations from
   // the same corners. Where the plane is zero the face is asked again: a cross product whose
   // length overflows gives a zero plane, but one of signed zeros.
-  const MyList<CollisionPlane>::Node* plane = mesh->collisionTriangles.first;
+  const MyList<CollisionPlane, false>::Node* plane = mesh->collisionTriangles.first;
   for (uint32_t t = 0; t < triangleCount; ++t, plane = plane ? plane->next : nullptr) {
     if (dialog) dialog->SetPosition(static_cast<int32_t>(t > INT32_MAX ? INT32_MAX : t));
     const uint32_t* corner = mesh->indices + 3 * static_cast<size_t>(t);
@@ -198,7 +209,7 @@ void OutlineRender::MakeRoom() {
 void OutlineRender::UpdateByWalk(const float* matrix, const V3D& eye) {
   MakeRoom();
   vertexCount = 0;
-  for (MyList<MyLine>::Node* node = lines.first; node; node = node->next) {
+  for (MyList<MyLine, false>::Node* node = lines.first; node; node = node->next) {
     const MyLine& line = node->value;
     bool drawn = true;
     if (!IsZero(line.faceNormal[1])) {
@@ -222,7 +233,7 @@ void OutlineRender::UpdateByWalk(const float* matrix, const V3D& eye) {
 void OutlineRender::BuildArrays() {
   arrays = Arrays();
   uint32_t place = 0;
-  for (MyList<MyLine>::Node* node = lines.first; node; node = node->next, ++place) {
+  for (MyList<MyLine, false>::Node* node = lines.first; node; node = node->next, ++place) {
     const MyLine& line = node->value;
     if (IsZero(line.faceNormal[1])) {
       arrays.alwaysEnds.push_back(line.vertex[0]);

@@ -57,7 +57,7 @@ class OutlineRender {
   // identity model-view matrix; leaves the vertex array enabled. Needs the GL context current.
   void Draw() const;
 
-  MyList<MyLine> lines;  // the candidate edges, built once
+  MyList<MyLine, false> lines;  // the candidate edges, built once
   int32_t vertexCount = 0;  // end points in vertices: two per drawn edge
   V3D* vertices = nullptr;  // owned; room for two end points per line; null until updated
 

@@ -19,6 +19,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "import/GltfFigure.h"
 #include "mesh/DynamicMesh.h"
+#include "platform/FormattedText.h"
 #include "platform/RegularFile.h"
 #include "view/Box3.h"
 #include "view/Matrix.h"
@@ -40,6 +41,7 @@ const std::vector<KnownElement>& KnownElements() {
       {"groupmember", {"name", "center", "collision"}},
       {"direction", {"x", "y", "z", "X", "Y", "Z"}},
       {"limits", {"x", "y", "z"}},
+      {"keypoint", {"name", "x", "y", "z"}},
   };
   return known;
 }
@@ -107,16 +109,12 @@ class FileChecker {
   }
 
   void Warn(const char* format, ...) {
-    char text[512];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    const std::string text = FormatArguments(format, arguments);
     va_end(arguments);
-    XML_Size line = XML_GetCurrentLineNumber(parser);
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "Warning at line %lu: ",
-                  static_cast<unsigned long>(line));
-    warnings->push_back(std::string(prefix) + text);
+    const XML_Size line = XML_GetCurrentLineNumber(parser);
+    warnings->push_back("Warning at line " + std::to_string(line) + ": " + text);
   }
 
   void OnStart(const char* name, const char** attributes) {

@@ -11,6 +11,7 @@
 #include "mesh/DynamicMesh.h"
 #include "platform/ErrorBox.h"
 #include "platform/ExitCleanup.h"
+#include "platform/FormattedText.h"
 
 namespace {
 // -0 prints as 0: the y of the file becomes a negated z.
@@ -18,12 +19,10 @@ float Tidy(float value) { return value + 0.0f; }
 
 void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Append(std::string& out, const char* format, ...) {
-  char text[256];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  out += FormatArguments(format, args);
   va_end(args);
-  out += text;
 }
 
 void AppendLeafNames(std::string& out, Branch* node, bool flags) {

@@ -22,6 +22,7 @@
 #include "mesh/ObjReader.h"
 #include "platform/ErrorBox.h"
 #include "platform/RegularFile.h"
+#include "platform/WorkerPool.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Matrix.h"
 
@@ -171,7 +172,10 @@ void FigureLoader::TurnToAxes() {
   if (!root || MatrixEqual(turn, identity)) return;
   MeshesOf used;
   root->ForEachLeaf(used);
-  for (DynamicMesh* mesh : used.inOrder) mesh->TransformAll(turn);
+  // Each mesh is turned on its own; a large figure's parts are turned side by side.
+  WorkerPool::Shared().ParallelFor(used.inOrder.size(),
+                                   [&](size_t i) { used.inOrder[i]->TransformAll(turn); });
+  for (NodeKeypoint& point : keypoints) point.local = TransformPoint(turn, point.local);
   // Axes given by direction elements are in the file's frame too.
   std::vector<Branch*> pending = {root};
   while (!pending.empty()) {
@@ -241,6 +245,8 @@ void FigureLoader::OnStart(const char* name, const char** attributes) {
     StartDirection(attributes);
   } else if (Is(name, "limits")) {
     StartLimits(attributes);
+  } else if (Is(name, "keypoint")) {
+    StartKeypoint(attributes);
   } else {
     progress->Log("Error at line %i: unknowd tag \"%s\"!", Line(), name);
   }
@@ -359,6 +365,45 @@ void FigureLoader::StartLimits(const char** attributes) {
   limits[open] = parsed;
 }
 
+void FigureLoader::StartKeypoint(const char** attributes) {
+  if (!open) {
+    progress->Log("Error at line %i: keypoint defined outside a model or a group, dropped!",
+                  Line());
+    return;
+  }
+  NodeKeypoint point;
+  V3D file;
+  std::string error;
+  if (!ParseKeypoint(attributes, &point.name, &file, &error)) {
+    progress->Log("Error at line %i: %s, dropped!", Line(), error.c_str());
+    return;
+  }
+  for (const NodeKeypoint& earlier : keypoints) {
+    if (earlier.name == point.name) {
+      progress->Log("Error at line %i: keypoint \"%s\" named twice, the second dropped!", Line(),
+                    point.name.c_str());
+      return;
+    }
+  }
+  point.node = open;
+  point.local = {file.x, -file.z, file.y};  // the OBJ reader's frame change
+  keypoints.push_back(point);
+}
+
+void FigureLoader::PlaceKeypoints() {
+  std::vector<Branch*> nodes;
+  CollectNodes(root, &nodes);
+  const std::unordered_set<Branch*> live(nodes.begin(), nodes.end());
+  std::vector<NodeKeypoint> placed;
+  for (NodeKeypoint& point : keypoints) {
+    if (!live.count(point.node)) continue;
+    const float* inverse = point.node->GetInverseMatrix();
+    if (inverse) point.local = TransformPoint(inverse, point.local);
+    placed.push_back(point);
+  }
+  keypoints.swap(placed);
+}
+
 void FigureLoader::OnEnd(const char* name) {
   if (skipLevels > 0) {
     --skipLevels;
@@ -407,6 +452,7 @@ void FigureLoader::DiscardAll() {
   for (Branch* node : discarded) delete node;
   discarded.clear();
   limits.clear();
+  keypoints.clear();
   for (MyList<DynamicMesh*>::Node* node = meshes->first; node; node = node->next) {
     if (!claimed.count(node->value)) delete node->value;
   }
@@ -427,6 +473,7 @@ void FigureLoader::ReleaseUnused() {
     if (found != limits.end()) kept.insert(*found);
   }
   limits.swap(kept);
+  PlaceKeypoints();
   for (Branch* node : discarded) delete node;
   discarded.clear();
   for (MyList<DynamicMesh*>::Node* node = meshes->first; node;) {

@@ -10,6 +10,7 @@
 
 #include "figure/MyList.h"
 #include "hierarchy/JointLimits.h"
+#include "hierarchy/Keypoint.h"
 #include "hierarchy/MeshIndex.h"
 #include "view/V3D.h"
 
@@ -45,6 +46,9 @@ class FigureLoader {
   // The limits elements read, by node of the tree Load returned (dropped nodes take theirs
   // with them).
   const std::unordered_map<Branch*, JointLimits>& Limits() const { return limits; }
+  // The keypoint elements read, in file order, each in its node's frame (points of dropped
+  // nodes go with them).
+  const std::vector<NodeKeypoint>& Keypoints() const { return keypoints; }
   // The OBJ files the figure file named, as they were opened.
   const std::vector<std::string>& Sources() const { return sources; }
 
@@ -60,6 +64,9 @@ class FigureLoader {
   void StartGroupMember(const char** attributes);
   void StartDirection(const char** attributes);
   void StartLimits(const char** attributes);
+  void StartKeypoint(const char** attributes);
+  // Once the tree is set up at rest: the key points' world positions into their nodes' frames.
+  void PlaceKeypoints();
   void EndNode(const char* name);
   // The up and front attributes of the first root element.
   void ReadAxes(const char** attributes);
@@ -83,6 +90,8 @@ class FigureLoader {
   std::string folder;  // of the figure file, with its trailing '/'; empty for the working one
   std::unordered_set<const DynamicMesh*> claimed;  // meshes a part owns
   std::unordered_map<Branch*, JointLimits> limits;
+  // While reading and until set-up, `local` holds the point in the (turned) world frame.
+  std::vector<NodeKeypoint> keypoints;
   std::vector<Branch*> discarded;  // dropped or replaced subtrees, freed after loading
   bool axesRead = false;
   V3D up = kAxisY;     // file axes

@@ -1,6 +1,8 @@
 // Node names, lookup by name, and left/right counterparts.
 #include "hierarchy/NodeNames.h"
 
+#include <cstring>
+
 #include "figure/Branch.h"
 #include "figure/Group.h"
 #include "figure/Model.h"
@@ -54,6 +56,12 @@ bool EqualIgnoringAsciiCase(const char* a, const char* b) {
   return *a == *b;
 }
 
+bool EndsWithIgnoringAsciiCase(const std::string& text, const char* ending) {
+  const size_t length = std::strlen(ending);
+  return text.size() >= length &&
+         EqualIgnoringAsciiCase(text.c_str() + text.size() - length, ending);
+}
+
 const char* NodeName(Branch* node) {
   if (!node) return nullptr;
   if (node->kind == Branch::kModel) return static_cast<Model*>(node)->name;
@@ -66,10 +74,16 @@ const char* NodeName(Branch* node) {
 
 std::string PartLabel(Branch* node) {
   if (node && node->kind == Branch::kGroup) {
-    std::string label;
+    // The members past the centre; of those, the colliding ones when there are any (the
+    // others are joint balls or shapes set on the part, such as a nose on a head).
     const MyList<Leaf>& members = static_cast<Group*>(node)->Members();
+    bool anyColliding = false;
+    for (auto* member = members.first; member; member = member->next)
+      anyColliding |= member != members.first && member->value.name && member->value.collision;
+    std::string label;
     for (auto* member = members.first; member; member = member->next) {
       if (member == members.first || !member->value.name) continue;
+      if (anyColliding && !member->value.collision) continue;
       if (!label.empty()) label += '+';
       label += member->value.name;
     }

@@ -10,13 +10,16 @@
 class Branch;
 
 bool EqualIgnoringAsciiCase(const char* a, const char* b);
+// Whether text ends with ending in any ASCII letter case (a file name's extension).
+bool EndsWithIgnoringAsciiCase(const std::string& text, const char* ending);
 // name with ASCII capitals made small: the key under which names are hashed.
 std::string LowerAscii(const char* name);
 // The name of the node's first part; null for a node without parts.
 const char* NodeName(Branch* node);
 // What the user sees of the node: a model's name; for a group the members after its centre
-// (the joint ball), joined by "+", or the centre's name when it has no other. Empty for a
-// node without parts.
+// (the joint ball), joined by "+" (only the colliding ones when any of them collides: the
+// others are shapes set on the part), or the centre's name when it has no other. Empty for
+// a node without parts.
 std::string PartLabel(Branch* node);
 // Every node of the tree under root in pre-order (a node, then its children in list order);
 // nothing for a null root. The end marker is not a node of the tree.

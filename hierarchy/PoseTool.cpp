@@ -2,13 +2,16 @@
 // limits.
 #include "hierarchy/PoseTool.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "figure/Branch.h"
 #include "hierarchy/DragTarget.h"
+#include "hierarchy/FingerCurl.h"
 #include "figure/ContactSet.h"
 #include "hierarchy/Mirror.h"
 #include "hierarchy/PoseFile.h"
+#include "hierarchy/PoseLibrary.h"
 #include "hierarchy/RestTurn.h"
 #include "platform/ErrorBox.h"
 #include "platform/Notice.h"
@@ -293,6 +296,67 @@ bool PoseTool::TurnStep(Branch* node, const float degrees[3], bool collisions) {
   return TryLocal(node, turned, collisions);
 }
 
+bool PoseTool::CanCurl(Branch* node) const { return !CurlChain(node, limits).empty(); }
+
+float PoseTool::CurlFraction(Branch* node) const {
+  const float* restLocal = RestLocal(node);
+  auto found = limits.find(node);
+  if (!restLocal || found == limits.end()) return 0.0f;
+  const float full = FullCurl(found->second);
+  if (full == 0.0f) return 0.0f;
+  float degrees[3];
+  RestTurnOf(node->local, restLocal, degrees);
+  return std::clamp(degrees[CurlAxis(found->second)] / full, 0.0f, 1.0f);
+}
+
+bool PoseTool::CurlStep(Branch* node, float fraction, bool collisions) {
+  const std::vector<Branch*> chain = CurlChain(node, limits);
+  if (chain.empty()) return false;
+  fraction = std::clamp(fraction, 0.0f, 1.0f);
+  DragStep(node);
+  BeginStep();
+  for (Branch* joint : chain) {
+    const float* restLocal = RestLocal(joint);
+    if (!restLocal) continue;
+    // Only the hinge moves: the spread and twist the joint has stay.
+    float degrees[3];
+    RestTurnOf(joint->local, restLocal, degrees);
+    const JointLimits& range = limits.at(joint);
+    degrees[CurlAxis(range)] = fraction * FullCurl(range);
+    float turned[16];
+    LocalWithRestTurn(restLocal, degrees, joint->local, turned);
+    MatrixCopy(turned, joint->local);
+    joint->dirty = true;
+    ClampToLimits(joint);
+  }
+  return SettleOrReport(nullptr, collisions);
+}
+
+bool PoseTool::ApplyPartialPose(const std::string& path, bool collisions) {
+  std::string text, error;
+  std::vector<PoseEntry> entries;
+  std::vector<PoseChange> changes;
+  if (!ReadTextFile(path, &text, &error) || !ParsePose(text, &entries, &error) ||
+      !MatchPose(entries, index, &changes, &error) || !CheckWorldMatrices(nodes, changes, &error)) {
+    ReportError("pose file \"%s\" not read: %s", path.c_str(), error.c_str());
+    return false;
+  }
+  for (PoseChange& change : changes) {
+    if (change.node == root) continue;
+    for (int i = 12; i < 15; ++i) change.after[i] = change.node->local[i];
+  }
+  BeginStep();
+  for (const PoseChange& change : changes) {
+    if (std::memcmp(change.after, change.node->local, sizeof change.after) == 0) continue;
+    MatrixCopy(change.after, change.node->local);
+    change.node->dirty = true;
+  }
+  if (!SettleOrReport(nullptr, collisions)) return false;
+  history.Push(ChangesSince(stepBefore));
+  PrintNotice("pose read from \"%s\"", path.c_str());
+  return true;
+}
+
 bool PoseTool::TryLocal(Branch* node, const float* local, bool collisions) {
   BeginStep();
   // Nothing to do: the world matrices stay as they are, bit for bit.
@@ -300,8 +364,12 @@ bool PoseTool::TryLocal(Branch* node, const float* local, bool collisions) {
   MatrixCopy(local, node->local);
   node->dirty = true;
   ClampToLimits(node);
+  return SettleOrReport(node, collisions);
+}
+
+bool PoseTool::SettleOrReport(Branch* moved, bool collisions) {
   CollisionPair pair;
-  if (SettleStep(node, collisions, &pair)) return true;
+  if (SettleStep(moved, collisions, &pair)) return true;
   PrintCollision(pair);
   return false;
 }
@@ -371,11 +439,15 @@ void PoseTool::Mirror(Branch* selection, bool collisions) {
   if (TryLocal(other, mirrored, collisions)) history.Push(ChangesSince(stepBefore));
 }
 
-bool PoseTool::SavePose(const std::string& path) {
-  std::string error;
+std::string PoseTool::PoseText() const {
   std::vector<std::pair<Branch*, const float*>> pinned;
   for (const Pin& pin : pins.All()) pinned.push_back({pin.node, pin.world});
-  if (!WriteFileAtomically(path, FormatPose(nodes, pinned), &error)) {
+  return FormatPose(nodes, pinned);
+}
+
+bool PoseTool::SavePose(const std::string& path) {
+  std::string error;
+  if (!WriteFileAtomically(path, PoseText(), &error)) {
     ReportError("pose file \"%s\" not written: %s", path.c_str(), error.c_str());
     return false;
   }
@@ -418,3 +490,5 @@ bool PoseTool::MatchPins(const std::vector<PoseEntry>& entries, std::vector<Bran
 }
 
 std::string PoseTool::PosePath() const { return PosePathBeside(figurePath); }
+
+std::string PoseTool::LibraryFolder() const { return PoseLibraryFolderBeside(figurePath); }

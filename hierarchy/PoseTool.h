@@ -50,6 +50,19 @@ class PoseTool {
   // step, so that an edit, from its first step to EndDrag, is one undo step. False when the
   // turn was refused (collisions) or node has no rest pose.
   bool TurnStep(Branch* node, const float degrees[3], bool collisions);
+  // Curling a finger (CTRL+SHIFT drag on its base, see CurlChain): whether node is a finger's
+  // base, how far it is curled (its own x turn as a fraction of the full curl), and one step
+  // of the curl to fraction (clamped to 0..1) for every joint of the chain at once, like a
+  // drag step. False when node cannot curl or the step was refused (collisions).
+  bool CanCurl(Branch* node) const;
+  float CurlFraction(Branch* node) const;
+  bool CurlStep(Branch* node, float fraction, bool collisions);
+  // A pose file that names some nodes only (a hand preset) over the present pose, as one
+  // undo step; the pins stay, and so does where each node's joint sits on its parent (the
+  // file gives the turns: a preset fits a hand of any size). With collisions on it is taken back when it makes parts collide
+  // that did not before. False, with the reason on standard output or error, when it was
+  // not applied.
+  bool ApplyPartialPose(const std::string& path, bool collisions);
 
   // One IK drag step of node with IK on: its pivot goes toward the target that the mouse puts
   // in the camera-facing plane (alongView: nearer or farther), keeping its world orientation;
@@ -65,6 +78,9 @@ class PoseTool {
   void BeginStep();
   bool SettleStep(Branch* moved, bool collisions, CollisionPair* refused,
                   const Branch* tested = nullptr);
+  // SettleStep for an operation of its own (not a drag step): a refusal prints the
+  // collision line at once.
+  bool SettleOrReport(Branch* moved, bool collisions);
   // The contacts carried through a drag go (F2 was pressed: the pose may have changed).
   void ClearContacts();
   // node clamped to its limits when limits are on.
@@ -84,8 +100,12 @@ class PoseTool {
   // (standard error and, interactively, a box) and changes nothing.
   bool SavePose(const std::string& path);
   bool LoadPose(const std::string& path);
-  // "<figure name>.pose" beside the figure file.
+  // "<figure name>.pose" beside the figure file, and the folder of its named poses.
   std::string PosePath() const;
+  const std::string& FigurePath() const { return figurePath; }
+  std::string LibraryFolder() const;
+  // The present pose (and pins) as a pose file's text.
+  std::string PoseText() const;
   // P: pins or unpins node (a line on standard output says which); SHIFT+P: every pin goes.
   void TogglePin(Branch* node);
   void ClearPins();

@@ -42,6 +42,7 @@ XMLHierarchy::XMLHierarchy(const char* path) : tool(path ? path : "") {
   FigureLoader loader(&progress);
   root = loader.Load(path ? path : "", &meshes);
   tool.limits = loader.Limits();
+  keypoints = loader.Keypoints();
   sources = loader.Sources();
   tool.CaptureRestPose(root);
 }
@@ -53,6 +54,14 @@ XMLHierarchy::~XMLHierarchy() {
 }
 
 DynamicMesh* XMLHierarchy::FindMesh(const char* name) { return ::FindMesh(meshes, name); }
+
+std::vector<FigureKeypoint> XMLHierarchy::Keypoints() {
+  if (root) root->UpdateMatrices();
+  std::vector<FigureKeypoint> posed;
+  posed.reserve(keypoints.size());
+  for (const NodeKeypoint& point : keypoints) posed.push_back(PosedKeypoint(point));
+  return posed;
+}
 
 bool XMLHierarchy::ErrorLogged() const { return progress.ErrorLogged(); }
 
@@ -87,6 +96,11 @@ void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& vi
                                                   &refusals)) {
             MoveEnd(mouse, input.ctrlDown);
           }
+        } else if (input.shiftDown && tool.CanCurl(current)) {
+          // CTRL+SHIFT on a finger's base: down the screen curls the whole finger, up opens
+          // it; half the window's height is the full range.
+          const V2D previous = PixelsToNdc(previousX, previousY, clientWidth, clientHeight);
+          tool.CurlStep(current, tool.CurlFraction(current) + (previous.y - mouse.y), collisionsEnabled);
         } else {
           RotateAboutAxis(PixelsToNdc(previousX, previousY, clientWidth, clientHeight), mouse);
         }

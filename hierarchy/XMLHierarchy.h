@@ -10,6 +10,8 @@
 #include "figure/ContactSet.h"
 #include "figure/MyList.h"
 #include "hierarchy/DragRefusals.h"
+#include "hierarchy/HandPresets.h"
+#include "hierarchy/Keypoint.h"
 #include "hierarchy/PoseTool.h"
 #include "hierarchy/Posing.h"
 #include "ui/ProgressLogDialog.h"
@@ -75,6 +77,10 @@ class XMLHierarchy {
   // that did not before. False when it was taken back.
   bool TryPose(Branch* node, const float* world);
 
+  // Every key point of the figure, in file order, where the current pose puts it (brings the
+  // world matrices up to date first).
+  std::vector<FigureKeypoint> Keypoints();
+
   // Whether a line of the loading log begins with "Error".
   bool ErrorLogged() const;
 
@@ -87,6 +93,10 @@ class XMLHierarchy {
   bool SavePose(const std::string& path) { return tool.SavePose(path); }
   bool LoadPose(const std::string& path) { return tool.LoadPose(path); }
   std::string PosePath() const { return tool.PosePath(); }
+  // One of the figure's hand presets (see HandPresets) on the left or right hand.
+  bool ApplyHandPreset(const char* name, bool right) {
+    return tool.ApplyPartialPose(HandPresetPath(tool.FigurePath(), name, right), collisionsEnabled);
+  }
   // A numeric edit of node's turn from its rest pose, one undo step from its first TurnStep to
   // EndTurn (see PoseTool::TurnStep).
   bool TurnStep(Branch* node, const float degrees[3]) {
@@ -105,6 +115,7 @@ class XMLHierarchy {
   // The meshes of the tree, in reading order; the pointers only, the meshes belong to the
   // parts.
   MyList<DynamicMesh*> meshes;
+  std::vector<NodeKeypoint> keypoints;  // in their nodes' frames
   const Camera* camera = nullptr;  // not owned
   int clientWidth = 0;
   int clientHeight = 0;

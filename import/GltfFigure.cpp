@@ -9,6 +9,7 @@
 #include <exception>
 #include <vector>
 
+#include "hierarchy/NodeNames.h"
 #include "import/GltfFigureBuilder.h"
 #include "platform/RegularFile.h"
 #include "ui/ProgressLogDialog.h"
@@ -17,17 +18,6 @@ namespace {
 // Files (the glTF file and its external buffers) larger than this are refused rather than
 // read into memory.
 constexpr size_t kMaxFileBytes = size_t{1} << 31;
-
-bool EndsWithIgnoringCase(const std::string& text, const char* suffix) {
-  const size_t n = std::strlen(suffix);
-  if (text.size() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = text[text.size() - n + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
 
 // File access for external buffers: regular files only (a device or a pipe named by a
 // hostile file would never end), and nothing is ever written.
@@ -75,7 +65,7 @@ void LogLines(ProgressLogDialog* log, const char* prefix, const std::string& tex
 bool IsGltfPath(const char* path) {
   if (!path) return false;
   const std::string text(path);
-  return EndsWithIgnoringCase(text, ".glb") || EndsWithIgnoringCase(text, ".gltf");
+  return EndsWithIgnoringAsciiCase(text, ".glb") || EndsWithIgnoringAsciiCase(text, ".gltf");
 }
 
 Branch* ReadGltfFigure(const char* path, ProgressLogDialog* log) {

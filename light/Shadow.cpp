@@ -162,10 +162,15 @@ void Shadow::BeginDepthPass(const Box3& box) {
     glPolygonOffset(kSlopeOffset, kSlopeOffsetUnits);
     glEnable(GL_POLYGON_OFFSET_FILL);
   }
+  // The map's bottom is the view's top: the light sees the figure mirrored, front faces
+  // turn clockwise, and meshes culling their back faces go by this winding.
+  const bool mirrored = (view.right - view.left) * (view.top - view.bottom) < 0.0f;
+  glFrontFace(mirrored ? GL_CW : GL_CCW);
 }
 
 void Shadow::CopyDepth(int clientWidth, int clientHeight) {
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glFrontFace(GL_CCW);
   if (framebuffer != 0) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   } else if (texture != 0) {
@@ -218,9 +223,10 @@ void Shadow::SetFiltered(bool on) {
   filtered = on;
   if (texture == 0) return;
   glBindTexture(GL_TEXTURE_2D, texture);
-  const GLint filter = on ? GL_LINEAR : GL_NEAREST;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  // Nearest texels either way: a software renderer's linear comparison fetches four texels
+  // per lookup, and the shader's overlapping lookups would fetch most of them twice.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   // Filtered lookups at the map's edge would blend in GL_CLAMP's border (depth 0: shadow).
   const GLint wrap = on ? GL_CLAMP_TO_EDGE : GL_CLAMP;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

@@ -48,10 +48,11 @@ class Shadow {
   void BeginShadowedPass();
   // Texturing and texture-coordinate generation off again.
   void EndShadowedPass();
-  // For a shader's filtered lookups: the texture compares with linear filtering, and the depth
-  // pass pushes sloped surfaces back in proportion to their slope, so that a lookup a texel
-  // away on a surface seen edge-on by the light does not find the surface itself in front.
-  // Off: nearest texels and a constant bias only, as the fixed passes compare.
+  // For a shader's filtered lookups (it weighs nearest texels itself): the map's edge texels
+  // repeat beyond it, and the depth pass pushes sloped surfaces back in proportion to their
+  // slope, so that a lookup a texel away on a surface seen edge-on by the light does not find
+  // the surface itself in front. Off: GL_CLAMP and a constant bias only, as the fixed passes
+  // compare.
   void SetFiltered(bool on);
 
   unsigned int texture = 0;

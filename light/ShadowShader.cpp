@@ -6,6 +6,7 @@
 
 #include "light/Shadow.h"
 #include "platform/GL.h"
+#include "platform/GlslProgram.h"
 
 namespace {
 // The world position is what the fixed path's eye-linear generation sees: meshes load their
@@ -20,8 +21,9 @@ const char* const kVertexShader =
     "  gl_Position = ftransform();\n"
     "}\n";
 
-// Four bilinear comparisons half a texel apart weigh a 3 x 3 texel footprint: shadow edges
-// blend over about a texel and a half instead of stepping from texel to texel.
+// Soft edges: what four bilinear comparisons half a texel apart give, a 3 x 3 texel footprint
+// whose weights per axis are (1 - f, 1, f) / 2, f the lookup's place between texel centres,
+// made of nine nearest comparisons: the overlapping bilinear lookups would fetch sixteen.
 const char* const kFragmentShader =
     "#version 120\n"
     "uniform sampler2DShadow map;\n"
@@ -30,36 +32,23 @@ const char* const kFragmentShader =
     "varying vec4 mapCoord;\n"
     "void main() {\n"
     "  vec3 p = mapCoord.xyz / mapCoord.w;\n"
-    "  float h = 0.5 * texel;\n"
-    "  float lit = shadow2D(map, p + vec3(-h, -h, 0.0)).a + shadow2D(map, p + vec3(h, -h, 0.0)).a\n"
-    "            + shadow2D(map, p + vec3(-h, h, 0.0)).a + shadow2D(map, p + vec3(h, h, 0.0)).a;\n"
+    "  vec2 c = p.xy / texel - 1.0;\n"
+    "  vec2 k = floor(c);\n"
+    "  vec2 f = c - k;\n"
+    "  vec2 first = (k + 0.5) * texel;\n"
+    "  vec3 wx = vec3(1.0 - f.x, 1.0, f.x);\n"
+    "  vec3 wy = vec3(1.0 - f.y, 1.0, f.y);\n"
+    "  float lit = 0.0;\n"
+    "  for (int j = 0; j < 3; ++j) {\n"
+    "    float row = 0.0;\n"
+    "    for (int i = 0; i < 3; ++i) {\n"
+    "      vec2 at = first + vec2(float(i), float(j)) * texel;\n"
+    "      row += wx[i] * shadow2D(map, vec3(at, p.z)).a;\n"
+    "    }\n"
+    "    lit += wy[j] * row;\n"
+    "  }\n"
     "  gl_FragColor = vec4(gl_Color.rgb * mix(grey, 1.0, 0.25 * lit), 1.0);\n"
     "}\n";
-
-bool HasGlsl120() {
-  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  if (!version || std::atoi(version) < 2) return false;
-  const char* glsl = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
-  if (!glsl) return false;
-  int major = 0, minor = 0;
-  if (std::sscanf(glsl, "%d.%d", &major, &minor) != 2) return false;
-  return major > 1 || (major == 1 && minor >= 20);
-}
-
-// The shader, or 0 with the compiler's log on standard error.
-GLuint Compile(GLenum type, const char* source) {
-  GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint compiled = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-  if (compiled == GL_TRUE) return shader;
-  char log[1024] = "";
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  std::fprintf(stderr, "Karvel: the shadow shader does not compile: %s\n", log);
-  glDeleteShader(shader);
-  return 0;
-}
 }  // namespace
 
 ShadowShader::~ShadowShader() {
@@ -74,29 +63,8 @@ bool ShadowShader::Create() {
                          "pipeline\n");
     return false;
   }
-  GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, kFragmentShader) : 0;
-  if (!fragment) {
-    if (vertex) glDeleteShader(vertex);
-    return false;
-  }
-  program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  // The program keeps what it needs; the shaders go once it is linked.
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint linked = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (linked != GL_TRUE) {
-    char log[1024] = "";
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    std::fprintf(stderr, "Karvel: the shadow shader does not link: %s\n", log);
-    glDeleteProgram(program);
-    program = 0;
-    return false;
-  }
+  program = BuildGlslProgram(kVertexShader, kFragmentShader, "shadow shader");
+  if (program == 0) return false;
   planesLocation = glGetUniformLocation(program, "planes");
   greyLocation = glGetUniformLocation(program, "grey");
   mapLocation = glGetUniformLocation(program, "map");

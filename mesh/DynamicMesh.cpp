@@ -56,7 +56,11 @@ class Arena {
 // result is still the first match on the path.
 class SeenCorners {
  public:
-  SeenCorners() : entries_(1024) {}
+  explicit SeenCorners(size_t expectedEntries = 0) : entries_(1024) {
+    size_t size = entries_.size();
+    while (size < 2 * expectedEntries) size *= 2;
+    entries_.resize(size);
+  }
 
   VertexNode* Find(const Vertex& v) const { return entries_[Slot(v)].node; }
   void Add(const Vertex& v, VertexNode* node) {
@@ -299,6 +303,11 @@ void DynamicMesh::AddKeptTriangles(std::vector<Vertex>&& corners) {
 }
 
 void DynamicMesh::MergeCorners() {
+  // Closed surfaces have about half as many vertices as triangles: the tables start at that
+  // size instead of growing to it, rehashing every entry at each step.
+  const size_t expectedVertices = triangleCountPending / 2;
+  creationIndex->grid = PositionGrid(expectedVertices);
+  creationIndex->seen = SeenCorners(expectedVertices);
   creationIndex->nodes.reserve(static_cast<size_t>(triangleCountPending) * 3 / 4);
   for (const std::vector<Vertex>& corners : creationIndex->corners) {
   for (size_t k = 0; k < corners.size(); k += 3) {
@@ -450,6 +459,7 @@ void DynamicMesh::EndCreate() {
   ReleaseCreation();
   DropPlaneArrays();
   buffersStale = true;
+  facing = FacingOfSurface(vertices, vertexCount, indices, triangleCount);
 }
 
 namespace {
@@ -493,10 +503,28 @@ void DynamicMesh::Draw() const {
   glNormalPointer(GL_FLOAT, sizeof(Vertex), normals);
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(matrix);
+  // A software renderer sets up and fills every triangle it is given: the back half of a
+  // closed part costs as much as the front and never shows.
+  // The pass's winding (a mirrored view sets it clockwise) turns again with a mirrored
+  // matrix or an inward surface.
+  const bool cull = drawable && facing != SurfaceFacing::kOpen;
+  GLint passWinding = GL_CCW;
+  if (cull) {
+    glGetIntegerv(GL_FRONT_FACE, &passWinding);
+    const bool turned = (facing == SurfaceFacing::kInward) != (MatrixLinearDeterminant(matrix) < 0.0f);
+    const GLint winding = passWinding == GL_CW ? GL_CW : GL_CCW;
+    glFrontFace(turned ? (winding == GL_CW ? GL_CCW : GL_CW) : winding);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+  }
   if (drawable) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffered ? indexBuffer : 0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * triangleCount), GL_UNSIGNED_INT,
                    buffered ? nullptr : indices);
+  }
+  if (cull) {
+    glDisable(GL_CULL_FACE);
+    glFrontFace(static_cast<GLenum>(passWinding));
   }
   // The outline and the floor point their arrays at client memory, which needs no buffer bound.
   glBindBuffer(GL_ARRAY_BUFFER, 0);

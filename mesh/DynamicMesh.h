@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "figure/MyList.h"
+#include "mesh/ClosedSurface.h"
 #include "mesh/CollisionTriangle.h"
 #include "mesh/Vertex.h"
 #include "view/Box3.h"
 
 // Creation only: one merged corner in the octree, with eight children (one per octant: 1 if
 // x is greater, + 2 if y is greater, + 4 if z is greater than this node's position). Nodes
-// and pending triangles live in blocks that the mesh frees all at once.
-struct VertexNode {
+// and pending triangles live in blocks that the mesh frees all at once. A node starts a cache
+// line: a descent step reads its position and one child, which then share the fewest lines.
+struct alignas(64) VertexNode {
   Vertex vertex;
   VertexNode* children[8] = {};
   VertexNode* parent = nullptr;
@@ -81,7 +83,10 @@ class DynamicMesh {
   // Draws 3 * triangleCount indices (GL_UNSIGNED_INT) with the model-view matrix replaced
   // by matrix; leaves both arrays enabled and no buffer bound. The vertex and index arrays
   // go to GL buffer objects on the first Draw and again after the geometry changes, and are
-  // drawn from there. Needs the GL context current.
+  // drawn from there. A closed surface (facing) is drawn with its back faces culled: front
+  // faces wind as glFrontFace says (a mirrored view sets it), turned round again for an
+  // inward surface or a mirroring matrix; culling and the winding are as before afterwards.
+  // Needs the GL context current.
   void Draw() const;
   // Whether Draw uses buffer objects (on by default) or the client arrays, for tests.
   static void SetDrawFromBuffers(bool on);
@@ -134,10 +139,13 @@ class DynamicMesh {
   VertexNode* vertexTree;  // root of the merging octree; null outside EndCreate
   PendingTriangle* firstPending;  // triangles added while creating, in order
   PendingTriangle* lastPending;
-  MyList<CollisionPlane> collisionTriangles;  // one per triangle, in triangle order
+  MyList<CollisionPlane, false> collisionTriangles;  // one per triangle, in triangle order
   float matrix[16];         // model matrix: stored positions to world
   float inverseMatrix[16];  // as SetMatrix maintains it
   bool built;               // EndCreate has run: the mesh is never created again
+  // Whether the stored triangles form a closed surface and which way round (EndCreate,
+  // TransformAll): nothing but front faces of a closed surface is ever seen from outside.
+  SurfaceFacing facing = SurfaceFacing::kOpen;
 
  private:
   // 3 * count indices must fit the int count that glDrawElements takes.

@@ -42,6 +42,7 @@ void DynamicMesh::TransformAll(const float* transform) {
   DropPlaneArrays();
   buffersStale = true;
   SetCollisionPlanes();
+  facing = FacingAfterTransform(facing, MatrixLinearDeterminant(transform));
 }
 
 void DynamicMesh::SetCollisionPlanes() {

@@ -621,6 +621,9 @@ bool LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
       const size_t read = ReadInPieces(fileno(file), text.get(), size, pool, log);
       checkWhole(read, log);
       if (whole) ParseText(text.get(), size, path, parser, log);
+      // Giving a large text back to the system takes a while: a worker does it beside the
+      // meshes still being built.
+      pool.Submit([done = text.release()] { delete[] done; });
     });
   } else {
     Load(path, size, mesh, meshes, log, madeMesh, [&](ObjParser& parser, ProgressLogDialog* log) {

@@ -2,6 +2,7 @@
 #include "platform/ErrorBox.h"
 
 #include "platform/EventPump.h"
+#include "platform/FormattedText.h"
 #include "platform/MainWindowImGui.h"
 #include "platform/Notice.h"
 
@@ -11,6 +12,8 @@
 #include <cstdio>
 
 namespace {
+// Longer texts are cut: a box or a terminal line of more is no use to read.
+constexpr size_t kErrorTextLimit = 1024;
 bool autoAnswer = false;
 ErrorBoxSink sink;
 InWindowErrorBox inWindow;
@@ -23,31 +26,30 @@ void SetInWindowErrorBox(InWindowErrorBox box) { inWindow = std::move(box); }
 ErrorBoxSink CurrentErrorBoxSink() { return sink; }
 
 int ErrorBox(const char* caption, const char* format, ...) {
-  char text[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  const std::string text = FormatArguments(format, args, kErrorTextLimit);
   va_end(args);
 
   if (sink) {
-    sink(caption, text);
+    sink(caption, text.c_str());
     return 1;
   }
   if (autoAnswer) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fprintf(stderr, "%s: %s\n", caption, text.c_str());
     return 1;
   }
   // A box asked for while an ImGui frame is being built cannot draw frames of its own.
   if (inWindow && MainWindowImGuiActive() && !MainWindowImGuiInFrame()) {
-    inWindow(caption, text);
+    inWindow(caption, text.c_str());
     return 1;
   }
   SDL_Window* owner = SDL_GL_GetCurrentWindow();
   // Before its context exists (or when it cannot be made) the main window still owns the box.
   if (!owner) owner = SDL_GetWindowFromID(MainWindowId());
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner) != 0) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text.c_str(), owner) != 0) {
     // No window system to show it on: the text must not be lost.
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fprintf(stderr, "%s: %s\n", caption, text.c_str());
   }
   // Without a window manager the focus would stay on the vanished box.
   if (owner) SDL_SetWindowInputFocus(owner);
@@ -55,14 +57,13 @@ int ErrorBox(const char* caption, const char* format, ...) {
 }
 
 void ReportError(const char* format, ...) {
-  char text[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  const std::string text = FormatArguments(format, args, kErrorTextLimit);
   va_end(args);
-  std::fprintf(stderr, "Karvel: %s\n", text);
+  std::fprintf(stderr, "Karvel: %s\n", text.c_str());
   std::fflush(stderr);
-  ShowNotice(true, "%s", text);
+  ShowNotice(true, "%s", text.c_str());
   // With --yes the box would only print the same text a second time.
-  if (sink || !autoAnswer) ErrorBox("ERROR", "%s", text);
+  if (sink || !autoAnswer) ErrorBox("ERROR", "%s", text.c_str());
 }

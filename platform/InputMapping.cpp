@@ -37,6 +37,7 @@ void RecordInput(const InputEvent& event, InputState* state) {
         case InputEvent::kKeyR: state->rDown = down; break;
         case InputEvent::kKeyM: state->mDown = down; break;
         case InputEvent::kKeyF12: state->f12Down = down; break;
+        case InputEvent::kKeyF11: state->f11Down = down; break;
         case InputEvent::kKey1: state->key1Down = down; break;
         case InputEvent::kKey3: state->key3Down = down; break;
         case InputEvent::kKey5: state->key5Down = down; break;

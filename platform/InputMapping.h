@@ -20,6 +20,7 @@ struct InputEvent {
     kKeyR,
     kKeyM,
     kKeyF12,
+    kKeyF11,
     kKey1,
     kKey3,
     kKey5,

@@ -52,6 +52,7 @@ InputEvent::Key KeyOf(const SDL_Keysym& keysym) {
     case SDLK_r: return InputEvent::kKeyR;
     case SDLK_m: return InputEvent::kKeyM;
     case SDLK_F12: return InputEvent::kKeyF12;
+    case SDLK_F11: return InputEvent::kKeyF11;
     case SDLK_f:
     case SDLK_HOME: return InputEvent::kKeyFrame;
     case SDLK_i: return InputEvent::kKeyI;

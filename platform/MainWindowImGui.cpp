@@ -40,7 +40,11 @@ bool IsKeyEvent(Uint32 type) {
 bool Covers(float x, float y) {
   ImGuiContext& g = *context;
   for (ImGuiWindow* w : g.Windows) {
-    if (!w->WasActive || w->Hidden || (w->Flags & ImGuiWindowFlags_NoInputs)) continue;
+    // Between frames Active tells whether the last frame drew the window; WasActive tells of
+    // the frame before it, and a panel drawn in one frame only (frames are drawn on demand)
+    // would let a click through to the scene.
+    const bool drawn = g.WithinFrameScope ? w->WasActive : w->Active;
+    if (!drawn || w->Hidden || (w->Flags & ImGuiWindowFlags_NoInputs)) continue;
     // Child windows lie inside their parent; the parent decides.
     if (w->Flags & ImGuiWindowFlags_ChildWindow) continue;
     if (w->Rect().Contains(ImVec2(x, y))) return true;
@@ -129,6 +133,22 @@ bool MainWindowImGuiWantsKeyboard() {
 
 bool MainWindowImGuiCovers(int x, int y) {
   if (!context) return false;
+  return Covers(static_cast<float>(x), static_cast<float>(y));
+}
+
+bool MainWindowImGuiHoldsMouse() {
+  if (!context) return false;
+  MainContext current;
+  return ImGui::IsAnyMouseDown();
+}
+
+bool MainWindowImGuiNeedsFrame() {
+  if (!context) return false;
+  MainContext current;
+  if (context->ActiveId != 0 || ImGui::IsAnyMouseDown()) return true;
+  if (!window || SDL_GetMouseFocus() != window) return false;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
   return Covers(static_cast<float>(x), static_cast<float>(y));
 }
 

@@ -31,6 +31,12 @@ bool MainWindowImGuiWantsKeyboard();
 // Whether the client pixel (x, y) lies on a window ImGui drew in its last frame that takes
 // input.
 bool MainWindowImGuiCovers(int x, int y);
+// Whether ImGui's last frame saw a mouse button down.
+bool MainWindowImGuiHoldsMouse();
+// Whether an event now needs an ImGui frame to take effect: a button held or an item active
+// in ImGui (its release must be seen), or the pointer over one of its windows (a click there
+// acts in the frame that sees it; the hover that the last frame computed may be stale).
+bool MainWindowImGuiNeedsFrame();
 
 // One ImGui frame over what the main window's back buffer holds; Begin makes the main ImGui
 // context current (the loading window keeps its own).

@@ -4,29 +4,31 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/FormattedText.h"
+
 namespace {
+// The status line shows one line; scripts read the same bounded line.
+constexpr size_t kNoticeLimit = 1024;
 NoticeSink sink;
 }  // namespace
 
 void SetNoticeSink(NoticeSink newSink) { sink = std::move(newSink); }
 
 void PrintNotice(const char* format, ...) {
-  char text[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  const std::string text = FormatArguments(format, args, kNoticeLimit);
   va_end(args);
-  std::printf("%s\n", text);
+  std::printf("%s\n", text.c_str());
   std::fflush(stdout);
-  if (sink) sink(text, false);
+  if (sink) sink(text.c_str(), false);
 }
 
 void ShowNotice(bool error, const char* format, ...) {
   if (!sink) return;
-  char text[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  const std::string text = FormatArguments(format, args, kNoticeLimit);
   va_end(args);
-  sink(text, error);
+  sink(text.c_str(), error);
 }

@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
@@ -93,11 +95,96 @@ bool ReadResolvedBackBuffer(int width, int height, std::vector<unsigned char>* p
 }
 }  // namespace
 
-bool WriteBackBufferPng(const char* path, int width, int height) {
-  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
-  if (!ReadResolvedBackBuffer(width, height, &pixels)) {
+void ReadBackBuffer(int width, int height, std::vector<unsigned char>* rgb) {
+  rgb->assign(static_cast<size_t>(width) * height * 3, 0);
+  if (!ReadResolvedBackBuffer(width, height, rgb)) {
     glReadBuffer(GL_BACK);
-    ReadRgb(width, height, &pixels);
+    ReadRgb(width, height, rgb);
   }
+}
+
+bool WriteBackBufferPng(const char* path, int width, int height) {
+  std::vector<unsigned char> pixels;
+  ReadBackBuffer(width, height, &pixels);
   return WritePng(path, width, height, pixels.data(), true);
+}
+
+namespace {
+// libpng reports errors by longjmp: the handlers below leave through it, after a line on
+// standard error.
+void PngError(png_structp png, png_const_charp message) {
+  std::fprintf(stderr, "Karvel: %s\n", message);
+  png_longjmp(png, 1);
+}
+void PngWarning(png_structp, png_const_charp) {}
+}  // namespace
+
+bool WriteGreyPng16(const char* path, int width, int height, const uint16_t* values) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (!file) {
+    std::fprintf(stderr, "Karvel: cannot write \"%s\": %s\n", path, std::strerror(errno));
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  // Big-endian samples, as the format stores them, built before the jump point.
+  std::vector<png_byte> row(static_cast<size_t>(width) * 2);
+  bool ok = png && info;
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 16,
+                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+      const uint16_t* in = values + static_cast<size_t>(y) * width;
+      for (int x = 0; x < width; ++x) {
+        row[2 * x] = static_cast<png_byte>(in[x] >> 8);
+        row[2 * x + 1] = static_cast<png_byte>(in[x] & 0xFF);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+  } else {
+    ok = false;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  if (std::fclose(file) != 0) ok = false;
+  if (!ok) std::fprintf(stderr, "Karvel: cannot write \"%s\"\n", path);
+  return ok;
+}
+
+bool ReadGreyPng16(const char* path, int* width, int* height, std::vector<uint16_t>* values) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row;
+  bool ok = png && info;
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_info(png, info);
+    const int w = static_cast<int>(png_get_image_width(png, info));
+    const int h = static_cast<int>(png_get_image_height(png, info));
+    ok = png_get_bit_depth(png, info) == 16 && png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY &&
+         png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+    if (ok) {
+      row.resize(static_cast<size_t>(w) * 2);
+      values->resize(static_cast<size_t>(w) * h);
+      for (int y = 0; y < h; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        for (int x = 0; x < w; ++x) {
+          (*values)[static_cast<size_t>(y) * w + x] =
+              static_cast<uint16_t>(row[2 * x] << 8 | row[2 * x + 1]);
+        }
+      }
+      *width = w;
+      *height = h;
+    }
+  } else {
+    ok = false;
+  }
+  png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+  std::fclose(file);
+  return ok;
 }

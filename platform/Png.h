@@ -1,6 +1,8 @@
-// PNG files of 8-bit RGB images (libpng), and the client area read back for --screenshot.
+// PNG files of 8-bit RGB images and 16-bit grey ones (libpng), and the client area read back
+// for --screenshot.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 // rgb holds height rows of width RGB pixels; bottomUp says the first row in memory is the
@@ -8,6 +10,15 @@
 bool WritePng(const char* path, int width, int height, const unsigned char* rgb, bool bottomUp);
 // Reads any PNG as RGB, top row first. False, with a line on standard error, on failure.
 bool ReadPng(const char* path, int* width, int* height, std::vector<unsigned char>* rgb);
+// A 16-bit grey PNG of height rows of width values, top row first (the simplified interface
+// would treat 16 bits as linear light and add a gamma chunk: the values go in as they are).
+// False, with a line on standard error, when writing fails.
+bool WriteGreyPng16(const char* path, int width, int height, const uint16_t* values);
+// Reads a 16-bit grey PNG as written above; false for any other kind or on failure.
+bool ReadGreyPng16(const char* path, int* width, int* height, std::vector<uint16_t>* values);
+// The back buffer of the current context as RGB rows, the bottom one first (multisampled
+// buffers resolved first).
+void ReadBackBuffer(int width, int height, std::vector<unsigned char>* rgb);
 // Writes the back buffer of the current context (width x height from the lower left corner).
 // Call it after drawing and before the swap, when the back buffer still holds the frame.
 bool WriteBackBufferPng(const char* path, int width, int height);

@@ -29,11 +29,21 @@ void ReportNoDisplay(const char* detail) {
 }
 }  // namespace
 
-bool InitVideo() {
+bool InitVideo(bool windowless) {
   // A test must be able to stop a hung program with SIGTERM, also while a message box runs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const char* requested = std::getenv("SDL_VIDEODRIVER");
   bool explicitDriver = requested && *requested;
+  // A run that shows no window takes the offscreen driver unless told otherwise, with or
+  // without a display; where that driver cannot start, the usual one is tried.
+  if (windowless && !explicitDriver) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+      offscreen = true;
+      return true;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (explicitDriver) {
       std::fprintf(stderr, "Karvel: cannot start the video driver \"%s\": %s\n", requested,

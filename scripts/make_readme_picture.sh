@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Rewrites the README's pictures, the program's own screenshots at 1024x768 (a 1280x1024
-# virtual screen) after 30 frames: docs/mannequin.png, the bundled mannequin, and
+# virtual screen) after 30 frames: docs/mannequin.png, the bundled mannequin; docs/hands.png,
+# the mannequin with its left hand in the fist preset and the right one pointing
+# (docs/fist-and-point.pose), seen a little from its right (docs/hands.rec); and
 # docs/gltf-arm.png, the rigged glTF test arm with its elbow bent by docs/gltf-arm.pose.
 # Usage: scripts/make_readme_picture.sh [OUTPUT_FOLDER]
 set -euo pipefail
@@ -15,5 +17,7 @@ shoot() {
     --screenshot "$@" >/dev/null
 }
 shoot "$output/mannequin.png" "$source_dir/assets/mannequin/Karvel.xml"
+shoot "$output/hands.png" --pose "$source_dir/docs/fist-and-point.pose" --play "$source_dir/docs/hands.rec" \
+  "$source_dir/assets/mannequin/Karvel.xml"
 shoot "$output/gltf-arm.png" --pose "$source_dir/docs/gltf-arm.pose" "$source_dir/assets/arm/arm.glb"
-echo "wrote $output/mannequin.png and $output/gltf-arm.png"
+echo "wrote $output/mannequin.png, $output/hands.png and $output/gltf-arm.png"

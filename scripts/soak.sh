@@ -20,6 +20,6 @@ fi
 work="$build/soak"
 mkdir -p "$work"
 python3 "$here/tests/e2e/lib/soak_recording.py" "$steps" "$work/soak.rec"
-xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$here/tests/e2e/lib/soak_run.py" \
+bash "$here/tests/e2e/lib/with_xvfb.sh" python3 "$here/tests/e2e/lib/soak_run.py" \
   "$build/karvel" "$here/assets/mannequin/Karvel.xml" "$work/soak.rec" "$work" \
   "$build/libkarvel_heap_probe.so" | tee "$work/soak.log"

@@ -1,13 +1,20 @@
-// Writes the bundled mannequin (mannequin.obj and Karvel.xml) into the folder given.
+// Writes the bundled mannequin (mannequin.obj and Karvel.xml) into the folder given;
+// --without-hands writes the 17-node mannequin it was before it had hands.
 #include <cstdio>
 #include <cstring>
 
 #include "tools/lib/Mannequin.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
-    std::fprintf(argc == 2 ? stdout : stderr, "usage: make_mannequin OUTPUT_FOLDER\n");
+  MannequinOptions options;
+  int first = 1;
+  if (argc == 3 && std::strcmp(argv[1], "--without-hands") == 0) {
+    options.hands = false;
+    first = 2;
+  }
+  if (argc != first + 1 || std::strcmp(argv[first], "--help") == 0) {
+    std::fprintf(argc == 2 ? stdout : stderr, "usage: make_mannequin [--without-hands] OUTPUT_FOLDER\n");
     return argc == 2 ? 0 : 2;
   }
-  return WriteMannequin(argv[1]) ? 0 : 1;
+  return WriteMannequin(argv[first], options) ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
+#include "platform/FormattedText.h"
 #include "platform/ToolWindow.h"
 
 namespace {
@@ -72,15 +73,14 @@ bool ProgressLogDialog::IsOpen() const { return printing || window != nullptr; }
 
 void ProgressLogDialog::Log(const char* format, ...) {
   if (!IsOpen()) return;
-  char text[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  const std::string text = FormatArguments(format, args, kLineLimit);
   va_end(args);
-  lines.emplace_back(text);
+  lines.push_back(text);
   scrollToEnd = true;
   if (printing && answerForUser) {
-    std::printf("%s\n", text);
+    std::printf("%s\n", text.c_str());
     std::fflush(stdout);
   }
 }

@@ -19,7 +19,9 @@ class ProgressLogDialog {
   // open. Without a current GL context (no main window, as with --info) no window opens: the
   // dialog then only records, and prints its lines when answering for the user.
   void Open(const char* title);
-  // Appends one printf-style line (bounded to 1024 characters).
+  // A log line holds at most this many bytes with its end (longer ones are cut).
+  static constexpr size_t kLineLimit = 1024;
+  // Appends one printf-style line (bounded by kLineLimit).
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void SetRange(int32_t low, int32_t high);
   // Sets the bar and keeps the windows responsive: pending events are handled at most every

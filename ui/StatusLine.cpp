@@ -12,15 +12,21 @@ StatusLine::StatusLine() {
 StatusLine::~StatusLine() { SetNoticeSink(nullptr); }
 
 void StatusLine::Post(const char* text, bool isError) {
-  message = text ? text : "";
+  const std::string posted = text ? text : "";
+  // The same message again (a drag refused step after step) only starts its time again: the
+  // line looks the same, so no frame is needed for it.
+  if (!MessageShown() || posted != message || isError != error) redraw = true;
+  message = posted;
   error = isError;
   stepsLeft = kMessageSteps;
-  redraw = true;
 }
 
-void StatusLine::Step() {
-  if (stepsLeft <= 0) return;
-  if (--stepsLeft == 0) redraw = true;
+void StatusLine::Step() { Skip(1); }
+
+void StatusLine::Skip(int steps) {
+  if (stepsLeft <= 0 || steps <= 0) return;
+  stepsLeft = steps >= stepsLeft ? 0 : stepsLeft - steps;
+  if (stepsLeft == 0) redraw = true;
 }
 
 bool StatusLine::TakeRedrawRequest() {

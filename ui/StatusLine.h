@@ -37,7 +37,12 @@ class StatusLine {
   void Post(const char* text, bool error);
   // Once per update step: ages the message.
   void Step();
+  // Ages the message by steps at once: the steps of time the loop let pass without running
+  // them (a rest, a slow frame), so that interactively a message stays its time on the clock.
+  void Skip(int steps);
   bool MessageShown() const { return stepsLeft > 0; }
+  // Steps until the shown message goes; -1 when none is shown.
+  int StepsLeft() const { return stepsLeft > 0 ? stepsLeft : -1; }
   const std::string& Message() const { return message; }
   bool MessageIsError() const { return error; }
   // True once after the picture of the line changed (a message came or went): a frame must

@@ -25,6 +25,15 @@ bool RowButton(const char* label, int columns) {
   return ImGui::Button(label, ImVec2(width, 0));
 }
 
+// The next checkbox goes on the same row when its label fits there, else on a row of its own.
+void SameLineIfFits(const char* nextLabel) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float width = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
+                      ImGui::CalcTextSize(nextLabel, nullptr, true).x;
+  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+  if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
+}
+
 bool Contains(Branch* node, Branch* wanted) {
   for (Branch* at = wanted; at; at = at->parent) {
     if (at == node) return true;
@@ -153,9 +162,9 @@ bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
       }
       changed |= ImGui::Checkbox("Collisions (F2)", &figure->collisionsEnabled);
       PoseTool& tool = figure->tool;
-      ImGui::SameLine();
+      SameLineIfFits("IK (I)");
       changed |= ImGui::Checkbox("IK (I)", &tool.ikEnabled);
-      ImGui::SameLine();
+      SameLineIfFits("Limits (J)");
       changed |= ImGui::Checkbox("Limits (J)", &tool.limitsEnabled);
       if (selected) {
         bool pinned = tool.pins.Has(selected);
@@ -173,6 +182,7 @@ bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
       }
     }
   }
+  if (scene.poses) changed |= poses.Draw(*scene.poses);
   Camera* camera = scene.camera;
   if (camera && ImGui::CollapsingHeader("View", ImGuiTreeNodeFlags_DefaultOpen)) {
     struct View {
@@ -197,6 +207,10 @@ bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
     ImGui::SameLine();
     if (RowButton("Frame", 1) && scene.frame) {
       scene.frame();
+      changed = true;
+    }
+    if (scene.exportPose && RowButton("Export pose (F11)", 1)) {
+      scene.exportPose();
       changed = true;
     }
     const float focal = FocalLengthOf(camera->fov);
@@ -241,6 +255,8 @@ bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
     changed |= ImGui::SliderFloat("Intensity", &light->intensity, 0.0f, 1.0f, "%.2f",
                                   ImGuiSliderFlags_AlwaysClamp);
   }
+  // Last, so that the sections above stay where they were for figures without hands.
+  changed |= hands.Draw(figure);
   ImGui::End();
   return changed;
 }

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "ui/HandPresetsPanel.h"
+#include "ui/PoseLibraryPanel.h"
+
 class Branch;
 class Camera;
 class LightManager;
@@ -27,6 +30,10 @@ struct ToolPanelScene {
   // The picture behind or in front of the figure, and how to load one.
   ReferenceImage* reference = nullptr;
   std::function<void(const std::string& path)> loadReference;
+  // Writes the pose export (as F11) at the next frame.
+  std::function<void()> exportPose;
+  // The figure's named poses.
+  PoseLibraryScene* poses = nullptr;
 };
 
 class ToolPanel {
@@ -42,6 +49,8 @@ class ToolPanel {
   bool visible = false;
   // The lens last chosen with the panel's buttons; 0 until one is.
   float chosenLens = 0.0f;
+  PoseLibraryPanel poses;
+  HandPresetsPanel hands;
 
  private:
   void DrawTree(XMLHierarchy* figure, Branch* node);

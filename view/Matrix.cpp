@@ -43,6 +43,13 @@ V3D TransformDirection(const float* m, V3D d) {
 
 bool MatrixEqual(const float* a, const float* b) { return std::memcmp(a, b, 16 * sizeof(float)) == 0; }
 
+float MatrixLinearDeterminant(const float* m) {
+  const V3D x{m[0], m[1], m[2]};
+  const V3D y{m[4], m[5], m[6]};
+  const V3D z{m[8], m[9], m[10]};
+  return Dot(x, Cross(y, z));
+}
+
 bool MatrixAffineInverse(const float* m, float* out) {
   // a[r][c] = m[4c + r]; cofactor C[i][j] of the 3x3 linear part.
   auto a = [m](int r, int c) { return m[4 * c + r]; };

@@ -12,6 +12,8 @@ void MatrixMultiply(const float* a, const float* b, float* out);
 V3D TransformPoint(const float* m, V3D p);
 V3D TransformDirection(const float* m, V3D d);
 bool MatrixEqual(const float* a, const float* b);
+// Determinant of the linear part (upper-left 3x3): negative for a mirroring.
+float MatrixLinearDeterminant(const float* m);
 // Affine inverse by cofactors of the linear part A (upper-left 3x3): linear part A^-1,
 // translation -A^-1 * t, bottom row 0, 0, 0, 1. When |det A| < 0.001 the matrix counts as
 // singular: returns false and leaves out untouched. out may alias m.

@@ -7,6 +7,7 @@
 
 #include "platform/GL.h"
 #include "platform/RegularFile.h"
+#include "view/Texture.h"
 
 namespace {
 // A JPEG of the largest side is far below this; the limit keeps a stray huge file out.
@@ -62,16 +63,7 @@ bool ReferenceImage::Load(const std::string& file, std::string* error) {
     *error = std::string("the picture cannot be decoded (") + stbi_failure_reason() + ")";
     return false;
   }
-  GLuint made = 0;
-  glGenTextures(1, &made);
-  glBindTexture(GL_TEXTURE_2D, made);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  const GLuint made = MakePictureTexture(w, h, true, pixels);
   stbi_image_free(pixels);
   Clear();
   texture = made;

@@ -20,7 +20,9 @@ struct DemandCase {
   int steps;      // update steps the turn ran
   bool changed;   // the steps changed what the picture shows
   bool draws;
-  int waitMs;     // kIdleWaitMs or kNextStep
+  int waitMs;     // kIdleWaitMs, kNextStep or milliseconds (within one)
+  bool interfaceChanged = false;  // a status message came or went, the panel was used
+  int dueSteps = -1;              // the shown message fades after this many steps
 };
 }  // namespace
 
@@ -36,6 +38,15 @@ TEST(FrameDemand, DrawsOnlyWhenThePictureChanges) {
       {"the window is exposed", false, true, 0, false, true, kIdleWaitMs},
       {"exposed while an event waits for its step", true, true, 0, false, true, kNextStep},
       {"exposed and changed", true, true, 1, true, true, kNextStep},
+      {"a message appears", false, false, 1, false, true, kIdleWaitMs, true, 240},
+      {"a message shown, nothing else", false, false, 1, false, false, 491, false, 30},
+      {"a message shown, a pointer move", true, false, 1, false, false, 491, false, 30},
+      {"a message fading at the next step", false, false, 0, false, false, 7, false, 1},
+      {"a message shown while an event waits", true, false, 0, false, false, kNextStep, false,
+       30},
+      {"the message fades", false, false, 1, false, true, kIdleWaitMs, true, -1},
+      {"the message fades during a drag", true, false, 1, true, true, kNextStep, true, -1},
+      {"a refused drag posts a message", true, false, 1, false, true, kIdleWaitMs, true, 240},
   };
   for (const DemandCase& row : cases) {
     SCOPED_TRACE(row.name);
@@ -44,10 +55,12 @@ TEST(FrameDemand, DrawsOnlyWhenThePictureChanges) {
     ASSERT_EQ(demand.TakeFrame(1, kRest), false);
     if (row.event) demand.EventArrived();
     if (row.exposed) demand.Expose();
+    if (row.interfaceChanged) demand.InterfaceChanged();
     EXPECT_EQ(demand.TakeFrame(row.steps, row.changed ? kMoved : kRest), row.draws);
+    demand.ChangeDueInSteps(row.dueSteps);
     const float accumulated = 0.01f;
     const int wait = row.waitMs == kNextStep ? 7 : row.waitMs;  // 6.67 ms up to the step
-    EXPECT_EQ(demand.WaitMs(accumulated), wait);
+    EXPECT_NEAR(demand.WaitMs(accumulated), wait, 1);
   }
 }
 
@@ -83,4 +96,17 @@ TEST(FrameDemand, ARepaintRequestIsServedOnce) {
   demand.Expose();
   EXPECT_TRUE(demand.TakeFrame(1, kRest));
   EXPECT_FALSE(demand.TakeFrame(1, kRest));
+}
+
+// A quick click on the panel: its press and release came before the frame that saw the press,
+// so the release acts only in a frame after it, which no event will ask for.
+TEST(FrameDemand, AButtonHeldByTheInterfaceDrawsTheNextTurnSoon) {
+  FrameDemand demand;
+  ASSERT_TRUE(demand.TakeFrame(1, kRest));
+  demand.InterfaceHoldsMouse();
+  EXPECT_NEAR(demand.WaitMs(0.01f), 7, 1);  // up to the next step, not an idle second
+  EXPECT_TRUE(demand.TakeFrame(0, kRest));
+  // Once a step has run and nothing holds the button any more, the loop rests again.
+  EXPECT_FALSE(demand.TakeFrame(1, kRest));
+  EXPECT_EQ(demand.WaitMs(0.01f), kIdleWaitMs);
 }

@@ -189,3 +189,44 @@ TEST(FrameTimer, ReplayTurnsRunOneUpdatePerFrameWhateverTheTime) {
   EXPECT_TRUE(ending.draw);
   EXPECT_EQ(input.wheel, 1);
 }
+
+// Time the timer drops is reported in whole steps, so that what counts its life in steps (a
+// message on the status line) can still follow the clock across rests and slow frames.
+TEST(FrameTimer, DroppedAndRunStepsTogetherFollowTheClock) {
+  const std::vector<float> patterns[] = {
+      {1.0f},                             // rests of a second, one after another
+      {4.0f, 0.001f, 0.001f},             // a long rest, then quick turns
+      {0.5f, 0.5f, kNormal, 0.2f},        // slow frames with a fast one between
+      {0.06f, 0.02f, 0.3f, 0.0f, 0.017f}, // a mix around kMaxLag
+  };
+  for (const std::vector<float>& pattern : patterns) {
+    SCOPED_TRACE(pattern[0]);
+    FrameTimer timer;
+    InputState input;
+    double elapsed = 0.0;
+    int accounted = 0;
+    int dropped = 0;
+    for (int turn = 0; turn < 200; ++turn) {
+      const float dt = pattern[turn % pattern.size()];
+      elapsed += dt;
+      IdleTurnResult result = timer.IdleTurn(dt, true, [] { return true; }, &input);
+      EXPECT_GE(result.droppedSteps, 0);
+      accounted += result.updates + result.droppedSteps;
+      dropped += result.droppedSteps;
+    }
+    const double steps = elapsed / kFrameStep;
+    EXPECT_GT(dropped, 0);
+    // Within what is left in the accumulator and in the last drop's part of a step (float
+    // sums over 200 turns aside).
+    EXPECT_LE(accounted, steps + 0.5);
+    EXPECT_GE(accounted, steps - 2.5);
+  }
+}
+
+TEST(FrameTimer, NothingIsDroppedWhileTurnsKeepUp) {
+  FrameTimer timer;
+  InputState input;
+  for (int turn = 0; turn < 300; ++turn) {
+    EXPECT_EQ(timer.IdleTurn(kNormal, true, [] { return true; }, &input).droppedSteps, 0);
+  }
+}

@@ -113,7 +113,7 @@ TEST(Options, ParsesReference) {
 TEST(Options, HelpListsThePosingKeys) {
   std::string usage = UsageText();
   for (const char* key : {"CTRL+Z", "CTRL+Y", "CTRL+SHIFT+Z", "CTRL+S", "CTRL+L", "SHIFT+R",
-                          "  M ", "1, 3, 7", "  5 ", "F12", "--pose FILE", "Tab", "--reference FILE"}) {
+                          "  M ", "1, 3, 7", "  5 ", "F11", "F12", "--pose FILE", "Tab", "--reference FILE"}) {
     EXPECT_NE(usage.find(key), std::string::npos) << key;
   }
 }
@@ -122,7 +122,8 @@ TEST(Options, HelpListsOnlyWorkingOptions) {
   std::string usage = UsageText();
   for (const char* option :
        {"--yes", "--frames N", "--screenshot FILE", "--info", "--record FILE", "--play FILE",
-        "--print-pose", "--samples N", "--fixed-pipeline", "--help", "--version"}) {
+        "--print-pose", "--samples N", "--fixed-pipeline", "--export DIR", "--size WxH", "--help",
+        "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
@@ -159,5 +160,48 @@ TEST(Options, ParsesSamplesAndFixedPipeline) {
     }
     EXPECT_EQ(options.samples, row.samples);
     EXPECT_EQ(options.fixedPipeline, row.fixed);
+  }
+}
+
+TEST(Options, ParsesExportAndSize) {
+  struct Row {
+    const char* name;
+    std::vector<const char*> args;
+    CommandLineAction action;
+    const char* exportDir;
+    int width, height;
+    const char* errorNames;  // the option the error names
+  };
+  using A = CommandLineAction;
+  const Row rows[] = {
+      {"export into a folder", {"--export", "out"}, A::kRun, "out", 0, 0, ""},
+      {"with a size", {"--size", "640x480", "--export", "a/b"}, A::kRun, "a/b", 640, 480, ""},
+      {"capital X, the largest side", {"--size", "8192X1"}, A::kRun, "", 8192, 1, ""},
+      {"no folder", {"--export"}, A::kError, "", 0, 0, "--export"},
+      {"empty folder", {"--export", ""}, A::kError, "", 0, 0, "--export"},
+      {"no size", {"--size"}, A::kError, "", 0, 0, "--size"},
+      {"one side", {"--size", "640"}, A::kError, "", 0, 0, "--size"},
+      {"zero", {"--size", "0x480"}, A::kError, "", 0, 0, "--size"},
+      {"too large", {"--size", "8193x100"}, A::kError, "", 0, 0, "--size"},
+      {"huge", {"--size", "99999999999x1"}, A::kError, "", 0, 0, "--size"},
+      {"signs and spaces", {"--size", "+640x 480"}, A::kError, "", 0, 0, "--size"},
+      {"trailing text", {"--size", "640x480px"}, A::kError, "", 0, 0, "--size"},
+      {"every pose", {"--every-pose", "--export", "out"}, A::kRun, "out", 0, 0, ""},
+      {"every pose needs an export", {"--every-pose"}, A::kError, "", 0, 0, "--export"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Options options;
+    std::string error;
+    EXPECT_EQ(Parse(row.args, &options, &error), row.action);
+    if (row.action == A::kError) {
+      EXPECT_NE(error.find(row.errorNames), std::string::npos) << error;
+      continue;
+    }
+    EXPECT_EQ(options.exportDir, row.exportDir);
+    EXPECT_EQ(options.exportWidth, row.width);
+    EXPECT_EQ(options.exportHeight, row.height);
+    // An export shows no boxes: it answers for the user.
+    EXPECT_EQ(options.yes, !options.exportDir.empty());
   }
 }

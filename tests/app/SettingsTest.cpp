@@ -50,12 +50,13 @@ TEST(Settings, AFileGivesItsValues) {
   std::string error;
   ASSERT_TRUE(ParseSettings(
       "# comment\n[karvel]\nversion = 1\npanel=1\nlens=85\nclose_loading_window=1\n"
-      "recent=/a/b.xml\nrecent=/c d/e=f.xml\nfuture_key=whatever\n",
+      "recent=/a/b.xml\nrecent=/c d/e=f.xml\nfuture_key=whatever\nsamples=0\n",
       &settings, &error))
       << error;
   EXPECT_TRUE(settings.panelShown);
   EXPECT_EQ(settings.lens, 85.0f);
   EXPECT_TRUE(settings.closeLoadingWindow);
+  EXPECT_EQ(settings.samples, 0) << "0 is a limit (none), not the default";
   ASSERT_EQ(settings.recentFigures.size(), 2u);
   EXPECT_EQ(settings.recentFigures[1], "/c d/e=f.xml") << "the value runs to the end of line";
 }
@@ -78,6 +79,12 @@ TEST(Settings, BrokenFilesAreRefusedWithTheirLine) {
       {"lens not a number", "[karvel]\nversion=1\nlens=35mm\n",
        "line 3: lens must be a focal length in mm"},
       {"no version", "[karvel]\npanel=1\n", "no version line"},
+      {"odd sample count", "[karvel]\nversion=1\nsamples=3\n",
+       "line 3: samples must be 0, 2, 4, 8 or 16"},
+      {"sample count with text", "[karvel]\nversion=1\nsamples=4x\n",
+       "line 3: samples must be 0, 2, 4, 8 or 16"},
+      {"sample count missing", "[karvel]\nversion=1\nsamples=\n",
+       "line 3: samples must be 0, 2, 4, 8 or 16"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -105,6 +112,23 @@ TEST(Settings, MissingEmptyAndGarbageFilesGiveTheDefaultsAndOneLine) {
     EXPECT_EQ(settings, Settings());
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find(path), std::string::npos) << said;
+    // Read before the window exists, the file says nothing: the later reading says it.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadSettings(path, true), Settings());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+}
+
+// The default tries are not written down as a limit, and a user's limit stays in the file.
+TEST(Settings, TheSampleLimitIsWrittenOnlyWhenSet) {
+  Settings settings;
+  EXPECT_EQ(FormatSettings(settings).find("samples"), std::string::npos);
+  for (int samples : {0, 16}) {
+    settings.samples = samples;
+    Settings read;
+    std::string error;
+    ASSERT_TRUE(ParseSettings(FormatSettings(settings), &read, &error)) << error;
+    EXPECT_EQ(read.samples, samples);
   }
 }
 
@@ -112,6 +136,7 @@ TEST(Settings, WhatIsWrittenReadsBack) {
   Settings settings;
   settings.panelShown = true;
   settings.lens = 50.0f;
+  settings.samples = 2;
   for (int i = 0; i < 7; ++i) settings.AddRecentFigure("/figures/" + std::to_string(i) + ".xml");
   // Opening one again moves it to the front instead of repeating it.
   settings.AddRecentFigure("/figures/4.xml");

@@ -72,7 +72,7 @@ function(karvel_e2e_row name)
   endif()
   set(patterns ${ROW_OUTPUT})
   add_test(NAME e2e.${name}
-    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/lib/row.sh
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/lib/with_xvfb.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/lib/row.sh
             ${name} ${figure} ${options} ${recording} ${reference} ${threshold} ${pose}
             ${patterns})
   if(ROW_FAILS)
@@ -85,7 +85,21 @@ function(karvel_e2e_row name)
 endfunction()
 
 set(F tests/e2e/figures)
-set(ARM changed:elbow_ball_l,wrist_ball_l)  # the left forearm and the hand below it
+# The nodes of a hand's fingers by first part ("middle_1_ball_l,..."), for the pose checks:
+# what turns the arm moves them too.
+function(karvel_finger_nodes side out)
+  set(nodes)
+  foreach(finger middle index ring pinky thumb)
+    foreach(segment 1 2 3)
+      list(APPEND nodes ${finger}_${segment}_ball_${side})
+    endforeach()
+  endforeach()
+  list(JOIN nodes "," nodes)
+  set(${out} ${nodes} PARENT_SCOPE)
+endfunction()
+karvel_finger_nodes(l FINGERS_L)
+karvel_finger_nodes(r FINGERS_R)
+set(ARM changed:elbow_ball_l,wrist_ball_l,${FINGERS_L})  # the left forearm and the hand below it
 set(COLLISION "^collisione del \"forearm_l\" con il \"chest\"$")
 set(CLEAN "!^Error")
 # Each recording's first comment says what it does; the comment above a row says what is
@@ -158,7 +172,7 @@ karvel_e2e_row(reset_after_drag REFERENCE click_selects.png OUTPUT ${CLEAN} POSE
 karvel_e2e_row(reset_all REFERENCE start_up.png OUTPUT ${CLEAN} POSE same)
 # M after the drag: the right forearm (and its hand) take the mirrored turn.
 karvel_e2e_row(mirror_forearm OUTPUT ${CLEAN}
-  POSE changed:elbow_ball_l,wrist_ball_l,elbow_ball_r,wrist_ball_r)
+  POSE changed:elbow_ball_l,wrist_ball_l,${FINGERS_L},elbow_ball_r,wrist_ball_r,${FINGERS_R})
 # The view keys: 3 and 7 look from the right and from above; 1 after an orbit is the first
 # view again (1 stands on the +x axis, the first view 0.05 degree beside it: 0.00015 of the
 # pixels differ); 5 switches to the orthographic view, in which a click still selects the
@@ -182,12 +196,13 @@ karvel_e2e_row(zoom_bounds_frame REFERENCE start_up.png POSE same)
 # space the hand's pivot and orientation change as its parents turn); the replay gives the
 # same printed pose every time.
 karvel_e2e_row(ik_drag_hand OUTPUT "^IK on  limits on  pins 0$" ${CLEAN}
-  POSE changed:shoulder_ball_l,elbow_ball_l,wrist_ball_l)
+  POSE changed:shoulder_ball_l,elbow_ball_l,wrist_ball_l,${FINGERS_L})
 # Both feet pinned, IK on, the pelvis dragged down: the figure sinks, the knees bend forward
 # (their pivots 2.8 in front of the hips) and the ankles' pivots stay on their pins (the
 # rest pose's 0 +-1 0.95; the printed pose is in world space, where every node above the
 # pelvis moves with it).
-set(PINNED "( [^ ]+){12} (0|-?[0-9.]+e-0[5-9]) -?1 0\\.9499[0-9]* 1$")
+# (0.95 within float noise either way: 0.9499... or 0.9500...)
+set(PINNED "( [^ ]+){12} (0|-?[0-9.]+e-0[5-9]) -?1 0\\.(9499|9500)[0-9]* 1$")
 karvel_e2e_row(pins_hold_pelvis_down
   OUTPUT "^pinned \"ankle_ball_r\"$" "^pinned \"ankle_ball_l\"$" "^IK on  limits on  pins 2$"
          "^pose ankle_ball_l${PINNED}" "^pose ankle_ball_r${PINNED}"
@@ -199,6 +214,9 @@ karvel_e2e_row(panel_open OUTPUT ${CLEAN} POSE same)
 # same input moves the forearm (the row that must fail).
 karvel_e2e_row(panel_over_part OUTPUT ${CLEAN} POSE same)
 karvel_e2e_row(panel_closed_over_part REFERENCE - POSE same FAILS)
+# The panel's export button writes the pose export and names its folder; the pose is untouched.
+karvel_e2e_row(panel_exports_pose REFERENCE - POSE same
+               OUTPUT "^pose exported to \"\\./Karvel-[0-9]{8}-[0-9]{6}(-[0-9]+)?\"$")
 # A reference picture behind the figure, in place of the background and the floor; the status
 # line says it is shown.
 karvel_e2e_row(reference_backdrop OPTIONS --reference ${CMAKE_SOURCE_DIR}/tests/e2e/pictures/landscape.png

@@ -20,8 +20,7 @@ karvel_pid=$!
 # the window goes away.
 dismiss_loading_window ok
 wait_for 30 "exactly one window titled \"Karvel 1.0\"" one_main_window
-eval "$(xdotool getwindowgeometry --shell "$(main_window_ids)")"
-left=$X top=$Y
+find_main_window
 wait_for 10 "the recording's header in $rec" grep -q '^karvel-input 2$' "$rec"
 
 # act DESCRIPTION PATTERN COMMAND...: runs the xdotool command, then waits until a recording
@@ -36,7 +35,6 @@ act() {
   wait_for 10 "an update step to see $what (a line matching '$pattern' in $rec)" \
     seen_since_mark "$pattern"
 }
-at() { echo $((left + $1)) $((top + $2)); }
 
 # Click the forearm: selected.
 act "the pointer on the forearm" ' x=590 y=360( |$)' xdotool mousemove $(at 590 360)
@@ -71,7 +69,7 @@ grep '^[0-9]' "$rec" | tail -1 | grep -Eq '^[0-9]+$' || fail "the recording does
 
 # Only the forearm and its hand moved.
 rest_pose_run rest.out rest.err "$figure" || fail "the run for the rest pose failed"
-python3 "$here/compare_pose.py" rest.out live.out changed:elbow_ball_l,wrist_ball_l ||
+python3 "$here/compare_pose.py" rest.out live.out "changed:$(left_arm_below_elbow)" ||
   fail "the pose printed at exit"
 
 # The session replayed gives the same pose, and recording the replay gives the same steps.

@@ -1,7 +1,8 @@
 # The interactive window draws only when its picture changes: started with --yes and no
 # --frames it prints "frame N drawn" for each frame. Once the figure is shown, two seconds at
 # rest draw nothing; the pointer moving over the window without a button draws nothing;
-# F1 (help page 2) draws one frame; an orbit with the middle button draws.
+# F1 (help page 2) draws one frame; a status message draws when it comes and when it goes;
+# an orbit with the middle button draws.
 source "$(dirname "$0")/lib/common.sh"
 : "${KARVEL_BINARY:?}" "${KARVEL_SOURCE_DIR:?}"
 figure="$KARVEL_SOURCE_DIR/assets/mannequin/Karvel.xml"
@@ -10,13 +11,9 @@ rm -f run.out run.err screen.png help.png
 
 "$KARVEL_BINARY" --yes "$figure" >run.out 2>run.err &
 karvel_pid=$!
-frames() { grep -c '^frame [0-9]* drawn$' run.out; }
-drawn() { grep -q "^frame $1 drawn$" run.out; }
 wait_for 30 "exactly one window titled \"Karvel 1.0\"" one_main_window
 wait_for 30 "the first frame (\"frame 1 drawn\" in run.out)" drawn 1
-eval "$(xdotool getwindowgeometry --shell "$(main_window_ids)")"
-left=$X top=$Y
-at() { echo $((left + $1)) $((top + $2)); }
+find_main_window
 
 # A frame drawn before the first update step has no outlines, and the step's frame follows:
 # at most two frames, then the outlined figure is on the screen.
@@ -51,6 +48,20 @@ help_on_screen() {
 wait_for 20 "help page 2 on the screen (compared with reference/help_page_2.png)" help_on_screen
 [ "$(frames)" -eq $((start + 1)) ] ||
   fail "$(($(frames) - start)) frames drawn for the pointer moves and F1, not 1"
+
+# A status message draws a frame when it appears and one when it goes, four seconds later,
+# and none between: the loop wakes once for its end. M with nothing selected says so.
+xdotool keydown m || fail "xdotool keydown m failed"
+wait_for 20 "the message \"mirror: no part selected\" in run.out" \
+  grep -q '^mirror: no part selected$' run.out
+xdotool keyup m || fail "xdotool keyup m failed"
+wait_for 20 "the frame of the message (\"frame $((start + 2)) drawn\" in run.out)" drawn $((start + 2))
+wait_for 30 "the frame of the message going (\"frame $((start + 3)) drawn\" in run.out)" \
+  drawn $((start + 3))
+sleep 1
+[ "$(frames)" -eq $((start + 3)) ] ||
+  fail "$(($(frames) - start - 1)) frames drawn for the message, not 2 (it came and went)"
+start=$((start + 2))
 
 # An orbit, a drag with the middle button, changes the view: frames again. The drag is paced
 # like a hand's; under a heavy load its events may all fall into one update step, which sees no

@@ -18,7 +18,7 @@ grep -qx "pose written to \"figure/Karvel.pose\"" saved.out || fail "no line nam
 echo "saved: $(grep -c '^node ' figure/Karvel.pose) node lines"
 
 rest_pose_run rest.out rest.err figure/Karvel.xml || fail "the rest run failed"
-python3 "$here/compare_pose.py" rest.out saved.out changed:elbow_ball_l,wrist_ball_l ||
+python3 "$here/compare_pose.py" rest.out saved.out "changed:$(left_arm_below_elbow)" ||
   fail "the saved run's pose is not the drag"
 
 run_karvel posed.out posed.err --pose figure/Karvel.pose --play quiet.rec figure/Karvel.xml ||

@@ -40,6 +40,15 @@ struct Live {
   bool operator==(const Live& other) const { return id == other.id; }
 };
 int Live::count = 0;
+
+// Removes the node at place at of list and of expected, the ids it should hold.
+template <typename List>
+void RemoveAt(List& list, std::deque<int>& expected, size_t at) {
+  auto* node = list.first;
+  for (size_t k = 0; k < at; ++k) node = node->next;
+  list.Remove(node);
+  expected.erase(expected.begin() + static_cast<long>(at));
+}
 }  // namespace
 
 TEST(MyList, ClearOfEmptyListDoesNothing) {
@@ -132,11 +141,7 @@ TEST(MyList, BlocksKeepOrderAndLifetimesOverRandomRuns) {
         const int id = step;
         if (what == 0 && !expected.empty()) {
           // Remove a node at a random place.
-          size_t at = random() % expected.size();
-          auto* node = list.first;
-          for (size_t k = 0; k < at; ++k) node = node->next;
-          list.Remove(node);
-          expected.erase(expected.begin() + static_cast<long>(at));
+          RemoveAt(list, expected, random() % expected.size());
         } else if (what == 1) {
           list.AddFirst(Live(id));
           expected.push_front(id);
@@ -164,4 +169,47 @@ TEST(MyList, BlocksKeepOrderAndLifetimesOverRandomRuns) {
     }
     EXPECT_EQ(Live::count, 0);
   }
+}
+
+// Without back links Remove finds the node before by walking: removing the first, a middle
+// and the last node (and the only one) must keep the order, last, and every value's lifetime.
+TEST(MyList, ListWithoutBackLinksKeepsOrderThroughRemovals) {
+  std::mt19937 random(1812);
+  for (int length : {1, 2, 30, 700}) {
+    SCOPED_TRACE(length);
+    {
+      MyList<Live, false> list;
+      std::deque<int> expected;
+      for (int step = 0; step < 6 * length; ++step) {
+        const unsigned what = random() % 5;
+        if (what <= 1 && !expected.empty()) {
+          // Ends first: they are the cases the walk must get right.
+          const size_t end = random() % 2 ? 0 : expected.size() - 1;
+          RemoveAt(list, expected, what == 0 ? end : random() % expected.size());
+        } else if (what == 2) {
+          list.AddFirst(Live(step));
+          expected.push_front(step);
+        } else if (static_cast<int>(expected.size()) < length) {
+          list.Add(Live(step));
+          expected.push_back(step);
+        }
+        ASSERT_EQ(list.last == nullptr, expected.empty());
+        if (list.last) {
+          ASSERT_EQ(list.last->value.id, expected.back());
+          ASSERT_EQ(list.last->next, nullptr);
+        }
+      }
+      std::vector<int> forwards;
+      for (auto* node = list.first; node; node = node->next) forwards.push_back(node->value.id);
+      EXPECT_EQ(forwards, std::vector<int>(expected.begin(), expected.end()));
+      EXPECT_EQ(Live::count, static_cast<int>(expected.size()));
+      list.Clear();
+      EXPECT_EQ(Live::count, 0);
+      EXPECT_EQ(list.first, nullptr);
+      EXPECT_EQ(list.last, nullptr);
+    }
+    EXPECT_EQ(Live::count, 0);
+  }
+  // Its nodes are a pointer smaller than those with back links.
+  EXPECT_EQ(sizeof(MyList<int, false>::Node) + sizeof(void*), sizeof(MyList<int>::Node));
 }

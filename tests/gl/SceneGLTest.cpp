@@ -290,6 +290,17 @@ class SceneInProcess : public testing::Test {
     inputState.wheel = 0;
     app->Render();
   }
+  // A left click on the world point's pixel, a step for the move, the press and the release.
+  void ClickAt(V3D point) {
+    const Pixel pixel = ScreenOf(*app->camera, point, app->clientWidth, app->clientHeight);
+    inputState.mouseX = static_cast<int16_t>(pixel.x);
+    inputState.mouseY = static_cast<int16_t>(pixel.y);
+    Step();
+    inputState.leftDown = true;
+    Step();
+    inputState.leftDown = false;
+    Step();
+  }
   // The frame just drawn, from the back buffer; also written to name for a look.
   Image Picture(const char* name) {
     Image image;
@@ -370,14 +381,7 @@ TEST_P(ScenePipelines, TheLightsMapIsDrawnOnlyWhenLightOrPoseChanged) {
   ExpectShadowsFrom(reused, *app->camera, {app->light->direction});
 
   // A click on the arm selects it: no new map.
-  const Pixel arm = ScreenOf(*app->camera, {0.5f, 2.5f, 3}, app->clientWidth, app->clientHeight);
-  inputState.mouseX = static_cast<int16_t>(arm.x);
-  inputState.mouseY = static_cast<int16_t>(arm.y);
-  Step();
-  inputState.leftDown = true;
-  Step();
-  inputState.leftDown = false;
-  Step();
+  ClickAt({0.5f, 2.5f, 3});
   ASSERT_NE(app->hierarchy->current, nullptr);
   EXPECT_EQ(app->shadowMapsDrawn, 2);
 
@@ -535,14 +539,7 @@ TEST_F(SceneInProcess, AClickedPartIsOutlinedRed) {
   EXPECT_EQ(Count(before, {0, 0, before.width, before.height}, IsRed), 0);
 
   // The arm's middle, away from the body.
-  const Pixel arm = ScreenOf(*app->camera, {0.5f, 2.5f, 3}, app->clientWidth, app->clientHeight);
-  inputState.mouseX = static_cast<int16_t>(arm.x);
-  inputState.mouseY = static_cast<int16_t>(arm.y);
-  Step();
-  inputState.leftDown = true;
-  Step();
-  inputState.leftDown = false;
-  Step();
+  ClickAt({0.5f, 2.5f, 3});
   ASSERT_NE(app->hierarchy->current, nullptr);
   EXPECT_NE(app->hierarchy->current, app->hierarchy->root);
   const Image after = Picture("karvel_scene_selected.png");

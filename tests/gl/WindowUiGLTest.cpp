@@ -4,7 +4,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,7 @@
 #include "figure/Branch.h"
 #include "figure/Group.h"
 #include "hierarchy/NodeNames.h"
+#include "hierarchy/PoseLibrary.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
 #include "figure/Leaf.h"
@@ -26,8 +32,10 @@
 #include "platform/MainWindowEvents.h"
 #include "platform/MainWindowImGui.h"
 #include "platform/Png.h"
+#include "platform/RegularFile.h"
 #include "platform/Video.h"
 #include "support/FigureFiles.h"
+#include "support/FigureNodes.h"
 #include "support/PosingHelpers.h"
 #include "ui/ProgressLogDialog.h"
 #include "ui/StatusLine.h"
@@ -39,12 +47,7 @@ namespace {
 const std::string kMannequin = std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml";
 
 Branch* NodeNamed(XMLHierarchy* figure, const char* label) {
-  std::vector<Branch*> nodes;
-  CollectNodes(figure->root, &nodes);
-  for (Branch* node : nodes) {
-    if (PartLabel(node) == label) return node;
-  }
-  return nullptr;
+  return NodeLabelled(figure->root, label);
 }
 
 class WindowUiInProcess : public testing::Test {
@@ -258,4 +261,203 @@ TEST_F(WindowUiInProcess, ADroppedPictureBecomesTheReferenceImage) {
   EXPECT_EQ(app->ui->status.Message(),
             "\"" + folder.path + "/notes.txt\" is not a figure (.xml), a pose (.pose) or an "
             "image (.png, .jpg)");
+}
+
+// F11 writes the pose export into a new folder of the working folder and says where; the
+// window's own picture is drawn as before.
+TEST_F(WindowUiInProcess, F11WritesThePoseExportIntoTheWorkingFolder) {
+  char kept[4096];
+  ASSERT_NE(getcwd(kept, sizeof kept), nullptr);
+  ASSERT_EQ(chdir(folder.path.c_str()), 0);
+  struct Back {
+    const char* to;
+    ~Back() { EXPECT_EQ(chdir(to), 0); }
+  } back{kept};
+  Step();
+  std::vector<unsigned char> before(static_cast<size_t>(app->clientWidth) * app->clientHeight * 3);
+  glReadPixels(0, 0, app->clientWidth, app->clientHeight, GL_RGB, GL_UNSIGNED_BYTE, before.data());
+  testing::internal::CaptureStdout();
+  inputState.f11Down = true;
+  Step();
+  inputState.f11Down = false;
+  Step();
+  const std::string said = testing::internal::GetCapturedStdout();
+  const std::string marker = "pose exported to \"./";
+  const size_t at = said.find(marker);
+  ASSERT_NE(at, std::string::npos) << said;
+  const size_t begin = at + marker.size();
+  const std::string name = said.substr(begin, said.find('"', begin) - begin);
+  EXPECT_EQ(name.rfind("Karvel-", 0), 0u) << name;
+  for (const char* file : {"view.png", "mask.png", "depth.png", "normal.png", "skeleton.png",
+                           "pose.json", "pose-controlnet.json", "pose.bvh", "pose.glb"}) {
+    const std::string path = folder.Track(name + "/" + file);
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    std::vector<uint16_t> grey;
+    if (std::strcmp(file, "depth.png") == 0) {
+      EXPECT_TRUE(ReadGreyPng16(path.c_str(), &width, &height, &grey));
+    } else if (std::strstr(file, ".png")) {
+      EXPECT_TRUE(ReadPng(path.c_str(), &width, &height, &rgb)) << file;
+    } else {
+      std::string text, error;
+      EXPECT_TRUE(ReadRegularFile(path.c_str(), 1 << 24, &text, &error)) << file << error;
+      EXPECT_FALSE(text.empty()) << file;
+      continue;
+    }
+    // At the window's size.
+    EXPECT_EQ(width, app->clientWidth) << file;
+    EXPECT_EQ(height, app->clientHeight) << file;
+  }
+  std::vector<unsigned char> after(before.size());
+  glReadPixels(0, 0, app->clientWidth, app->clientHeight, GL_RGB, GL_UNSIGNED_BYTE, after.data());
+  // The same picture above the status line, which now names the folder (GL rows go bottom up).
+  const size_t statusBytes = static_cast<size_t>(app->clientWidth) * 3 * 24;
+  EXPECT_TRUE(std::equal(before.begin() + statusBytes, before.end(), after.begin() + statusBytes));
+  // The folder goes with the temporary one: the files were tracked above.
+  folder.Track(name);
+}
+
+namespace {
+// Key and text events as the window system sends them to the main window.
+void PushKey(SDL_Scancode scancode, SDL_Keycode sym, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.windowID = MainWindowId();
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = sym;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+void PushText(const char* text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  event.text.windowID = MainWindowId();
+  std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+// The pixels of an image that are mostly red.
+int RedPixels(const std::vector<unsigned char>& rgb) {
+  int red = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) red += rgb[i] > 200 && rgb[i + 1] < 60;
+  return red;
+}
+}  // namespace
+
+// SHIFT+CTRL+S shows the panel with the keyboard in the name field: the letters typed there
+// (R, M and P are the reset, mirror and pin keys) only name the pose, and Return saves it
+// into the library with a thumbnail of the view.
+TEST_F(WindowUiInProcess, ShiftCtrlSNamesAPoseTypedIntoTheField) {
+  const std::string libraryFolder = folder.path + "/Karvel.poses";
+  app->ui->library = PoseLibrary(libraryFolder);
+  XMLHierarchy* figure = app->hierarchy;
+  Branch* forearm = NodeNamed(figure, "forearm_l");
+  ASSERT_NE(forearm, nullptr);
+  TurnAboutPivot(forearm, kAxisX, 0.5f);
+  figure->SetSelection(forearm);
+  std::vector<float> posed;
+  figure->AppendPose(&posed);
+  Step();
+  ASSERT_FALSE(app->ui->panel.visible);
+  inputState.ctrlDown = inputState.shiftDown = inputState.sDown = true;
+  Step();
+  inputState.ctrlDown = inputState.shiftDown = inputState.sDown = false;
+  EXPECT_TRUE(app->ui->panel.visible);
+  for (int i = 0; i < 3; ++i) Step();
+  ASSERT_TRUE(MainWindowImGuiWantsKeyboard()) << "the name field has the keyboard";
+  const struct {
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    const char* text;
+  } keys[] = {{SDL_SCANCODE_R, SDLK_r, "r"}, {SDL_SCANCODE_M, SDLK_m, "m"},
+              {SDL_SCANCODE_P, SDLK_p, "p"}};
+  testing::internal::CaptureStdout();
+  for (const auto& key : keys) {
+    PushKey(key.scancode, key.sym, true);
+    PushText(key.text);
+    HandlePendingEvents();
+    EXPECT_FALSE(inputState.rDown || inputState.mDown || inputState.pDown) << key.text;
+    Step();
+    PushKey(key.scancode, key.sym, false);
+    HandlePendingEvents();
+    Step();
+  }
+  PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+  HandlePendingEvents();
+  Step();
+  PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+  HandlePendingEvents();
+  Step();
+  Step();
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("pose written to \"" + libraryFolder + "/rmp.pose\""), std::string::npos)
+      << said;
+  std::vector<float> after;
+  figure->AppendPose(&after);
+  EXPECT_EQ(after, posed) << "no key reset or mirrored a part";
+  EXPECT_TRUE(figure->tool.pins.All().empty()) << "no key pinned a part";
+
+  const PoseLibraryEntry* entry = app->ui->library.Find("rmp");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_FALSE(entry->broken) << entry->problem;
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  ASSERT_TRUE(ReadPng(entry->thumbnailPath.c_str(), &width, &height, &rgb));
+  EXPECT_EQ(width, 128);
+  EXPECT_EQ(height, 96);
+  int dark = 0;
+  for (size_t i = 0; i < rgb.size(); i += 3) dark += rgb[i] < 60 && rgb[i + 1] < 60;
+  EXPECT_GT(dark, 100) << "the figure's outlines are in the thumbnail";
+  figure->ResetAll();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(figure->LoadPose(entry->path));
+  testing::internal::GetCapturedStdout();
+  figure->AppendPose(&after);
+  after.erase(after.begin(), after.begin() + static_cast<long>(posed.size()));
+  EXPECT_EQ(after, posed);
+  std::filesystem::remove_all(libraryFolder);
+}
+
+// F12 writes the view without the reference picture unless "in exported images" is on; the
+// window shows it either way.
+TEST_F(WindowUiInProcess, ExportsLeaveTheReferenceImageOutUnlessAsked) {
+  const int w = 64, h = 32;
+  std::vector<unsigned char> red(3 * w * h);
+  for (size_t i = 0; i < red.size(); i += 3) red[i] = 255;
+  std::string error;
+  const std::string png = folder.Track("red.png");
+  ASSERT_TRUE(WritePng(png.c_str(), w, h, red.data(), false));
+  ASSERT_TRUE(app->reference->Load(png, &error)) << error;
+  // Exports go into the working directory: the test's folder for the while.
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path);
+  auto exportNow = [&]() {
+    testing::internal::CaptureStdout();
+    inputState.f12Down = true;
+    Step();
+    inputState.f12Down = false;
+    Step();
+    const std::string said = testing::internal::GetCapturedStdout();
+    const size_t at = said.find("image written to \"");
+    EXPECT_NE(at, std::string::npos) << said;
+    const std::string name = said.substr(at + 18, said.find('"', at + 18) - at - 18);
+    std::vector<unsigned char> rgb;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadPng(name.c_str(), &width, &height, &rgb)) << name;
+    std::remove(name.c_str());
+    return rgb;
+  };
+  for (const bool inExports : {false, true}) {
+    SCOPED_TRACE(inExports ? "asked for" : "not asked for");
+    app->reference->inExports = inExports;
+    const std::vector<unsigned char> exported = exportNow();
+    std::vector<unsigned char> screen;
+    ReadBackBuffer(app->clientWidth, app->clientHeight, &screen);
+    EXPECT_GT(RedPixels(screen), app->clientWidth * app->clientHeight / 4) << "shown on screen";
+    if (inExports) {
+      EXPECT_GT(RedPixels(exported), app->clientWidth * app->clientHeight / 4);
+    } else {
+      EXPECT_EQ(RedPixels(exported), 0);
+    }
+  }
+  std::filesystem::current_path(was);
 }

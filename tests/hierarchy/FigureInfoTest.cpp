@@ -157,30 +157,38 @@ TEST(FigureInfo, BundledMannequinLoadsCleanWithItsJoints) {
 
   // Each node with its parent, in pre-order: pelvis is the root, every other node turns
   // about its joint ball.
-  const struct {
-    const char* names;
-    const char* parent;
-  } expected[] = {
+  struct Row {
+    std::string names;
+    std::string parent;
+  };
+  std::vector<Row> expected = {
       {"pelvis", ""},
       {"waist_ball,abdomen", "pelvis"},
-      {"chest_ball,chest", "waist_ball,abdomen"},
-      {"neck_ball,neck", "chest_ball,chest"},
-      {"head_ball,head", "neck_ball,neck"},
-      {"shoulder_ball_l,upper_arm_l", "chest_ball,chest"},
-      {"elbow_ball_l,forearm_l", "shoulder_ball_l,upper_arm_l"},
-      {"wrist_ball_l,hand_l", "elbow_ball_l,forearm_l"},
-      {"shoulder_ball_r,upper_arm_r", "chest_ball,chest"},
-      {"elbow_ball_r,forearm_r", "shoulder_ball_r,upper_arm_r"},
-      {"wrist_ball_r,hand_r", "elbow_ball_r,forearm_r"},
-      {"hip_ball_l,thigh_l", "pelvis"},
-      {"knee_ball_l,shin_l", "hip_ball_l,thigh_l"},
-      {"ankle_ball_l,foot_l", "knee_ball_l,shin_l"},
-      {"hip_ball_r,thigh_r", "pelvis"},
-      {"knee_ball_r,shin_r", "hip_ball_r,thigh_r"},
-      {"ankle_ball_r,foot_r", "knee_ball_r,shin_r"},
+      {"chest_ball,chest,chest_front", "waist_ball,abdomen"},
+      {"neck_ball,neck", "chest_ball,chest,chest_front"},
+      {"head_ball,head,nose,brow", "neck_ball,neck"},
   };
+  for (std::string side : {"_l", "_r"}) {
+    expected.push_back({"shoulder_ball" + side + ",upper_arm" + side, "chest_ball,chest,chest_front"});
+    expected.push_back({"elbow_ball" + side + ",forearm" + side, "shoulder_ball" + side + ",upper_arm" + side});
+    expected.push_back({"wrist_ball" + side + ",hand" + side, "elbow_ball" + side + ",forearm" + side});
+    // Each finger a chain of three under the palm, middle first, the thumb last.
+    for (std::string finger : {"middle", "index", "ring", "pinky", "thumb"}) {
+      std::string parent = "wrist_ball" + side + ",hand" + side;
+      for (std::string segment : {"_1", "_2", "_3"}) {
+        std::string names = finger + segment + "_ball" + side + "," + finger + segment + side;
+        expected.push_back({names, parent});
+        parent = names;
+      }
+    }
+  }
+  for (std::string side : {"_l", "_r"}) {
+    expected.push_back({"hip_ball" + side + ",thigh" + side, "pelvis"});
+    expected.push_back({"knee_ball" + side + ",shin" + side, "hip_ball" + side + ",thigh" + side});
+    expected.push_back({"ankle_ball" + side + ",foot" + side, "knee_ball" + side + ",shin" + side});
+  }
   std::vector<TreeLine> lines = TreeLines(run.out);
-  ASSERT_EQ(lines.size(), std::size(expected)) << run.out;
+  ASSERT_EQ(lines.size(), expected.size()) << run.out;
   std::vector<std::string> ancestors;
   for (size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(expected[i].names);

@@ -10,6 +10,7 @@
 #include "figure/Group.h"
 #include "hierarchy/NodeNames.h"
 #include "hierarchy/JointLimits.h"
+#include "hierarchy/Keypoint.h"
 #include "hierarchy/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/PosingHelpers.h"
@@ -48,8 +49,10 @@ class MannequinFigure : public testing::Test {
 
 TEST_F(MannequinFigure, LoadsWithoutErrorsAndNothingCollidesAtRest) {
   EXPECT_FALSE(figure->ErrorLogged());
-  EXPECT_EQ(nodes.size(), 17u);
-  EXPECT_EQ(figure->meshes.Count(), 33);
+  // 17 body nodes and 15 finger nodes per hand; every node but the root with its joint ball.
+  EXPECT_EQ(nodes.size(), 47u);
+  // Besides: a nose and a brow on the head, a breast plane on the chest.
+  EXPECT_EQ(figure->meshes.Count(), 96);
   for (Branch* node : nodes) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(node->TryCollision(figure->root));
@@ -202,6 +205,47 @@ TEST_F(MannequinFigure, JointsHaveAnatomicalLimits) {
 TEST_F(MannequinFigure, PartLabelsNameTheVisiblePart) {
   EXPECT_EQ(PartLabel(figure->root), "pelvis");
   EXPECT_EQ(PartLabel(NodeWithPart(nodes, "forearm_l")), "forearm_l");
+  // Not the nose and the brow set on the head, nor the chest's front.
   EXPECT_EQ(PartLabel(NodeWithPart(nodes, "head")), "head");
+  EXPECT_EQ(PartLabel(NodeWithPart(nodes, "chest")), "chest");
   EXPECT_EQ(PartLabel(nullptr), "");
+}
+
+// The key points the generator writes arrive through the loader on their nodes, at the
+// joints at rest, and go with the parts when the pose changes.
+TEST_F(MannequinFigure, KeyPointsSitOnTheirJointsAndMoveWithTheArm) {
+  std::vector<FigureKeypoint> points = figure->Keypoints();
+  auto find = [&points](const std::string& name) -> const FigureKeypoint* {
+    for (const FigureKeypoint& point : points)
+      if (point.name == name) return &point;
+    ADD_FAILURE() << "no key point " << name;
+    return nullptr;
+  };
+  struct Row {
+    const char* point;
+    const char* part;  // the node's part; the point is that node's pivot
+  };
+  for (Row row : {Row{"wrist_l", "hand_l"}, Row{"hand_r_0", "hand_r"}, Row{"elbow_r", "forearm_r"},
+                  Row{"knee_l", "shin_l"}, Row{"hand_l_5", "index_1_l"}, Row{"hand_r_2", "thumb_2_r"}}) {
+    SCOPED_TRACE(row.point);
+    const FigureKeypoint* point = find(row.point);
+    ASSERT_NE(point, nullptr);
+    Branch* node = NodeWithPart(nodes, row.part);
+    EXPECT_EQ(point->node, node);
+    const float* world = node->GetMatrix();
+    EXPECT_LT(Length(point->world - V3D{world[12], world[13], world[14]}), 1e-4f);
+  }
+  // The left hand hangs at +y (the figure's left), the nose in front of the face, up high.
+  EXPECT_GT(find("hand_l_12")->world.y, 2.0f);
+  EXPECT_LT(find("hand_r_12")->world.y, -2.0f);
+  EXPECT_GT(find("nose")->world.x, 1.0f);
+  EXPECT_GT(find("nose")->world.z, 16.0f);
+
+  Branch* forearm = NodeWithPart(nodes, "forearm_l");
+  const V3D tipBefore = find("hand_l_12")->world;
+  const V3D rightTipBefore = find("hand_r_12")->world;
+  TurnAboutPivot(forearm, kAxisY, -1.0f);
+  points = figure->Keypoints();
+  EXPECT_GT(Length(find("hand_l_12")->world - tipBefore), 1.0f);
+  EXPECT_LT(Length(find("hand_r_12")->world - rightTipBefore), 1e-5f);
 }

@@ -160,6 +160,21 @@ const LoaderCase kCases[] = {
      {},
      "model a pivot 1 1 1 direction -1 0 0 length 4 vertices 24 triangles 12 collision yes\n"
      "  model b pivot 5 1 1 direction 0 0 0 length 0 vertices 24 triangles 12 collision yes\n"},
+    {"keypoints: malformed ones, one outside any node and a repeated name are dropped",
+     "<model name=\"a\"><keypoint name=\"p\" x=\"1\" y=\"2\" z=\"3\"/>\n"
+     "<keypoint x=\"1\" y=\"2\" z=\"3\"/><keypoint name=\"\" x=\"1\" y=\"2\" z=\"3\"/>\n"
+     "<keypoint name=\"q\" x=\"1\" z=\"3\"/><keypoint name=\"r\" x=\"1\" y=\"2z\" z=\"3\"/>\n"
+     "<keypoint name=\"s\" x=\"1e40\" y=\"2\" z=\"3\"/><keypoint name=\"p\" x=\"0\" y=\"0\" z=\"0\"/>\n"
+     "</model><keypoint name=\"t\" x=\"0\" y=\"0\" z=\"0\"/>\n",
+     {"Error at line 3: keypoint without name, dropped!",
+      "Error at line 3: keypoint without name, dropped!",
+      "Error at line 4: keypoint \"q\" has no y, dropped!",
+      "Error at line 4: keypoint \"r\" y=\"2z\" is not a finite number, dropped!",
+      "Error at line 5: keypoint \"s\" x=\"1e40\" is not a finite number, dropped!",
+      "Error at line 5: keypoint \"p\" named twice, the second dropped!",
+      "Error at line 6: keypoint defined outside a model or a group, dropped!",
+      "Setup hierarchy..."},
+     {}, kA + "yes\n"},
     {"a malformed document leaves an empty figure and ends the log",
      "<model name=\"a\">\n<model name=\"b\"/>\n<group>\n</model>\n",
      {"Error at line 5:mismatched tag"}, {}, "empty figure\n"},

@@ -216,7 +216,7 @@ TEST(Mannequin, CommittedObjHoldsTheGeneratedParts) {
     triangles += parts[i].triangles.size() / 3;
   }
   EXPECT_GE(triangles, 20000u);
-  EXPECT_LE(triangles, 40000u);
+  EXPECT_LE(triangles, 60000u);
 }
 
 TEST(Mannequin, EveryPartIsClosedAndConsistentlyWound) {
@@ -275,14 +275,28 @@ TEST(Mannequin, NoTwoVerticesOfAPartMergeOnLoading) {
   }
 }
 
+// The finger nodes under `hand` in file order: middle first, the thumb last, base to tip.
+void AppendFingers(std::vector<std::pair<std::string, std::string>>& tree, const std::string& side) {
+  for (const char* finger : {"middle", "index", "ring", "pinky", "thumb"}) {
+    std::string parent = "hand" + side;
+    for (const char* segment : {"_1", "_2", "_3"}) {
+      std::string name = finger + std::string(segment) + side;
+      tree.push_back({name, parent});
+      parent = name;
+    }
+  }
+}
+
 TEST(Mannequin, TreeHasTheExpectedNodesAndParents) {
   // Children in file order: the first child of a node decides its end point.
-  const std::vector<std::pair<std::string, std::string>> expected = {
+  std::vector<std::pair<std::string, std::string>> expected = {
       {"pelvis", ""},          {"abdomen", "pelvis"},      {"chest", "abdomen"},     {"neck", "chest"},
-      {"head", "neck"},        {"upper_arm_l", "chest"},   {"forearm_l", "upper_arm_l"}, {"hand_l", "forearm_l"},
-      {"upper_arm_r", "chest"}, {"forearm_r", "upper_arm_r"}, {"hand_r", "forearm_r"}, {"thigh_l", "pelvis"},
-      {"shin_l", "thigh_l"},   {"foot_l", "shin_l"},       {"thigh_r", "pelvis"},    {"shin_r", "thigh_r"},
-      {"foot_r", "shin_r"}};
+      {"head", "neck"},        {"upper_arm_l", "chest"},   {"forearm_l", "upper_arm_l"}, {"hand_l", "forearm_l"}};
+  AppendFingers(expected, "_l");
+  expected.insert(expected.end(), {{"upper_arm_r", "chest"}, {"forearm_r", "upper_arm_r"}, {"hand_r", "forearm_r"}});
+  AppendFingers(expected, "_r");
+  expected.insert(expected.end(), {{"thigh_l", "pelvis"}, {"shin_l", "thigh_l"}, {"foot_l", "shin_l"},
+                                   {"thigh_r", "pelvis"}, {"shin_r", "thigh_r"}, {"foot_r", "shin_r"}});
   const Mannequin& m = Figure();
   ASSERT_EQ(m.nodes.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -290,15 +304,19 @@ TEST(Mannequin, TreeHasTheExpectedNodesAndParents) {
     SCOPED_TRACE(expected[i].first);
     EXPECT_EQ(node.name, expected[i].first);
     EXPECT_EQ(node.parent < 0 ? std::string() : m.nodes[node.parent].name, expected[i].second);
-    EXPECT_EQ(node.hasEnd, node.name == "head" || node.name.rfind("hand", 0) == 0 || node.name.rfind("foot", 0) == 0);
+    const bool fingertip = node.name.find("_3_") != std::string::npos;
+    EXPECT_EQ(node.hasEnd, node.name == "head" || fingertip || node.name.rfind("foot", 0) == 0);
     // A group turns about the box centre of its first member: the joint ball, out of collisions.
     const MannequinPart& centre = m.parts[node.parts[0]];
     Box3 box;
     for (V3D p : centre.positions) box.Grow(p);
     if (node.parent >= 0) {
-      EXPECT_EQ(node.parts.size(), 2u);
+      // The ball and the part, and on the head and the chest shapes that show the facing,
+      // out of collisions.
+      EXPECT_EQ(node.parts.size(), node.name == "head" ? 4u : node.name == "chest" ? 3u : 2u);
       EXPECT_FALSE(centre.collision) << centre.name;
       EXPECT_TRUE(m.parts[node.parts[1]].collision);
+      for (size_t extra = 2; extra < node.parts.size(); ++extra) EXPECT_FALSE(m.parts[node.parts[extra]].collision);
     }
     EXPECT_LT(Length(box.Centre() - node.pivot), 1e-4f);
     // Left and right counterparts by suffix, mirrored in z. The figure faces +x, so its
@@ -317,20 +335,26 @@ TEST(Mannequin, ChainEndsLeadToHeadTopFingertipsAndToes) {
   // OBJ point (x, y, z) lies at (x, -z, y); the end point is pivot minus that vector.
   std::string xml = ReadFile(kAssets + "Karvel.xml");
   struct Row {
-    const char* node;
-    const char* part;
+    std::string node;
     V3D extreme;  // the end is the part's farthest vertex this way (OBJ frame)
+    float clearance;  // how far beyond it
   };
-  const Row rows[] = {{"head", "head", kAxisY},
-                      {"hand_l", "hand_l", {0, -0.9659f, -0.2588f}},
-                      {"hand_r", "hand_r", {0, -0.9659f, 0.2588f}},
-                      {"foot_l", "foot_l", kAxisX},
-                      {"foot_r", "foot_r", kAxisX}};
+  // The direction elements stand in node order: head, the left hand's fingertips, the right
+  // hand's, left foot, right foot.
+  std::vector<Row> rows = {{"head", kAxisY, 0.3f}};
+  for (const char* side : {"_l", "_r"}) {
+    for (const char* finger : {"middle", "index", "ring", "pinky", "thumb"}) {
+      // A fingertip's end lies along its own segment, from its pivot through the tip.
+      const MannequinNode& tip = Figure().nodes[NodeIndex(finger + std::string("_3") + side)];
+      rows.push_back({tip.name, Normalize(tip.end - tip.pivot), 0.4f});
+    }
+  }
+  rows.push_back({"foot_l", kAxisX, 0.3f});
+  rows.push_back({"foot_r", kAxisX, 0.3f});
   size_t searchFrom = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.node);
     const MannequinNode& node = Figure().nodes[NodeIndex(row.node)];
-    // The direction elements stand in node order: head, left hand, right hand, left foot, right foot.
     size_t at = xml.find("<direction ", searchFrom);
     ASSERT_NE(at, std::string::npos);
     searchFrom = at + 1;
@@ -340,12 +364,12 @@ TEST(Mannequin, ChainEndsLeadToHeadTopFingertipsAndToes) {
     V3D pivotWorld = {node.pivot.x, -node.pivot.z, node.pivot.y};
     V3D endWorld = pivotWorld - stored;
     V3D endObj = {endWorld.x, endWorld.z, -endWorld.y};
-    const MannequinPart& part = Figure().parts[PartIndex(row.part)];
+    const MannequinPart& part = Figure().parts[node.parts[1]];  // past the joint ball
     V3D farthest = part.positions[0];
     for (V3D p : part.positions)
       if (Dot(p, row.extreme) > Dot(farthest, row.extreme)) farthest = p;
     // Just beyond the tip, and out of the way of the end marker hung there.
-    EXPECT_LT(Length(endObj - farthest), 0.4f) << endObj.x << " " << endObj.y << " " << endObj.z;
+    EXPECT_LT(Length(endObj - farthest), row.clearance + 0.1f) << endObj.x << " " << endObj.y << " " << endObj.z;
     EXPECT_GT(Dot(endObj - farthest, row.extreme), 0.9f * Length(endObj - farthest));
     EXPECT_LT(Length(endObj - node.end), 1e-4f);
     for (const MannequinPart& other : Figure().parts) {
@@ -438,5 +462,85 @@ TEST(Mannequin, RegeneratingGivesTheCommittedBytes) {
     std::string committed = ReadFile(kAssets + file);
     ASSERT_FALSE(committed.empty());
     EXPECT_TRUE(ReadFile(folder + "/" + file) == committed) << "run scripts/make_mannequin.sh and commit";
+  }
+}
+
+namespace {
+
+// Every key point the mannequin names, with the node it rides on: the 18 body points of the
+// COCO layout, the six foot points and 21 per hand (wrist, then four per finger from the
+// thumb to the pinky, base joint to tip).
+std::vector<std::pair<std::string, std::string>> ExpectedKeypoints() {
+  std::vector<std::pair<std::string, std::string>> points = {
+      {"nose", "head"}, {"eye_l", "head"}, {"eye_r", "head"}, {"ear_l", "head"}, {"ear_r", "head"}, {"neck", "chest"}};
+  for (std::string side : {"_l", "_r"}) {
+    const std::pair<const char*, const char*> body[] = {
+        {"shoulder", "upper_arm"}, {"elbow", "forearm"}, {"wrist", "hand"},   {"hip", "thigh"},
+        {"knee", "shin"},          {"ankle", "foot"},    {"big_toe", "foot"}, {"small_toe", "foot"},
+        {"heel", "foot"}};
+    for (auto [point, node] : body) points.push_back({point + side, node + side});
+    points.push_back({"hand" + side + "_0", "hand" + side});
+    const char* fingers[] = {"thumb", "index", "middle", "ring", "pinky"};
+    for (int finger = 0; finger < 5; ++finger) {
+      for (int point = 0; point < 4; ++point) {
+        const int segment = point < 3 ? point + 1 : 3;  // the tip rides on the last segment
+        points.push_back({"hand" + side + "_" + std::to_string(1 + 4 * finger + point),
+                          fingers[finger] + ("_" + std::to_string(segment)) + side});
+      }
+    }
+  }
+  return points;
+}
+
+}  // namespace
+
+TEST(Mannequin, KeyPointsNameTheBodyFeetAndHandPointsEachOnItsNode) {
+  std::map<std::string, std::string> found;  // point -> node
+  for (const MannequinNode& node : Figure().nodes) {
+    for (const MannequinKeypoint& point : node.keypoints) {
+      EXPECT_TRUE(found.emplace(point.name, node.name).second) << point.name << " named twice";
+    }
+  }
+  std::map<std::string, std::string> expected;
+  for (const auto& [point, node] : ExpectedKeypoints()) expected[point] = node;
+  EXPECT_EQ(found, expected);
+}
+
+TEST(Mannequin, KeyPointsLieInsideOrOnAPartOfTheirNode) {
+  for (const MannequinNode& node : Figure().nodes) {
+    for (const MannequinKeypoint& point : node.keypoints) {
+      SCOPED_TRACE(point.name + " on " + node.name);
+      float nearest = 1e9f;  // how far the point stands outside the closest part (0 inside)
+      for (int index : node.parts) {
+        const MannequinPart& part = Figure().parts[index];
+        Volume volume = VolumeOf(part.positions, part.triangles);
+        float outside = 0.0f;
+        for (const PlaneEq& plane : volume.planes) outside = std::max(outside, Dot(plane.normal, point.position) + plane.d);
+        nearest = std::min(nearest, outside);
+      }
+      EXPECT_LE(nearest, kConvexTolerance);
+    }
+  }
+}
+
+// A hand's key points follow its bones: the wrist at the wrist, each finger's four points
+// from the palm outward, the tips at the fingers' far ends.
+TEST(Mannequin, HandKeyPointsRunFromTheWristOutAlongEachFinger) {
+  for (std::string side : {"_l", "_r"}) {
+    SCOPED_TRACE(side);
+    std::map<std::string, V3D> at;
+    for (const MannequinNode& node : Figure().nodes)
+      for (const MannequinKeypoint& point : node.keypoints) at[point.name] = point.position;
+    const MannequinNode& hand = Figure().nodes[NodeIndex("hand" + side)];
+    EXPECT_LT(Length(at["hand" + side + "_0"] - hand.pivot), 1e-5f);
+    EXPECT_LT(Length(at["wrist" + side] - hand.pivot), 1e-5f);
+    for (int finger = 0; finger < 5; ++finger) {
+      float last = 0.0f;
+      for (int point = 1; point <= 4; ++point) {
+        const float distance = Length(at["hand" + side + "_" + std::to_string(4 * finger + point)] - hand.pivot);
+        EXPECT_GT(distance, last + 0.1f) << "finger " << finger << " point " << point;
+        last = distance;
+      }
+    }
   }
 }

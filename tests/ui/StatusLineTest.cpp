@@ -52,6 +52,47 @@ TEST(StatusLine, AMessageStaysForItsStepsAndAsksForAFrameWhenItComesAndGoes) {
   EXPECT_TRUE(line.MessageIsError());
 }
 
+TEST(StatusLine, ARepeatedMessageAsksForNoFrameButStartsItsTimeAgain) {
+  StatusLine line;
+  line.Post("head would pass into chest", false);
+  ASSERT_TRUE(line.TakeRedrawRequest());
+  for (int step = 0; step < 100; ++step) line.Step();
+  line.Post("head would pass into chest", false);
+  EXPECT_FALSE(line.TakeRedrawRequest()) << "the line looks as it did";
+  EXPECT_EQ(line.StepsLeft(), StatusLine::kMessageSteps);
+  line.Post("head would pass into chest", true);
+  EXPECT_TRUE(line.TakeRedrawRequest()) << "now red";
+  line.Post("hand_l would pass into hip", true);
+  EXPECT_TRUE(line.TakeRedrawRequest()) << "another text";
+  // Once gone, the same text shows again.
+  line.Skip(StatusLine::kMessageSteps);
+  ASSERT_TRUE(line.TakeRedrawRequest());
+  line.Post("hand_l would pass into hip", true);
+  EXPECT_TRUE(line.TakeRedrawRequest());
+}
+
+// Steps the loop let pass age the message as steps run would: it goes when their sum reaches
+// its time, and asks for the one frame that shows it gone.
+TEST(StatusLine, SkippedStepsAgeTheMessage) {
+  StatusLine line;
+  EXPECT_EQ(line.StepsLeft(), -1);
+  line.Post("pins removed", false);
+  line.TakeRedrawRequest();
+  line.Skip(59);
+  line.Step();
+  line.Skip(0);
+  EXPECT_EQ(line.StepsLeft(), StatusLine::kMessageSteps - 60);
+  EXPECT_FALSE(line.TakeRedrawRequest());
+  line.Skip(StatusLine::kMessageSteps - 61);
+  EXPECT_TRUE(line.MessageShown());
+  line.Skip(1000);
+  EXPECT_FALSE(line.MessageShown());
+  EXPECT_EQ(line.StepsLeft(), -1);
+  EXPECT_TRUE(line.TakeRedrawRequest());
+  line.Skip(5);
+  EXPECT_FALSE(line.TakeRedrawRequest()) << "gone once";
+}
+
 TEST(StatusLine, NoticesArriveWhileStandardOutputKeepsItsLine) {
   {
     StatusLine line;

@@ -6,143 +6,11 @@
 #include <cstdio>
 #include <functional>
 
+#include "tools/lib/MannequinHand.h"
+#include "tools/lib/MannequinShapes.h"
 #include "view/Matrix.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// A point of a meridian: distance along the axis, distance from it, and the outward normal
-// in the same two components.
-struct ProfilePoint {
-  double axial, radius, normalAxial, normalRadial;
-};
-
-ProfilePoint ArcPoint(double centre, double radius, double latitude) {
-  double s = std::sin(latitude), c = std::cos(latitude);
-  if (std::fabs(latitude) >= kPi / 2) c = 0.0;  // the poles lie exactly on the axis
-  return {centre + radius * s, radius * c, s, c};
-}
-
-// Pole to pole over a unit sphere, `rings` rings between the poles.
-std::vector<ProfilePoint> SphereProfile(int rings) {
-  std::vector<ProfilePoint> profile;
-  for (int k = 0; k <= rings + 1; ++k) profile.push_back(ArcPoint(0.0, 1.0, -kPi / 2 + kPi * k / (rings + 1)));
-  return profile;
-}
-
-// The convex hull of a sphere of radius `ra` at axial 0 and one of radius `rb` at `length`:
-// two caps joined by a cone where both share the normal of latitude alpha. The rings are
-// shared out by arc length; the cone needs none between its two rims.
-std::vector<ProfilePoint> TaperedCapsuleProfile(double length, double ra, double rb, int rings) {
-  double alpha = std::asin((ra - rb) / length);
-  double arcA = ra * (alpha + kPi / 2), arcB = rb * (kPi / 2 - alpha);
-  int ringsA = static_cast<int>(std::lround(rings * arcA / (arcA + arcB)));
-  if (ringsA < 2) ringsA = 2;
-  if (ringsA > rings - 2) ringsA = rings - 2;
-  int ringsB = rings - ringsA;
-  std::vector<ProfilePoint> profile;
-  for (int k = 0; k <= ringsA; ++k)
-    profile.push_back(ArcPoint(0.0, ra, -kPi / 2 + (alpha + kPi / 2) * k / ringsA));
-  for (int k = 0; k <= ringsB; ++k)
-    profile.push_back(ArcPoint(length, rb, alpha + (kPi / 2 - alpha) * k / ringsB));
-  return profile;
-}
-
-// Where a profile is placed: the axis and a side direction (made perpendicular to the axis),
-// with scales across the side, along the axis and across the third direction (axis x side),
-// which keeps the frame right-handed so that the winding stays counter-clockwise outside.
-struct Placement {
-  V3D origin;
-  V3D axis;
-  V3D sideHint;
-  V3D scale;  // side, axial, depth
-};
-
-void SetColumns(V3D x, V3D y, V3D z, V3D translation, float* m) {
-  MatrixIdentity(m);
-  const V3D columns[4] = {x, y, z, translation};
-  for (int c = 0; c < 4; ++c) {
-    m[4 * c] = columns[c].x;
-    m[4 * c + 1] = columns[c].y;
-    m[4 * c + 2] = columns[c].z;
-  }
-}
-
-// Turns the profile about the axis in `segments` steps: one vertex per pole, `segments` per
-// ring; the quads between rings are planar trapezoids, so the mesh is exactly convex.
-MannequinPart Revolve(const std::string& name, bool collision, const std::vector<ProfilePoint>& profile,
-                      int segments, const Placement& at) {
-  V3D axis = Normalize(at.axis);
-  V3D side = Normalize(at.sideHint - axis * Dot(at.sideHint, axis));
-  V3D depth = Cross(axis, side);
-  // Profile coordinates (radial cos, axial, radial sin) go to (side, axis, depth), scaled.
-  // Normals go through the inverse transpose, which for scaled orthonormal columns divides.
-  float frame[16], normalFrame[16];
-  SetColumns(side * at.scale.x, axis * at.scale.y, depth * at.scale.z, at.origin, frame);
-  SetColumns(side / at.scale.x, axis / at.scale.y, depth / at.scale.z, kZero, normalFrame);
-
-  MannequinPart part;
-  part.name = name;
-  part.collision = collision;
-  auto addVertex = [&](const ProfilePoint& p, double angle) {
-    double c = std::cos(angle), s = std::sin(angle);
-    V3D local = {static_cast<float>(p.radius * c), static_cast<float>(p.axial), static_cast<float>(p.radius * s)};
-    V3D normal = {static_cast<float>(p.normalRadial * c), static_cast<float>(p.normalAxial),
-                  static_cast<float>(p.normalRadial * s)};
-    part.positions.push_back(TransformPoint(frame, local));
-    part.normals.push_back(Normalize(TransformDirection(normalFrame, normal)));
-  };
-  const int rings = static_cast<int>(profile.size()) - 2;
-  addVertex(profile.front(), 0.0);
-  for (int i = 1; i <= rings; ++i)
-    for (int j = 0; j < segments; ++j) addVertex(profile[i], 2 * kPi * j / segments);
-  addVertex(profile.back(), 0.0);
-
-  const unsigned top = 1 + static_cast<unsigned>(rings * segments);
-  auto ring = [&](int i, int j) { return 1 + static_cast<unsigned>((i - 1) * segments + j % segments); };
-  auto add = [&](unsigned a, unsigned b, unsigned c) { part.triangles.insert(part.triangles.end(), {a, b, c}); };
-  for (int j = 0; j < segments; ++j) add(0, ring(1, j + 1), ring(1, j));
-  for (int i = 1; i < rings; ++i) {
-    for (int j = 0; j < segments; ++j) {
-      add(ring(i, j), ring(i, j + 1), ring(i + 1, j + 1));
-      add(ring(i, j), ring(i + 1, j + 1), ring(i + 1, j));
-    }
-  }
-  for (int j = 0; j < segments; ++j) add(top, ring(rings, j), ring(rings, j + 1));
-  return part;
-}
-
-// Mesh densities: the big trunk pieces and the head get the most, the joint balls the least.
-constexpr int kTrunkSegments = 48, kTrunkRings = 24;
-constexpr int kLimbSegments = 36, kLimbRings = 20;
-constexpr int kEndSegments = 32, kEndRings = 18;
-constexpr int kBallSegments = 24, kBallRings = 11;
-
-// The end points stand this far beyond the head top, the fingertips and the toes: the program
-// hangs its marker sphere (radius a hundredth of the figure's diagonal, about 0.19 here, and
-// itself a collision part) there, and a marker inside its own part would refuse every turn
-// of that part while collisions are on.
-constexpr float kEndClearance = 0.3f;
-
-MannequinPart Ball(const std::string& name, V3D centre, float radius) {
-  return Revolve(name, false, SphereProfile(kBallRings), kBallSegments,
-                 {centre, kAxisY, kAxisX, {radius, radius, radius}});
-}
-
-MannequinPart Ellipsoid(const std::string& name, V3D centre, V3D radii) {
-  return Revolve(name, true, SphereProfile(kTrunkRings), kTrunkSegments,
-                 {centre, kAxisY, kAxisX, {radii.x, radii.y, radii.z}});
-}
-
-// A tapered capsule from the sphere at `a` (radius `ra`) to the one at `b` (radius `rb`),
-// squeezed across by `sideScale` along `sideHint` and by `depthScale` across both.
-MannequinPart Capsule(const std::string& name, V3D a, float ra, V3D b, float rb, V3D sideHint,
-                      float sideScale, float depthScale, int segments, int rings) {
-  float length = Length(b - a);
-  return Revolve(name, true, TaperedCapsuleProfile(length, ra, rb, rings), segments,
-                 {a, b - a, sideHint, {sideScale, 1.0f, depthScale}});
-}
 
 // Unit vector in the OBJ's front plane at `degrees` out from straight down, toward +x.
 V3D DownAndOut(float degrees) {
@@ -238,6 +106,25 @@ const std::vector<MannequinJointRange>& MannequinJointRanges() {
       // wrist: flexion 80 (toward the palm, inward) .. extension 70, radial 20 .. ulnar
       // deviation 30; no twist
       {"hand", {-80, 70}, {-20, 30}, {0, 0}},
+      // finger joints: a hinge bending 90 toward the palm (-x); the knuckles also spread
+      // 15 each way in the palm's plane
+      {"index_1", {-90, 0}, {-15, 15}, {0, 0}},
+      {"index_2", {-90, 0}, {0, 0}, {0, 0}},
+      {"index_3", {-90, 0}, {0, 0}, {0, 0}},
+      {"middle_1", {-90, 0}, {-15, 15}, {0, 0}},
+      {"middle_2", {-90, 0}, {0, 0}, {0, 0}},
+      {"middle_3", {-90, 0}, {0, 0}, {0, 0}},
+      {"ring_1", {-90, 0}, {-15, 15}, {0, 0}},
+      {"ring_2", {-90, 0}, {0, 0}, {0, 0}},
+      {"ring_3", {-90, 0}, {0, 0}, {0, 0}},
+      {"pinky_1", {-90, 0}, {-15, 15}, {0, 0}},
+      {"pinky_2", {-90, 0}, {0, 0}, {0, 0}},
+      {"pinky_3", {-90, 0}, {0, 0}, {0, 0}},
+      // thumb: the base joint swings across the palm (+y, the widest), flexes toward the palm
+      // and turns about the hand's axis; the two outer joints hinge across the palm too
+      {"thumb_1", {-30, 20}, {-20, 60}, {-45, 30}},
+      {"thumb_2", {0, 0}, {0, 70}, {0, 0}},
+      {"thumb_3", {0, 0}, {0, 90}, {0, 0}},
       // hip: adduction 30 .. abduction 45, flexion 120 .. extension 30, rotation 45 each way
       {"thigh", {-30, 45}, {-120, 30}, {-45, 45}},
       // knee: a hinge, flexion 135 backward
@@ -249,7 +136,7 @@ const std::vector<MannequinJointRange>& MannequinJointRanges() {
   return ranges;
 }
 
-Mannequin BuildMannequin() {
+Mannequin BuildMannequin(const MannequinOptions& options) {
   // Built in the OBJ frame with y up, facing +z, its left side toward +x; about 18 units tall.
   // Turned at the end to face +x.
   Mannequin m;
@@ -276,7 +163,22 @@ Mannequin BuildMannequin() {
 
   // Trunk. The pelvis, a root model, pivots at the centre of its own box.
   V3D pelvisCentre = {0.0f, 9.95f, 0.0f};
-  int pelvis = addNode("pelvis", -1, {addPart(Ellipsoid("pelvis", pelvisCentre, {1.5f, 0.85f, 0.95f}))}, pelvisCentre);
+  // Shapes that show which way the figure faces, out of collisions: each sits mostly inside
+  // its node's main part, which does the colliding.
+  auto addDetail = [&](int node, MannequinPart part) {
+    if (!options.hands) return;
+    part.collision = false;
+    m.nodes[node].parts.push_back(addPart(std::move(part)));
+  };
+  // Wider and taller at the back than at the front, as the hips seen from above: a tapered
+  // capsule lying front to back, its box centred where the ellipsoid it replaced had its own
+  // (the root turns about it). The cone meets the back cap 30 degrees above its equator, and
+  // 28 rings put one on the equator, so the box's height is exact too.
+  MannequinPart pelvisPart =
+      options.hands ? Revolve("pelvis", true, TaperedCapsuleProfile(0.3, 0.9, 0.75, 28), kTrunkSegments,
+                              {pelvisCentre - kAxisZ * 0.075f, kAxisZ, kAxisX, {1.5f / 0.9f, 1.0f, 0.85f / 0.9f}})
+                    : Ellipsoid("pelvis", pelvisCentre, {1.5f, 0.85f, 0.95f});
+  int pelvis = addNode("pelvis", -1, {addPart(std::move(pelvisPart))}, pelvisCentre);
   V3D waist = {0.0f, 10.95f, 0.0f};
   int abdomen = addJoint("waist_ball", 0.5f, Ellipsoid("abdomen", {0.0f, 11.9f, 0.0f}, {1.1f, 0.6f, 0.78f}),
                          pelvis, waist);
@@ -285,6 +187,8 @@ Mannequin BuildMannequin() {
   MannequinPart chestPart = Revolve("chest", true, TaperedCapsuleProfile(0.9, 1.0, 1.35, kTrunkRings), kTrunkSegments,
                                     {{0.0f, 13.5f, 0.0f}, kAxisY, kAxisX, {0.95f, 0.58f, 0.64f}});
   int chest = addJoint("chest_ball", 0.5f, std::move(chestPart), abdomen, ribs);
+  // A breast plane: a flat pad standing a little out of the chest's upper front.
+  addDetail(chest, Ellipsoid("chest_front", {0.0f, 13.9f, 0.42f}, {1.0f, 0.38f, 0.5f}));
   V3D neckPivot = {0.0f, 14.95f, 0.0f};
   int neck = addJoint("neck_ball", 0.33f,
                       Capsule("neck", {0.0f, 15.3f, 0.0f}, 0.3f, {0.0f, 15.55f, 0.0f}, 0.3f, kAxisX, 1.0f, 1.0f,
@@ -294,8 +198,22 @@ Mannequin BuildMannequin() {
   V3D headCentre = {0.0f, 17.0f, 0.12f};
   V3D headRadii = {0.78f, 1.0f, 0.95f};
   int head = addJoint("head_ball", 0.3f, Ellipsoid("head", headCentre, headRadii), neck, headPivot);
+  // A nose ridge rising from the brow to its tip, and a brow line across the forehead: smooth,
+  // no face, but the facing reads from every side and in silhouette.
+  V3D noseTip = {0.0f, 16.75f, 1.03f};
+  addDetail(head, Capsule("nose", {0.0f, 17.2f, 0.95f}, 0.1f, noseTip, 0.13f, kAxisX, 0.8f, 1.0f, kLimbSegments,
+                          kLimbRings));
+  addDetail(head, Ellipsoid("brow", {0.0f, 17.28f, 0.84f}, {0.45f, 0.1f, 0.28f}));
   m.nodes[head].hasEnd = true;
   m.nodes[head].end = V3D{headCentre.x, headCentre.y + headRadii.y, headCentre.z} + kAxisY * kEndClearance;
+  // Key points just under the surface, where a pose detector sees the nose, eyes and ears;
+  // the neck's between the shoulders.
+  m.nodes[head].keypoints = {{"nose", noseTip + V3D{0.0f, 0.0f, 0.08f}},
+                             {"eye_l", headCentre + V3D{0.3f, 0.15f, 0.85f}},
+                             {"eye_r", headCentre + V3D{-0.3f, 0.15f, 0.85f}},
+                             {"ear_l", headCentre + V3D{headRadii.x - 0.02f, 0.0f, 0.0f}},
+                             {"ear_r", headCentre + V3D{0.02f - headRadii.x, 0.0f, 0.0f}}};
+  m.nodes[chest].keypoints = {{"neck", {0.0f, 14.35f, 0.0f}}};
 
   for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
     const float sx = sideIndex == 0 ? 1.0f : -1.0f;  // left first, then its mirror image
@@ -316,13 +234,21 @@ Mannequin BuildMannequin() {
                            Capsule("forearm" + suffix, elbow + armDown * 0.4f, 0.32f, wrist - armDown * 0.3f, 0.24f,
                                    armOut, 1.0f, 1.0f, kLimbSegments, kLimbRings),
                            upperArm, elbow);
-    // A mitten, flat across the arm's plane, palm toward the thigh.
-    int hand = addJoint("wrist_ball" + suffix, 0.24f,
-                        Capsule("hand" + suffix, wrist + armDown * 0.4f, 0.3f, wrist + armDown * 1.3f, 0.2f, armOut,
-                                0.65f, 1.0f, kEndSegments, kEndRings),
-                        forearm, wrist);
-    m.nodes[hand].hasEnd = true;
-    m.nodes[hand].end = wrist + armDown * (1.5f + kEndClearance);
+    // A palm flat across the arm's plane, facing the thigh, and five fingers.
+    HandFrame handFrame{wrist, armDown, armOut, kAxisZ, suffix};
+    int hand = addJoint("wrist_ball" + suffix, 0.24f, HandPalm(handFrame), forearm, wrist);
+    m.nodes[upperArm].keypoints = {{"shoulder" + suffix, shoulder}};
+    m.nodes[forearm].keypoints = {{"elbow" + suffix, elbow}};
+    m.nodes[hand].keypoints = {{"wrist" + suffix, wrist}};
+    if (options.hands) {
+      AddFingers(m, hand, handFrame);
+    } else {
+      // The mitten of old: a tapered block, flat across the arm's plane, the chain's end.
+      m.parts[m.nodes[hand].parts[1]] = Capsule("hand" + suffix, wrist + armDown * 0.4f, 0.3f, wrist + armDown * 1.3f,
+                                                0.2f, armOut, 0.65f, 1.0f, kEndSegments, kEndRings);
+      m.nodes[hand].hasEnd = true;
+      m.nodes[hand].end = wrist + armDown * (1.5f + kEndClearance);
+    }
 
     // Leg, straight down.
     V3D hip = mirror({1.0f, 9.0f, 0.0f});
@@ -345,6 +271,14 @@ Mannequin BuildMannequin() {
                         shin, ankle);
     m.nodes[foot].hasEnd = true;
     m.nodes[foot].end = toes + Normalize(toes - heel) * (0.25f + kEndClearance);
+    m.nodes[thigh].keypoints = {{"hip" + suffix, hip}};
+    m.nodes[shin].keypoints = {{"knee" + suffix, knee}};
+    // The big toe on the inner side of the toe end, the small toe on the outer, the heel at
+    // the back of the sole.
+    m.nodes[foot].keypoints = {{"ankle" + suffix, ankle},
+                               {"big_toe" + suffix, mirror({0.82f, 0.22f, 1.75f})},
+                               {"small_toe" + suffix, mirror({1.18f, 0.22f, 1.65f})},
+                               {"heel" + suffix, mirror({1.0f, 0.1f, -0.5f})}};
   }
 
   // Children are listed in the order the tree takes them: a node's first child decides where
@@ -362,6 +296,9 @@ Mannequin BuildMannequin() {
     if (node.parent >= 0) node.parent = newIndex[node.parent];
   m.nodes = ordered;
   SetAnatomicalLimits(m);
+  if (!options.hands) {
+    for (MannequinNode& node : m.nodes) node.keypoints.clear();  // as the figure had none
+  }
 
   // Face +x (left side toward -z), which the reader turns into the world's +x: the program's
   // first view looks from +x, so it opens on the figure's front, both arms in sight.
@@ -373,6 +310,7 @@ Mannequin BuildMannequin() {
   for (MannequinNode& node : m.nodes) {
     node.pivot = turn(node.pivot);
     node.end = turn(node.end);
+    for (MannequinKeypoint& point : node.keypoints) point.position = turn(point.position);
   }
   return m;
 }
@@ -442,6 +380,15 @@ std::string MannequinXmlText(const Mannequin& mannequin, const std::string& objS
       AppendRange(out, "z", node.limits.min[2], node.limits.max[2]);
       out += "/>\n";
     }
+    for (const MannequinKeypoint& point : node.keypoints) {
+      out += indent + "  <keypoint name=\"" + point.name + "\" x=\"";
+      AppendNumber(out, point.position.x);
+      out += "\" y=\"";
+      AppendNumber(out, point.position.y);
+      out += "\" z=\"";
+      AppendNumber(out, point.position.z);
+      out += "\"/>\n";
+    }
     for (size_t child = 0; child < mannequin.nodes.size(); ++child)
       if (mannequin.nodes[child].parent == index) writeNode(static_cast<int>(child), depth + 1);
     out += indent + (group ? "</group>\n" : "</model>\n");
@@ -468,8 +415,8 @@ bool WriteText(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-bool WriteMannequin(const std::string& folder) {
-  Mannequin mannequin = BuildMannequin();
+bool WriteMannequin(const std::string& folder, const MannequinOptions& options) {
+  Mannequin mannequin = BuildMannequin(options);
   std::string prefix = folder.empty() ? std::string() : folder + "/";
   return WriteText(prefix + "mannequin.obj", MannequinObjText(mannequin)) &&
          WriteText(prefix + "Karvel.xml", MannequinXmlText(mannequin, "mannequin.obj"));

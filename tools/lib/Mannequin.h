@@ -18,6 +18,13 @@ struct MannequinPart {
   std::vector<unsigned> triangles;
 };
 
+// A named point on a node (a joint's centre, an eye, a fingertip), in the same frame as the
+// parts' positions; written as the node's keypoint elements.
+struct MannequinKeypoint {
+  std::string name;
+  V3D position;
+};
+
 // One posable node. `parts` indexes Mannequin::parts, the centre member (the joint ball of a
 // group, the part itself of the root model) first. `pivot` is where the node turns; chain
 // ends have `hasEnd` and `end`, the point the figure file's direction must lead to: just
@@ -32,6 +39,7 @@ struct MannequinNode {
   // The anatomical range of the node's turn, in the program's frame (x forward, y the
   // figure's left, z up); written as the node's limits element. The root has none.
   JointLimits limits;
+  std::vector<MannequinKeypoint> keypoints;
 };
 
 struct Mannequin {
@@ -39,7 +47,14 @@ struct Mannequin {
   std::vector<MannequinNode> nodes;  // parents before children, children in figure order
 };
 
-Mannequin BuildMannequin();
+struct MannequinOptions {
+  // The palms and fingers, the nose and brow, the chest's and the pelvis's front shapes.
+  // Without them, the 17-node mannequin as it was before it had hands (a mitten each, an egg
+  // for a head), for comparison in the benchmarks.
+  bool hands = true;
+};
+
+Mannequin BuildMannequin(const MannequinOptions& options = {});
 
 // The ranges of one joint of the figure's left side (degrees, X-Y-Z Euler about the parent's
 // rest axes); the right side's are their mirror image (x and z negated).
@@ -62,4 +77,4 @@ V3D MannequinDirectionAttributes(V3D pivot, V3D end);
 
 // Writes mannequin.obj and Karvel.xml into `folder`; false (with a line on standard error)
 // when a file cannot be written.
-bool WriteMannequin(const std::string& folder);
+bool WriteMannequin(const std::string& folder, const MannequinOptions& options = {});

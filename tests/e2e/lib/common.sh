@@ -51,6 +51,19 @@ main_window_ids() {
 }
 one_main_window() { [ "$(main_window_ids | wc -l)" -eq 1 ]; }
 
+# The main window's client origin on the screen into left and top; at X Y then gives the
+# screen position of the client pixel (X, Y).
+find_main_window() {
+  eval "$(xdotool getwindowgeometry --shell "$(main_window_ids)")"
+  left=$X top=$Y
+}
+at() { echo $((left + $1)) $((top + $2)); }
+
+# An interactive --yes run prints "frame N drawn" for each frame into run.out (in the work
+# folder): how many so far, and whether frame N came.
+frames() { grep -c '^frame [0-9]* drawn$' "$work/run.out"; }
+drawn() { grep -q "^frame $1 drawn$" "$work/run.out"; }
+
 # Sends close requests until the program has ended; returns its exit status.
 close_and_wait() {
   local tries=150
@@ -115,4 +128,14 @@ dismiss_loading_window() {
   local how="${1:-close}"
   wait_for 30 "the loading window titled \"Parsing XML\"" loading_shown
   wait_for 60 "the loading window to go after its $how" ask_loading_window_to_go "$how"
+}
+
+# The left forearm's node and every node below it, by first part, as compare_pose.py takes
+# them: a drag of the forearm moves the hand and its fingers with it.
+left_arm_below_elbow() {
+  local nodes="elbow_ball_l,wrist_ball_l" finger segment
+  for finger in middle index ring pinky thumb; do
+    for segment in 1 2 3; do nodes="$nodes,${finger}_${segment}_ball_l"; done
+  done
+  echo "$nodes"
 }

@@ -1,0 +1,33 @@
+// One export of the current pose for the tools that come after it: a new folder named after
+// the figure and the time, holding the view, its mask, depth and normal maps, the key points
+// (pose.json, pose-controlnet.json, skeleton.png), pose.bvh and pose.glb, all from the
+// Application's camera at one size. Drawn offscreen: the window's picture is not touched.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+class Application;
+
+// "<base>-YYYYMMDD-HHMMSS" in local time; attempt n > 1 adds "-n".
+std::string ExportFolderName(const std::string& base, const std::tm& local, int attempt);
+// The figure file's name without its folder and ending, letters, digits, "-" and "_" kept
+// (others become "_"); "pose" when nothing is left.
+std::string ExportBaseName(const std::string& figurePath);
+
+struct PoseExportResult {
+  bool ok = false;
+  std::string folder;  // the folder made (also when a file in it failed)
+  std::string error;   // what failed, for the user
+};
+
+// Makes parent (and its missing parents), a new folder in it, and writes every file at
+// width x height. Needs the GL context current and a loaded Application.
+PoseExportResult ExportPose(Application& app, const std::string& parent, int width, int height);
+// Every pose of the figure's library, in its order, as numbered frames of one new folder
+// "<figure>-poses-YYYYMMDD-HHMMSS": each export file with "-0001", "-0002" ... before its
+// ending (pose.bvh left out), poses.bvh with one frame per pose, and poses.txt naming the
+// pose of each frame. A pose that cannot be read is left out and named in the error (the
+// others are written). The figure keeps the last pose.
+PoseExportResult ExportPoseSequence(Application& app, const std::string& parent, int width,
+                                    int height);

@@ -1,0 +1,28 @@
+// The figure's depth seen from the camera, one value per pixel: built from the depth buffer of
+// a pass that drew the figure alone, asked by the key points' occlusion test and written as the
+// 16-bit depth picture.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct DepthImage {
+  int width = 0;
+  int height = 0;
+  // Distance along the view direction from the eye, top row first; +infinity where no part
+  // of the figure covers the pixel.
+  std::vector<float> eyeDepth;
+
+  // Whether (x, y) lies inside the image and a part covers it.
+  bool Covered(int x, int y) const;
+  float At(int x, int y) const { return eyeDepth[static_cast<size_t>(y) * width + x]; }
+};
+
+// Window depth values (0..1, bottom row first, as glReadPixels gives them) of a pass drawn
+// with near and far planes zNear and zFar; 1 is the cleared background.
+DepthImage DepthFromBuffer(const std::vector<float>& buffer, int width, int height, float zNear,
+                           float zFar, bool orthographic);
+// Grey values, top row first: the nearest covered pixel 65535, the farthest 0, uncovered 0.
+// One covered depth only gives 65535 wherever it covers.
+std::vector<uint16_t> DepthGrey16(const DepthImage& depth);

@@ -1,0 +1,54 @@
+// Walks the tree once, composing the rest locals into rest world matrices.
+#include "export/FigureSkeleton.h"
+
+#include "figure/Branch.h"
+#include "hierarchy/NodeNames.h"
+#include "hierarchy/PoseTool.h"
+#include "view/Matrix.h"
+
+namespace {
+void Collect(Branch* node, int parent, const PoseTool& tool, std::vector<SkeletonJoint>* out) {
+  SkeletonJoint joint;
+  const char* name = NodeName(node);
+  joint.name = name ? name : "";
+  joint.parent = parent;
+  joint.node = node;
+  const float* world = node->GetMatrix();
+  if (world) {
+    MatrixCopy(world, joint.posed);
+  } else {
+    MatrixIdentity(joint.posed);
+  }
+  const float* restLocal = tool.RestLocal(node);
+  const float* local = restLocal ? restLocal : node->local;
+  if (parent < 0) {
+    MatrixCopy(local, joint.rest);
+  } else {
+    MatrixMultiply((*out)[parent].rest, local, joint.rest);
+  }
+  joint.end = node->direction * -node->length;
+  joint.hasChildren = node->Children().first != nullptr;
+  const int index = static_cast<int>(out->size());
+  out->push_back(joint);
+  for (MyList<Branch*>::Node* child = node->Children().first; child; child = child->next) {
+    if (child->value) Collect(child->value, index, tool, out);
+  }
+}
+}  // namespace
+
+std::vector<SkeletonJoint> CollectSkeleton(Branch* root, const PoseTool& tool) {
+  std::vector<SkeletonJoint> joints;
+  if (root) Collect(root, -1, tool, &joints);
+  return joints;
+}
+
+V3D FigureToYUp(V3D p) { return {p.x, p.z, -p.y}; }
+
+void FigureToYUpMatrix(float* m) {
+  MatrixIdentity(m);
+  // Columns are the images of the figure's axes: X stays, Y goes to -Z, Z to Y.
+  m[5] = 0.0f;
+  m[6] = -1.0f;
+  m[9] = 1.0f;
+  m[10] = 0.0f;
+}

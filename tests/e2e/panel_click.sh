@@ -1,0 +1,35 @@
+# A quick click on the tool panel acts at once, as a person clicks: the panel was drawn in one
+# frame only (frames come on demand) and the pointer reached it without a frame, yet the
+# click must go to the panel, not to the scene, and its release must be seen without another
+# event. The Mirror button with nothing selected says so on standard output.
+source "$(dirname "$0")/lib/common.sh"
+: "${KARVEL_BINARY:?}" "${KARVEL_SOURCE_DIR:?}"
+figure="$KARVEL_SOURCE_DIR/assets/mannequin/Karvel.xml"
+cd "$work" || fail "no work folder $work"
+rm -f run.out run.err
+
+XDG_CONFIG_HOME="$work/config" "$KARVEL_BINARY" --yes "$figure" >run.out 2>run.err &
+karvel_pid=$!
+wait_for 30 "exactly one window titled \"Karvel 1.0\"" one_main_window
+wait_for 30 "the first frame (\"frame 1 drawn\" in run.out)" drawn 1
+find_main_window
+sleep 1
+before=$(frames)
+
+# Tab shows the panel; it is held until a step has seen it.
+xdotool keydown Tab || fail "xdotool keydown Tab failed"
+wait_for 20 "the panel's frame (\"frame $((before + 1)) drawn\" in run.out)" drawn $((before + 1))
+xdotool keyup Tab || fail "xdotool keyup Tab failed"
+sleep 1
+
+# The Mirror button of the panel's Pose section, in the 1024x768 client area.
+xdotool mousemove $(at 969 330) || fail "xdotool mousemove failed"
+xdotool click 1 || fail "xdotool click failed"
+wait_for 20 "the panel's Mirror button to answer (\"mirror: no part selected\" in run.out)" \
+  grep -q '^mirror: no part selected$' run.out
+! grep -q '^selection: ' run.out || fail "the click on the panel reached the scene: $(grep '^selection: ' run.out)"
+
+status=0
+close_and_wait || status=$?
+[ "$status" -eq 0 ] || fail "exit status $status after the close request, not 0"
+echo "ok: the panel took the click"

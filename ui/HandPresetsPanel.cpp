@@ -1,0 +1,29 @@
+#include "ui/HandPresetsPanel.h"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "hierarchy/HandPresets.h"
+#include "hierarchy/XMLHierarchy.h"
+
+bool HandPresetsPanel::Draw(XMLHierarchy* figure) {
+  if (figure != checked) {
+    checked = figure;
+    available = figure && HasHandPresets(figure->tool.FigurePath());
+  }
+  if (!available || !ImGui::CollapsingHeader("Hands")) return false;
+  bool applied = false;
+  const float buttonWidth = (ImGui::GetContentRegionAvail().x - 100.0f) / 2.0f;
+  for (const HandPreset& preset : HandPresets()) {
+    ImGui::PushID(preset.name);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(preset.label);
+    ImGui::SameLine(100.0f);
+    if (ImGui::Button("Left", ImVec2(buttonWidth, 0))) applied |= figure->ApplyHandPreset(preset.name, false);
+    ImGui::SameLine();
+    if (ImGui::Button("Right", ImVec2(buttonWidth, 0))) applied |= figure->ApplyHandPreset(preset.name, true);
+    ImGui::PopID();
+  }
+  return applied;
+}
