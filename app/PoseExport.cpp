@@ -258,7 +258,7 @@ PoseExportResult ExportPoseSequence(Application& app, const std::string& parent,
     return result;
   }
   const std::string figurePath = CurrentOptions().figurePath;
-  PoseLibrary library(PoseLibraryFolderBeside(figurePath));
+  PoseLibrary library(app.hierarchy->tool.LibraryFolder());
   library.Refresh();
   if (library.Entries().empty()) {
     result.error = "the figure's pose library \"" + library.Folder() + "\" has no poses";

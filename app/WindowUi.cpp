@@ -11,6 +11,7 @@
 #include "app/Options.h"
 #include "app/PoseThumbnail.h"
 #include "figure/Branch.h"
+#include "hierarchy/BodyTypeFigures.h"
 #include "hierarchy/NodeNames.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/ErrorBox.h"
@@ -90,6 +91,20 @@ void WindowUi::SaveNamedPose(const std::string& name) {
   PrintNotice("pose written to \"%s\"", library.PosePath(name).c_str());
 }
 
+void WindowUi::SwitchBodyType(const std::string& path) {
+  const std::string pose = app->hierarchy ? app->hierarchy->tool.PoseText() : std::string();
+  app->OpenFigure(path);
+  XMLHierarchy* figure = app->hierarchy;
+  if (!figure || !figure->root || pose.empty()) return;  // the open said why
+  std::string error;
+  const std::string type = BodyTypeOf(path);
+  if (!figure->tool.ApplyPoseText(pose, &error)) {
+    ReportError("body type %s: the pose is not kept: %s", type.c_str(), error.c_str());
+    return;
+  }
+  PrintNotice("body type %s, the pose kept", type.c_str());
+}
+
 void WindowUi::Dropped(const std::string& path) {
   switch (KindOfDroppedFile(path)) {
     case DroppedFile::kFigure: RequestOpen(path); break;
@@ -110,6 +125,12 @@ void WindowUi::Step(const InputState& input) {
     const std::string path = pendingOpen;
     pendingOpen.clear();
     app->OpenFigure(path);
+    panelChanged = true;
+  }
+  if (!pendingBodyType.empty()) {
+    const std::string path = pendingBodyType;
+    pendingBodyType.clear();
+    SwitchBodyType(path);
     panelChanged = true;
   }
   if (!pendingPose.empty()) {
@@ -186,6 +207,7 @@ void WindowUi::Draw() {
   scene.reference = app->reference;
   scene.loadReference = [this](const std::string& path) { pendingImage = path; };
   scene.openFigure = [this](const std::string& path) { RequestOpen(path); };
+  scene.switchBodyType = [this](const std::string& path) { pendingBodyType = path; };
   PoseLibraryScene poses;
   poses.library = &library;
   poses.thumbnail = [this](const std::string& path) { return thumbnails.Texture(path); };

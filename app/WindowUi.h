@@ -71,6 +71,9 @@ class WindowUi {
   Settings settings;
   Settings settingsRead;  // as the file gave them
   std::string pendingOpen;
+  std::string pendingBodyType;
+  // Opens the figure at path and puts the present pose on it.
+  void SwitchBodyType(const std::string& path);
   std::string pendingPose;
   std::string pendingImage;
 };

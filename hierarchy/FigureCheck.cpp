@@ -35,7 +35,7 @@ struct KnownElement {
 
 const std::vector<KnownElement>& KnownElements() {
   static const std::vector<KnownElement> known = {
-      {"root", {"source", "up", "front"}},
+      {"root", {"source", "up", "front", "poses"}},
       {"model", {"collision", "name"}},
       {"group", {}},
       {"groupmember", {"name", "center", "collision"}},
@@ -134,7 +134,7 @@ class FileChecker {
     }
     if (Is(name, "root") && rootSeen) {
       for (const char** a = attributes; a[0]; a += 2) {
-        if (Is(a[0], "up") || Is(a[0], "front")) {
+        if (Is(a[0], "up") || Is(a[0], "front") || Is(a[0], "poses")) {
           Warn("%s of a root element other than the first is not read", a[0]);
         }
       }

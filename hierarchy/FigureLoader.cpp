@@ -138,6 +138,20 @@ bool FigureLoader::Read(const char* path) {
   return read;
 }
 
+void FigureLoader::ReadPoseLibrary(const char** attributes) {
+  for (const char** a = attributes; a[0]; a += 2) {
+    if (!Is(a[0], "poses")) continue;
+    // A name, not a path: a figure file from elsewhere must not send saved poses elsewhere.
+    const std::string name = a[1];
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+      progress->Log("Error at line %i: poses \"%s\" is not the name of a folder beside the figure, the figure's own library is used!",
+                    Line(), a[1]);
+    } else {
+      poseLibrary = name;
+    }
+  }
+}
+
 void FigureLoader::ReadAxes(const char** attributes) {
   axesRead = true;
   const char* upText = nullptr;
@@ -213,7 +227,10 @@ void FigureLoader::OnStart(const char* name, const char** attributes) {
     return;
   }
   if (Is(name, "root")) {
-    if (!axesRead) ReadAxes(attributes);
+    if (!axesRead) {
+      ReadAxes(attributes);
+      ReadPoseLibrary(attributes);
+    }
     for (const char** a = attributes; a[0]; a += 2) {
       if (Is(a[0], "source")) {
         sources.push_back(SourcePath(a[1]));

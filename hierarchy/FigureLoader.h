@@ -51,6 +51,10 @@ class FigureLoader {
   const std::vector<NodeKeypoint>& Keypoints() const { return keypoints; }
   // The OBJ files the figure file named, as they were opened.
   const std::vector<std::string>& Sources() const { return sources; }
+  // The first root element's "poses": the folder of named poses beside the figure file that
+  // the figure uses in place of its own "<figure name>.poses" (figures that share their nodes
+  // share a library); empty when not given or not a plain folder name (logged).
+  const std::string& PoseLibraryName() const { return poseLibrary; }
 
   // Expat's element handlers; loader is the FigureLoader reading.
   static void StartElement(void* loader, const char* name, const char** attributes);
@@ -70,6 +74,8 @@ class FigureLoader {
   void EndNode(const char* name);
   // The up and front attributes of the first root element.
   void ReadAxes(const char** attributes);
+  // Its poses attribute.
+  void ReadPoseLibrary(const char** attributes);
   // Turns the tree's meshes and axes so that the file's up is up and its front faces the
   // first view.
   void TurnToAxes();
@@ -94,6 +100,7 @@ class FigureLoader {
   std::vector<NodeKeypoint> keypoints;
   std::vector<Branch*> discarded;  // dropped or replaced subtrees, freed after loading
   bool axesRead = false;
+  std::string poseLibrary;
   V3D up = kAxisY;     // file axes
   V3D front = kAxisX;
   int depth = 0;       // open model and group elements

@@ -11,6 +11,7 @@
 #include "figure/ContactSet.h"
 #include "hierarchy/Mirror.h"
 #include "hierarchy/PoseFile.h"
+#include "hierarchy/PoseFit.h"
 #include "hierarchy/PoseLibrary.h"
 #include "hierarchy/RestTurn.h"
 #include "platform/ErrorBox.h"
@@ -457,20 +458,41 @@ bool PoseTool::SavePose(const std::string& path) {
 
 bool PoseTool::LoadPose(const std::string& path) {
   std::string text, error;
+  if (!ReadTextFile(path, &text, &error) || !ApplyPoseText(text, &error)) {
+    ReportError("pose file \"%s\" not read: %s", path.c_str(), error.c_str());
+    return false;
+  }
+  PrintNotice("pose read from \"%s\"", path.c_str());
+  return true;
+}
+
+bool PoseTool::ApplyPoseText(const std::string& text, std::string* error) {
   std::vector<PoseEntry> entries, pinEntries;
   std::vector<PoseChange> changes;
   std::vector<Branch*> pinned;
-  if (!ReadTextFile(path, &text, &error) || !ParsePose(text, &entries, &error, &pinEntries) ||
-      !MatchPose(entries, index, &changes, &error) ||
-      !CheckWorldMatrices(nodes, changes, &error) || !MatchPins(pinEntries, &pinned, &error)) {
-    ReportError("pose file \"%s\" not read: %s", path.c_str(), error.c_str());
+  if (!ParsePose(text, &entries, error, &pinEntries)) return false;
+  // The chain the figure stands on: from the lowest pivot at rest up to the root.
+  Branch* lowest = nullptr;
+  for (Branch* node : nodes)
+    if (!lowest || rest.at(node).pivot.z < rest.at(lowest).pivot.z) lowest = node;
+  std::vector<Branch*> support;
+  for (Branch* node = lowest; node; node = node->parent) support.push_back(node);
+  FitPoseToFigure(&entries, &pinEntries, [&](const std::string& name) {
+    PoseFitNode node;
+    Branch* found = index.Find(name.c_str());
+    node.rest = found ? RestLocal(found) : nullptr;
+    node.root = found && found == root;
+    node.support = found && std::find(support.begin(), support.end(), found) != support.end();
+    return node;
+  });
+  if (!MatchPose(entries, index, &changes, error) ||
+      !CheckWorldMatrices(nodes, changes, error) || !MatchPins(pinEntries, &pinned, error)) {
     return false;
   }
   // As stored: neither clamped nor solved; the file's pins replace the present ones.
   ApplyStep(changes, false);
   pins.Clear();
   for (size_t i = 0; i < pinned.size(); ++i) pins.Set(pinned[i], pinEntries[i].local);
-  PrintNotice("pose read from \"%s\"", path.c_str());
   return true;
 }
 
@@ -491,4 +513,8 @@ bool PoseTool::MatchPins(const std::vector<PoseEntry>& entries, std::vector<Bran
 
 std::string PoseTool::PosePath() const { return PosePathBeside(figurePath); }
 
-std::string PoseTool::LibraryFolder() const { return PoseLibraryFolderBeside(figurePath); }
+std::string PoseTool::LibraryFolder() const {
+  if (libraryName.empty()) return PoseLibraryFolderBeside(figurePath);
+  const size_t slash = figurePath.rfind('/');
+  return slash == std::string::npos ? libraryName : figurePath.substr(0, slash + 1) + libraryName;
+}

@@ -100,10 +100,15 @@ class PoseTool {
   // (standard error and, interactively, a box) and changes nothing.
   bool SavePose(const std::string& path);
   bool LoadPose(const std::string& path);
+  // A pose file's text applied as LoadPose applies the file, one undo step; false with
+  // *error and nothing changed when it does not fit the figure. Says nothing itself.
+  bool ApplyPoseText(const std::string& text, std::string* error);
   // "<figure name>.pose" beside the figure file, and the folder of its named poses.
   std::string PosePath() const;
   const std::string& FigurePath() const { return figurePath; }
+  // The library folder is "<figure name>.poses" unless the figure names one beside it.
   std::string LibraryFolder() const;
+  std::string libraryName;
   // The present pose (and pins) as a pose file's text.
   std::string PoseText() const;
   // P: pins or unpins node (a line on standard output says which); SHIFT+P: every pin goes.

@@ -44,6 +44,7 @@ XMLHierarchy::XMLHierarchy(const char* path) : tool(path ? path : "") {
   tool.limits = loader.Limits();
   keypoints = loader.Keypoints();
   sources = loader.Sources();
+  tool.libraryName = loader.PoseLibraryName();
   tool.CaptureRestPose(root);
 }
 

@@ -1,5 +1,6 @@
-// Writes the bundled mannequin (mannequin.obj and Karvel.xml) into the folder given;
-// --without-hands writes the 17-node mannequin it was before it had hands.
+// Writes the bundled mannequin into the folder given: Karvel.xml and mannequin.obj (the adult)
+// and a figure and OBJ file per other body type beside them; --without-hands writes only the
+// 17-node adult it was before it had hands.
 #include <cstdio>
 #include <cstring>
 
@@ -16,5 +17,10 @@ int main(int argc, char** argv) {
     std::fprintf(argc == 2 ? stdout : stderr, "usage: make_mannequin [--without-hands] OUTPUT_FOLDER\n");
     return argc == 2 ? 0 : 2;
   }
-  return WriteMannequin(argv[first], options) ? 0 : 1;
+  if (!options.hands) return WriteMannequin(argv[first], options) ? 0 : 1;
+  for (BodyType type : AllBodyTypes()) {
+    options.type = type;
+    if (!WriteMannequin(argv[first], options)) return 1;
+  }
+  return 0;
 }

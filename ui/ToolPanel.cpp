@@ -257,6 +257,7 @@ bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
   }
   // Last, so that the sections above stay where they were for figures without hands.
   changed |= hands.Draw(figure);
+  changed |= bodyTypes.Draw(figure, scene.switchBodyType);
   ImGui::End();
   return changed;
 }

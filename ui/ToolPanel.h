@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/BodyTypePanel.h"
 #include "ui/HandPresetsPanel.h"
 #include "ui/PoseLibraryPanel.h"
 
@@ -27,6 +28,8 @@ struct ToolPanelScene {
   // The figures opened lately, newest first, and how to open one.
   const std::vector<std::string>* recentFigures = nullptr;
   std::function<void(const std::string& path)> openFigure;
+  // Opens another body type's figure file keeping the pose.
+  std::function<void(const std::string& path)> switchBodyType;
   // The picture behind or in front of the figure, and how to load one.
   ReferenceImage* reference = nullptr;
   std::function<void(const std::string& path)> loadReference;
@@ -51,6 +54,7 @@ class ToolPanel {
   float chosenLens = 0.0f;
   PoseLibraryPanel poses;
   HandPresetsPanel hands;
+  BodyTypePanel bodyTypes;
 
  private:
   void DrawTree(XMLHierarchy* figure, Branch* node);

@@ -22,10 +22,10 @@ namespace {
 
 const std::string kMannequin = std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/";
 
-class MannequinHands : public testing::Test {
+class MannequinHands : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    figure = new XMLHierarchy((kMannequin + "Karvel.xml").c_str());
+    figure = new XMLHierarchy((kMannequin + GetParam()).c_str());
     ASSERT_NE(figure->root, nullptr);
     ASSERT_FALSE(figure->ErrorLogged());
   }
@@ -47,9 +47,20 @@ class MannequinHands : public testing::Test {
   XMLHierarchy* figure = nullptr;
 };
 
+// Every body type of the mannequin: the same nodes, limits and presets in other proportions.
+INSTANTIATE_TEST_SUITE_P(BodyTypes, MannequinHands,
+                         testing::Values("Karvel.xml", "Karvel-female.xml", "Karvel-male.xml", "Karvel-child.xml",
+                                         "Karvel-heroic.xml"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           const std::string& file = info.param;
+                           const size_t dash = file.find('-');
+                           return dash == std::string::npos ? std::string("adult")
+                                                            : file.substr(dash + 1, file.size() - dash - 5);
+                         });
+
 const char* const kFingers[] = {"thumb", "index", "middle", "ring", "pinky"};
 
-TEST_F(MannequinHands, EveryFingerBaseCurlsItsThreeJointsByTheSameFraction) {
+TEST_P(MannequinHands, EveryFingerBaseCurlsItsThreeJointsByTheSameFraction) {
   for (std::string side : {"_l", "_r"}) {
     for (std::string finger : kFingers) {
       SCOPED_TRACE(finger + side);
@@ -79,7 +90,7 @@ TEST_F(MannequinHands, EveryFingerBaseCurlsItsThreeJointsByTheSameFraction) {
   EXPECT_FALSE(figure->tool.CanCurl(Node("knee_ball_r")));
 }
 
-TEST_F(MannequinHands, FullCurlWithCollisionsRefusesNothingUntilTheTipMeetsThePalm) {
+TEST_P(MannequinHands, FullCurlWithCollisionsRefusesNothingUntilTheTipMeetsThePalm) {
   for (std::string side : {"_l", "_r"}) {
     for (std::string finger : kFingers) {
       SCOPED_TRACE(finger + side);
@@ -108,7 +119,7 @@ TEST_F(MannequinHands, FullCurlWithCollisionsRefusesNothingUntilTheTipMeetsThePa
   }
 }
 
-TEST_F(MannequinHands, EachPresetAppliesWithoutCollisionAsOneUndoStepOnItsHandOnly) {
+TEST_P(MannequinHands, EachPresetAppliesWithoutCollisionAsOneUndoStepOnItsHandOnly) {
   const char* const presets[] = {"relaxed", "open_flat", "fist", "point", "grip", "pinch", "spread"};
   for (std::string side : {"_l", "_r"}) {
     for (std::string preset : presets) {
@@ -147,7 +158,7 @@ TEST_F(MannequinHands, EachPresetAppliesWithoutCollisionAsOneUndoStepOnItsHandOn
   }
 }
 
-TEST_F(MannequinHands, APoseOfTheSeventeenNodeMannequinAppliesAndTheFingersKeepTheirRest) {
+TEST_P(MannequinHands, APoseOfTheSeventeenNodeMannequinAppliesAndTheFingersKeepTheirRest) {
   const std::string path = std::string(KARVEL_SOURCE_DIR) + "/tests/hierarchy/poses/mannequin_17_nodes.pose";
   std::string text, error;
   std::vector<PoseEntry> entries;
@@ -161,7 +172,17 @@ TEST_F(MannequinHands, APoseOfTheSeventeenNodeMannequinAppliesAndTheFingersKeepT
   ASSERT_TRUE(figure->tool.LoadPose(path));
   for (const PoseEntry& entry : entries) {
     Branch* node = Node(entry.name);
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(node->local[i], entry.local[i], 1e-6f) << entry.name;
+    // The turns as the file gives them; the offsets are this type's own (the adult's are the
+    // file's).
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(node->local[i], entry.local[i], 1e-6f) << entry.name;
+    for (int i = 12; i < 15; ++i) {
+      if (GetParam() == "Karvel.xml") {
+        EXPECT_NEAR(node->local[i], entry.local[i], 1e-6f) << entry.name;
+      }
+      if (node != figure->root) {
+        EXPECT_EQ(node->local[i], figure->tool.RestLocal(node)[i]) << entry.name;
+      }
+    }
   }
   EXPECT_FALSE(AtRest(elbow));  // the file's drag turned the left forearm
   for (std::string side : {"_l", "_r"})

@@ -35,10 +35,10 @@ Branch* NodeWithPart(const std::vector<Branch*>& nodes, const std::string& name)
   return nullptr;
 }
 
-class MannequinFigure : public testing::Test {
+class MannequinFigure : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    figure = new XMLHierarchy((std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
+    figure = new XMLHierarchy((std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/" + GetParam()).c_str());
     ASSERT_NE(figure->root, nullptr);
     Collect(figure->root, nodes);
   }
@@ -47,7 +47,18 @@ class MannequinFigure : public testing::Test {
   std::vector<Branch*> nodes;
 };
 
-TEST_F(MannequinFigure, LoadsWithoutErrorsAndNothingCollidesAtRest) {
+// Every body type of the mannequin: the same nodes, limits and presets in other proportions.
+INSTANTIATE_TEST_SUITE_P(BodyTypes, MannequinFigure,
+                         testing::Values("Karvel.xml", "Karvel-female.xml", "Karvel-male.xml", "Karvel-child.xml",
+                                         "Karvel-heroic.xml"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           const std::string& file = info.param;
+                           const size_t dash = file.find('-');
+                           return dash == std::string::npos ? std::string("adult")
+                                                            : file.substr(dash + 1, file.size() - dash - 5);
+                         });
+
+TEST_P(MannequinFigure, LoadsWithoutErrorsAndNothingCollidesAtRest) {
   EXPECT_FALSE(figure->ErrorLogged());
   // 17 body nodes and 15 finger nodes per hand; every node but the root with its joint ball.
   EXPECT_EQ(nodes.size(), 47u);
@@ -60,7 +71,7 @@ TEST_F(MannequinFigure, LoadsWithoutErrorsAndNothingCollidesAtRest) {
   }
 }
 
-TEST_F(MannequinFigure, ForearmSwungIntoTheChestCollides) {
+TEST_P(MannequinFigure, ForearmSwungIntoTheChestCollides) {
   Branch* forearm = NodeWithPart(nodes, "forearm_l");
   ASSERT_NE(forearm, nullptr);
   const float* world = forearm->GetMatrix();
@@ -69,7 +80,13 @@ TEST_F(MannequinFigure, ForearmSwungIntoTheChestCollides) {
   ASSERT_STREQ(part.name, "forearm_l");
   V3D centre = TransformPoint(part.mesh->matrix, part.GetBox(true).Centre());
   V3D along = Normalize(centre - pivot);
-  V3D target = Normalize(V3D{0, 0, 13.7f} - pivot);  // the middle of the chest
+  Branch* chestNode = NodeWithPart(nodes, "chest");
+  ASSERT_NE(chestNode, nullptr);
+  V3D chest = kZero;
+  for (auto* m = static_cast<Group*>(chestNode)->Members().first; m; m = m->next) {
+    if (std::string("chest") == m->value.name) chest = TransformPoint(m->value.mesh->matrix, m->value.GetBox(true).Centre());
+  }
+  V3D target = Normalize(chest - pivot);  // the middle of the chest
   V3D axis = Cross(target, along);
   float turn[16];
   PosingRotation(Normalize(axis), Dot(along, target), Length(axis), turn);
@@ -94,7 +111,7 @@ void Restore(Branch* node, const float* world) {
   node->UpdateMatrices();
 }
 
-TEST_F(MannequinFigure, SmallTurnOfEveryNodeIsAccepted) {
+TEST_P(MannequinFigure, SmallTurnOfEveryNodeIsAccepted) {
   for (size_t i = 0; i < nodes.size(); ++i) {
     Branch* node = nodes[i];
     for (V3D axis : {kAxisX, kAxisY, kAxisZ}) {
@@ -113,7 +130,7 @@ TEST_F(MannequinFigure, SmallTurnOfEveryNodeIsAccepted) {
   }
 }
 
-TEST_F(MannequinFigure, ThighSwungIntoTheOtherThighCollides) {
+TEST_P(MannequinFigure, ThighSwungIntoTheOtherThighCollides) {
   Branch* thigh = NodeWithPart(nodes, "thigh_l");
   ASSERT_NE(thigh, nullptr);
   float rest[16];
@@ -159,7 +176,7 @@ V3D ChildPivotAfterTurn(Branch* node, const float angles[3]) {
 
 // Every joint but the pelvis has anatomical limits that hold the rest pose; the two sides
 // mirror each other; elbows bend forward and knees backward, each about one axis only.
-TEST_F(MannequinFigure, JointsHaveAnatomicalLimits) {
+TEST_P(MannequinFigure, JointsHaveAnatomicalLimits) {
   ASSERT_EQ(figure->tool.limits.size(), nodes.size() - 1);
   EXPECT_EQ(figure->tool.limits.count(figure->root), 0u);
   for (auto& [node, limits] : figure->tool.limits) {
@@ -202,7 +219,7 @@ TEST_F(MannequinFigure, JointsHaveAnatomicalLimits) {
 }
 
 // The status line and the panel name a node by what the user sees, not by its joint ball.
-TEST_F(MannequinFigure, PartLabelsNameTheVisiblePart) {
+TEST_P(MannequinFigure, PartLabelsNameTheVisiblePart) {
   EXPECT_EQ(PartLabel(figure->root), "pelvis");
   EXPECT_EQ(PartLabel(NodeWithPart(nodes, "forearm_l")), "forearm_l");
   // Not the nose and the brow set on the head, nor the chest's front.
@@ -213,7 +230,7 @@ TEST_F(MannequinFigure, PartLabelsNameTheVisiblePart) {
 
 // The key points the generator writes arrive through the loader on their nodes, at the
 // joints at rest, and go with the parts when the pose changes.
-TEST_F(MannequinFigure, KeyPointsSitOnTheirJointsAndMoveWithTheArm) {
+TEST_P(MannequinFigure, KeyPointsSitOnTheirJointsAndMoveWithTheArm) {
   std::vector<FigureKeypoint> points = figure->Keypoints();
   auto find = [&points](const std::string& name) -> const FigureKeypoint* {
     for (const FigureKeypoint& point : points)
@@ -236,10 +253,10 @@ TEST_F(MannequinFigure, KeyPointsSitOnTheirJointsAndMoveWithTheArm) {
     EXPECT_LT(Length(point->world - V3D{world[12], world[13], world[14]}), 1e-4f);
   }
   // The left hand hangs at +y (the figure's left), the nose in front of the face, up high.
-  EXPECT_GT(find("hand_l_12")->world.y, 2.0f);
-  EXPECT_LT(find("hand_r_12")->world.y, -2.0f);
-  EXPECT_GT(find("nose")->world.x, 1.0f);
-  EXPECT_GT(find("nose")->world.z, 16.0f);
+  EXPECT_GT(find("hand_l_12")->world.y, 1.0f);
+  EXPECT_LT(find("hand_r_12")->world.y, -1.0f);
+  EXPECT_GT(find("nose")->world.x, find("ear_l")->world.x + 0.5f);
+  EXPECT_GT(find("nose")->world.z, find("neck")->world.z + 1.0f);
 
   Branch* forearm = NodeWithPart(nodes, "forearm_l");
   const V3D tipBefore = find("hand_l_12")->world;

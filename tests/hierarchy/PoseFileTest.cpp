@@ -188,11 +188,6 @@ TEST_F(MannequinPoseFile, BrokenFilesAreRefusedAndChangeNothing) {
       {"after the end", good + "node 1\n", "text after the \"end\" line"},
       {"an unknown line", Replace(good, "end\n", "camera 1 2 3\nend\n"), "\"node\", \"pin\" or \"end\" line"},
       {"no name", Replace(good, " 1 pelvis\n", " 1\n"), "name is missing"},
-      // Each matrix finite and rigid, but the abdomen's world translation is 6e38.
-      {"products beyond a float's range",
-       "karvel-pose 1\nnode 1 0 0 0 0 1 0 0 0 0 1 0 3e38 0 0 1 pelvis\n"
-       "node 1 0 0 0 0 1 0 0 0 0 1 0 3e38 0 0 1 waist_ball\nend\n",
-       "the pose puts \"waist_ball\" out of range: its world matrix would not be finite"},
   };
   const auto posed = Locals(*figure);
   for (const Case& c : cases) {
@@ -361,3 +356,46 @@ TEST(PoseFile, PathBesideTheFigureFile) {
 }
 
 }  // namespace
+
+// Joints take only their turn from a file; their offsets are the figure's own, and the root's
+// translation follows the size the file's offsets give (a pose of the same nodes on a figure
+// twice as big puts the root twice as high).
+TEST_F(MannequinPoseFile, JointsKeepTheirOffsetsAndTheRootScalesWithTheFilesSize) {
+  Pose();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(figure->SavePose(path));
+  testing::internal::GetCapturedStdout();
+  const auto posed = Locals(*figure);
+  std::vector<PoseEntry> entries;
+  std::string error;
+  ASSERT_TRUE(ParsePose(Read(path), &entries, &error)) << error;
+  // The same pose, written by the figure made twice as big.
+  for (PoseEntry& entry : entries)
+    for (int i = 12; i < 15; ++i) entry.local[i] *= 2.0f;
+  std::string text = "karvel-pose 1\n";
+  for (const PoseEntry& entry : entries) {
+    text += "node";
+    for (float value : entry.local) text += " " + std::to_string(value);
+    text += " " + entry.name + "\n";
+  }
+  text += "end\n";
+  std::ofstream(path, std::ios::trunc) << text;
+  figure->ResetAll();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(figure->LoadPose(path));
+  testing::internal::GetCapturedStdout();
+  const auto read = Locals(*figure);
+  for (size_t i = 0; i < read.size(); ++i) {
+    Branch* node = figure->tool.Nodes()[i];
+    SCOPED_TRACE(NodeName(node) ? NodeName(node) : "?");
+    // std::to_string keeps six decimals.
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(read[i][k], posed[i][k], 1e-5f);
+    for (int k = 12; k < 15; ++k) {
+      if (node == figure->root) {
+        EXPECT_NEAR(read[i][k], posed[i][k], 1e-4f);
+      } else {
+        EXPECT_EQ(read[i][k], figure->tool.RestLocal(node)[k]);
+      }
+    }
+  }
+}

@@ -108,14 +108,28 @@ Volume VolumeOf(const std::vector<V3D>& positions, const std::vector<unsigned>& 
   return volume;
 }
 
-const Mannequin& Figure() {
-  static const Mannequin mannequin = BuildMannequin();
-  return mannequin;
+// The body type the running test checks (set by the fixture).
+BodyType checkedType = BodyType::kAdult;
+
+const Mannequin& FigureOf(BodyType type) {
+  static std::map<BodyType, Mannequin> figures;
+  auto found = figures.find(type);
+  if (found == figures.end()) {
+    MannequinOptions options;
+    options.type = type;
+    found = figures.emplace(type, BuildMannequin(options)).first;
+  }
+  return found->second;
 }
 
+const Mannequin& Figure() { return FigureOf(checkedType); }
+
 const std::vector<ObjPart>& CommittedParts() {
-  static const std::vector<ObjPart> parts = ReadMannequinObj(kAssets + "mannequin.obj");
-  return parts;
+  static std::map<BodyType, std::vector<ObjPart>> parts;
+  auto found = parts.find(checkedType);
+  if (found == parts.end())
+    found = parts.emplace(checkedType, ReadMannequinObj(kAssets + BodyTypeObjFile(checkedType))).first;
+  return found->second;
 }
 
 // A turn by `angle` about `axis` through `pivot`, as a column-major matrix.
@@ -201,9 +215,18 @@ std::string PairName(std::pair<int, int> hit) {
   return Figure().parts[hit.first].name + " in " + Figure().parts[hit.second].name;
 }
 
+// Every check runs on every body type.
+class MannequinBody : public testing::TestWithParam<BodyType> {
+ protected:
+  void SetUp() override { checkedType = GetParam(); }
+};
+
 }  // namespace
 
-TEST(Mannequin, CommittedObjHoldsTheGeneratedParts) {
+INSTANTIATE_TEST_SUITE_P(BodyTypes, MannequinBody, testing::ValuesIn(AllBodyTypes()),
+                         [](const testing::TestParamInfo<BodyType>& info) { return BodyTypeName(info.param); });
+
+TEST_P(MannequinBody, CommittedObjHoldsTheGeneratedParts) {
   const std::vector<ObjPart>& parts = CommittedParts();
   ASSERT_EQ(parts.size(), Figure().parts.size());
   size_t triangles = 0;
@@ -219,7 +242,7 @@ TEST(Mannequin, CommittedObjHoldsTheGeneratedParts) {
   EXPECT_LE(triangles, 60000u);
 }
 
-TEST(Mannequin, EveryPartIsClosedAndConsistentlyWound) {
+TEST_P(MannequinBody, EveryPartIsClosedAndConsistentlyWound) {
   for (const ObjPart& part : CommittedParts()) {
     SCOPED_TRACE(part.name);
     // Each directed edge once and its reverse once: closed, and neighbours agree on the winding.
@@ -235,7 +258,7 @@ TEST(Mannequin, EveryPartIsClosedAndConsistentlyWound) {
   }
 }
 
-TEST(Mannequin, EveryPartIsConvexWithOutwardNormals) {
+TEST_P(MannequinBody, EveryPartIsConvexWithOutwardNormals) {
   for (const ObjPart& part : CommittedParts()) {
     SCOPED_TRACE(part.name);
     Volume volume = VolumeOf(part.positions, part.triangles);
@@ -261,7 +284,7 @@ TEST(Mannequin, EveryPartIsConvexWithOutwardNormals) {
   }
 }
 
-TEST(Mannequin, NoTwoVerticesOfAPartMergeOnLoading) {
+TEST_P(MannequinBody, NoTwoVerticesOfAPartMergeOnLoading) {
   // The mesh merges corners equal within 0.001 in position and normal; that would change the
   // topology checked above.
   for (const ObjPart& part : CommittedParts()) {
@@ -287,7 +310,7 @@ void AppendFingers(std::vector<std::pair<std::string, std::string>>& tree, const
   }
 }
 
-TEST(Mannequin, TreeHasTheExpectedNodesAndParents) {
+TEST_P(MannequinBody, TreeHasTheExpectedNodesAndParents) {
   // Children in file order: the first child of a node decides its end point.
   std::vector<std::pair<std::string, std::string>> expected = {
       {"pelvis", ""},          {"abdomen", "pelvis"},      {"chest", "abdomen"},     {"neck", "chest"},
@@ -330,10 +353,10 @@ TEST(Mannequin, TreeHasTheExpectedNodesAndParents) {
   }
 }
 
-TEST(Mannequin, ChainEndsLeadToHeadTopFingertipsAndToes) {
+TEST_P(MannequinBody, ChainEndsLeadToHeadTopFingertipsAndToes) {
   // The loader stores the file's direction (x, y, z) as (x, z, -y) in the Z-up world, where the
   // OBJ point (x, y, z) lies at (x, -z, y); the end point is pivot minus that vector.
-  std::string xml = ReadFile(kAssets + "Karvel.xml");
+  std::string xml = ReadFile(kAssets + BodyTypeFigureFile(checkedType));
   struct Row {
     std::string node;
     V3D extreme;  // the end is the part's farthest vertex this way (OBJ frame)
@@ -380,7 +403,7 @@ TEST(Mannequin, ChainEndsLeadToHeadTopFingertipsAndToes) {
   }
 }
 
-TEST(Mannequin, RestPoseHasNoVertexInsideAnotherCollisionPart) {
+TEST_P(MannequinBody, RestPoseHasNoVertexInsideAnotherCollisionPart) {
   const std::vector<ObjPart>& parts = CommittedParts();
   std::vector<Volume> volumes;
   for (const ObjPart& part : parts) volumes.push_back(VolumeOf(part.positions, part.triangles));
@@ -395,7 +418,7 @@ TEST(Mannequin, RestPoseHasNoVertexInsideAnotherCollisionPart) {
   }
 }
 
-TEST(Mannequin, SmallTurnOfAnyNodeCollidesWithNothing) {
+TEST_P(MannequinBody, SmallTurnOfAnyNodeCollidesWithNothing) {
   const float kSmallTurn = 0.1f;  // radians, either way about each axis through the pivot
   const V3D axes[] = {kAxisX, kAxisY, kAxisZ};
   for (size_t n = 0; n < Figure().nodes.size(); ++n) {
@@ -412,7 +435,7 @@ TEST(Mannequin, SmallTurnOfAnyNodeCollidesWithNothing) {
   }
 }
 
-TEST(Mannequin, ForearmIntoChestAndThighIntoThighCollide) {
+TEST_P(MannequinBody, ForearmIntoChestAndThighIntoThighCollide) {
   const Mannequin& m = Figure();
   struct Row {
     const char* node;
@@ -434,7 +457,9 @@ TEST(Mannequin, ForearmIntoChestAndThighIntoThighCollide) {
       Box3 box;
       for (V3D p : forearm.positions) box.Grow(p);
       V3D along = Normalize(box.Centre() - node.pivot);
-      V3D target = Normalize(V3D{0.0f, 13.7f, 0.0f} - node.pivot);
+      Box3 chest;
+      for (V3D p : m.parts[PartIndex("chest")].positions) chest.Grow(p);
+      V3D target = Normalize(chest.Centre() - node.pivot);
       RotationAbout(node.pivot, Cross(along, target), std::acos(Dot(along, target)), turn);
     } else {
       // Swing the leg in toward the other one by 0.5 radians about the forward axis.
@@ -453,11 +478,13 @@ TEST(Mannequin, ForearmIntoChestAndThighIntoThighCollide) {
   }
 }
 
-TEST(Mannequin, RegeneratingGivesTheCommittedBytes) {
+TEST_P(MannequinBody, RegeneratingGivesTheCommittedBytes) {
   std::string folder = ::testing::TempDir() + "mannequin_regenerated";
   std::filesystem::create_directories(folder);
-  ASSERT_TRUE(WriteMannequin(folder));
-  for (const char* file : {"mannequin.obj", "Karvel.xml"}) {
+  MannequinOptions options;
+  options.type = checkedType;
+  ASSERT_TRUE(WriteMannequin(folder, options));
+  for (const std::string& file : {BodyTypeObjFile(checkedType), BodyTypeFigureFile(checkedType)}) {
     SCOPED_TRACE(file);
     std::string committed = ReadFile(kAssets + file);
     ASSERT_FALSE(committed.empty());
@@ -494,7 +521,7 @@ std::vector<std::pair<std::string, std::string>> ExpectedKeypoints() {
 
 }  // namespace
 
-TEST(Mannequin, KeyPointsNameTheBodyFeetAndHandPointsEachOnItsNode) {
+TEST_P(MannequinBody, KeyPointsNameTheBodyFeetAndHandPointsEachOnItsNode) {
   std::map<std::string, std::string> found;  // point -> node
   for (const MannequinNode& node : Figure().nodes) {
     for (const MannequinKeypoint& point : node.keypoints) {
@@ -506,7 +533,7 @@ TEST(Mannequin, KeyPointsNameTheBodyFeetAndHandPointsEachOnItsNode) {
   EXPECT_EQ(found, expected);
 }
 
-TEST(Mannequin, KeyPointsLieInsideOrOnAPartOfTheirNode) {
+TEST_P(MannequinBody, KeyPointsLieInsideOrOnAPartOfTheirNode) {
   for (const MannequinNode& node : Figure().nodes) {
     for (const MannequinKeypoint& point : node.keypoints) {
       SCOPED_TRACE(point.name + " on " + node.name);
@@ -525,7 +552,7 @@ TEST(Mannequin, KeyPointsLieInsideOrOnAPartOfTheirNode) {
 
 // A hand's key points follow its bones: the wrist at the wrist, each finger's four points
 // from the palm outward, the tips at the fingers' far ends.
-TEST(Mannequin, HandKeyPointsRunFromTheWristOutAlongEachFinger) {
+TEST_P(MannequinBody, HandKeyPointsRunFromTheWristOutAlongEachFinger) {
   for (std::string side : {"_l", "_r"}) {
     SCOPED_TRACE(side);
     std::map<std::string, V3D> at;
@@ -543,4 +570,107 @@ TEST(Mannequin, HandKeyPointsRunFromTheWristOutAlongEachFinger) {
       }
     }
   }
+}
+
+namespace {
+
+// The figure's height over its head's, both from the floor level of its soles.
+float HeadsTall(const Mannequin& m) {
+  Box3 all, head;
+  for (const MannequinPart& part : m.parts)
+    for (V3D p : part.positions) all.Grow(p);
+  for (const MannequinPart& part : m.parts)
+    if (part.name == "head")
+      for (V3D p : part.positions) head.Grow(p);
+  return (all.max.y - all.min.y) / (head.max.y - head.min.y);
+}
+
+}  // namespace
+
+// Pose files and hand presets name nodes and keep to limits: every type has the adult's.
+TEST_P(MannequinBody, HasTheAdultsNodesLimitsPartsAndKeyPointNames) {
+  const Mannequin& adult = FigureOf(BodyType::kAdult);
+  const Mannequin& m = Figure();
+  ASSERT_EQ(m.nodes.size(), adult.nodes.size());
+  for (size_t i = 0; i < m.nodes.size(); ++i) {
+    SCOPED_TRACE(adult.nodes[i].name);
+    EXPECT_EQ(m.nodes[i].name, adult.nodes[i].name);
+    EXPECT_EQ(m.nodes[i].parent, adult.nodes[i].parent);
+    EXPECT_EQ(m.nodes[i].parts, adult.nodes[i].parts);
+    EXPECT_EQ(m.nodes[i].hasEnd, adult.nodes[i].hasEnd);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_EQ(m.nodes[i].limits.limited[axis], adult.nodes[i].limits.limited[axis]);
+      EXPECT_EQ(m.nodes[i].limits.min[axis], adult.nodes[i].limits.min[axis]);
+      EXPECT_EQ(m.nodes[i].limits.max[axis], adult.nodes[i].limits.max[axis]);
+    }
+    ASSERT_EQ(m.nodes[i].keypoints.size(), adult.nodes[i].keypoints.size());
+    for (size_t k = 0; k < m.nodes[i].keypoints.size(); ++k)
+      EXPECT_EQ(m.nodes[i].keypoints[k].name, adult.nodes[i].keypoints[k].name);
+  }
+  ASSERT_EQ(m.parts.size(), adult.parts.size());
+  for (size_t i = 0; i < m.parts.size(); ++i) {
+    EXPECT_EQ(m.parts[i].name, adult.parts[i].name);
+    EXPECT_EQ(m.parts[i].collision, adult.parts[i].collision);
+    EXPECT_EQ(m.parts[i].triangles, adult.parts[i].triangles);
+  }
+}
+
+TEST_P(MannequinBody, StandsOnTheAdultsFloorWithItsOwnProportions) {
+  Box3 own, adult;
+  for (const MannequinPart& part : Figure().parts)
+    for (V3D p : part.positions) own.Grow(p);
+  for (const MannequinPart& part : FigureOf(BodyType::kAdult).parts)
+    for (V3D p : part.positions) adult.Grow(p);
+  EXPECT_NEAR(own.min.y, adult.min.y, 1e-4f);
+  // Counted as artists count them, the adult is 7.5 heads tall, the child about 5, the heroic
+  // figure 8; the female and male figures keep the adult's head count within a tenth.
+  const float scale = 7.5f / HeadsTall(FigureOf(BodyType::kAdult));
+  const float heads = HeadsTall(Figure()) * scale;
+  const float height = own.max.y - own.min.y, adultHeight = adult.max.y - adult.min.y;
+  switch (checkedType) {
+    case BodyType::kAdult: EXPECT_FLOAT_EQ(heads, 7.5f); break;
+    case BodyType::kFemale:
+      EXPECT_NEAR(heads, 7.5f, 0.75f);
+      EXPECT_LT(height, adultHeight);
+      break;
+    case BodyType::kMale:
+      EXPECT_NEAR(heads, 7.5f, 0.75f);
+      EXPECT_GT(height, adultHeight);
+      break;
+    case BodyType::kChild:
+      EXPECT_NEAR(heads, 5.0f, 0.25f);
+      EXPECT_LT(height, 0.75f * adultHeight);
+      break;
+    case BodyType::kHeroic:
+      EXPECT_NEAR(heads, 8.0f, 0.25f);
+      EXPECT_GT(height, adultHeight);
+      break;
+  }
+}
+
+// The width of the shoulders and hips against each other tells the types apart at a glance.
+TEST_P(MannequinBody, ShouldersAndHipsKeepTheTypesOrder) {
+  auto width = [](const Mannequin& m, const char* left, const char* right) {
+    V3D l = kZero, r = kZero;
+    for (const MannequinNode& node : m.nodes) {
+      if (node.name == left) l = node.pivot;
+      if (node.name == right) r = node.pivot;
+    }
+    return Length(l - r);
+  };
+  const Mannequin& adult = FigureOf(BodyType::kAdult);
+  const float ratio = width(Figure(), "upper_arm_l", "upper_arm_r") / width(Figure(), "thigh_l", "thigh_r");
+  const float adultRatio = width(adult, "upper_arm_l", "upper_arm_r") / width(adult, "thigh_l", "thigh_r");
+  if (checkedType == BodyType::kFemale) {
+    EXPECT_LT(ratio, 0.9f * adultRatio);
+  } else if (checkedType == BodyType::kMale || checkedType == BodyType::kHeroic) {
+    EXPECT_GT(ratio, 1.05f * adultRatio);
+  }
+}
+
+TEST_P(MannequinBody, EveryTypeUsesTheAdultsPoseLibrary) {
+  const std::string xml = ReadFile(kAssets + BodyTypeFigureFile(checkedType));
+  const bool named = xml.find("<root source=\"" + BodyTypeObjFile(checkedType) + "\" poses=\"Karvel.poses\">") !=
+                     std::string::npos;
+  EXPECT_EQ(named, checkedType != BodyType::kAdult);
 }

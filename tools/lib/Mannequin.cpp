@@ -296,6 +296,7 @@ Mannequin BuildMannequin(const MannequinOptions& options) {
     if (node.parent >= 0) node.parent = newIndex[node.parent];
   m.nodes = ordered;
   SetAnatomicalLimits(m);
+  ApplyBodyType(m, options.type);
   if (!options.hands) {
     for (MannequinNode& node : m.nodes) node.keypoints.clear();  // as the figure had none
   }
@@ -340,11 +341,14 @@ V3D MannequinDirectionAttributes(V3D pivot, V3D end) {
   return {world.x, -world.z, world.y};
 }
 
-std::string MannequinXmlText(const Mannequin& mannequin, const std::string& objSource) {
+std::string MannequinXmlText(const Mannequin& mannequin, const std::string& objSource,
+                             const std::string& poseLibrary) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<!-- Karvel's wooden mannequin, written by tools/make_mannequin. Every joint is a group\n";
   out += "     whose centre member is the joint ball, so each part turns about its joint. -->\n";
-  out += "<root source=\"" + objSource + "\">\n";
+  out += "<root source=\"" + objSource + "\"";
+  if (!poseLibrary.empty()) out += " poses=\"" + poseLibrary + "\"";
+  out += ">\n";
   std::function<void(int, int)> writeNode = [&](int index, int depth) {
     const MannequinNode& node = mannequin.nodes[index];
     std::string indent(2 * depth, ' ');
@@ -418,6 +422,9 @@ bool WriteText(const std::string& path, const std::string& text) {
 bool WriteMannequin(const std::string& folder, const MannequinOptions& options) {
   Mannequin mannequin = BuildMannequin(options);
   std::string prefix = folder.empty() ? std::string() : folder + "/";
-  return WriteText(prefix + "mannequin.obj", MannequinObjText(mannequin)) &&
-         WriteText(prefix + "Karvel.xml", MannequinXmlText(mannequin, "mannequin.obj"));
+  const std::string obj = BodyTypeObjFile(options.type);
+  // One library of named poses for every type: the adult's.
+  const std::string library = options.type == BodyType::kAdult ? std::string() : "Karvel.poses";
+  return WriteText(prefix + obj, MannequinObjText(mannequin)) &&
+         WriteText(prefix + BodyTypeFigureFile(options.type), MannequinXmlText(mannequin, obj, library));
 }

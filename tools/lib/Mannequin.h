@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hierarchy/JointLimits.h"
+#include "tools/lib/MannequinBodyType.h"
 #include "view/V3D.h"
 
 // One OBJ object: a closed convex surface, counter-clockwise seen from outside, in the OBJ's
@@ -52,6 +53,8 @@ struct MannequinOptions {
   // Without them, the 17-node mannequin as it was before it had hands (a mitten each, an egg
   // for a head), for comparison in the benchmarks.
   bool hands = true;
+  // The proportions; every type has the adult's nodes and limits.
+  BodyType type = BodyType::kAdult;
 };
 
 Mannequin BuildMannequin(const MannequinOptions& options = {});
@@ -75,6 +78,6 @@ std::string MannequinXmlText(const Mannequin& mannequin, const std::string& objS
 // Z-up world, where an OBJ point (x, y, z) lands at (x, -z, y).
 V3D MannequinDirectionAttributes(V3D pivot, V3D end);
 
-// Writes mannequin.obj and Karvel.xml into `folder`; false (with a line on standard error)
-// when a file cannot be written.
+// Writes the type's OBJ and figure files (BodyTypeObjFile, BodyTypeFigureFile) into `folder`;
+// false (with a line on standard error) when a file cannot be written.
 bool WriteMannequin(const std::string& folder, const MannequinOptions& options = {});
