@@ -125,12 +125,14 @@ void WindowUi::Step(const InputState& input) {
     const std::string path = pendingOpen;
     pendingOpen.clear();
     app->OpenFigure(path);
+    figureOpened = true;
     panelChanged = true;
   }
   if (!pendingBodyType.empty()) {
     const std::string path = pendingBodyType;
     pendingBodyType.clear();
     SwitchBodyType(path);
+    figureOpened = true;
     panelChanged = true;
   }
   if (!pendingPose.empty()) {
@@ -174,7 +176,8 @@ void WindowUi::Step(const InputState& input) {
 bool WindowUi::NeedsRedraw(bool eventArrived) {
   const bool imguiBusy = MainWindowImGuiWantsMouse() || MainWindowImGuiWantsKeyboard() ||
                          MainWindowImGuiNeedsFrame();
-  const bool wanted = status.TakeRedrawRequest() || panelChanged || (eventArrived && imguiBusy);
+  const bool wanted = status.TakeRedrawRequest() || panelChanged || (eventArrived && imguiBusy) ||
+                      MainWindowImGuiWindowAppearing();
   panelChanged = false;
   return wanted;
 }

@@ -33,6 +33,12 @@ class WindowUi {
   // panel, SHIFT+CTRL+S shows it with the keyboard in the new pose's name field; a figure
   // asked for by the panel or a dropped file opens; a pose named in the panel is saved.
   void Step(const InputState& input);
+  // Whether a step opened a figure (its loading window held the loop) since the last ask.
+  bool TakeFigureOpened() {
+    const bool was = figureOpened;
+    figureOpened = false;
+    return was;
+  }
   // Steps of time the interactive loop let pass without running them: the message ages by
   // them too.
   void TimePassed(int steps) { status.Skip(steps); }
@@ -72,6 +78,7 @@ class WindowUi {
   Settings settingsRead;  // as the file gave them
   std::string pendingOpen;
   std::string pendingBodyType;
+  bool figureOpened = false;
   // Opens the figure at path and puts the present pose on it.
   void SwitchBodyType(const std::string& path);
   std::string pendingPose;

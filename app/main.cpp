@@ -102,6 +102,9 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
     } else if (!player->Finished()) {
       turn = timer.ReplayTurn(update, &inputState);
     }
+    // The loading window of a figure opened by the step held the loop: that time is no
+    // step's, and must not age the message the open left.
+    if (app->ui && app->ui->TakeFigureOpened()) previous = PerformanceCounter();
     if (turn.sleep && !onDemand) {
       SleepMs(kUnfocusedSleepMs);
       continue;

@@ -28,21 +28,21 @@ float PoseSizeRatio(const std::vector<PoseEntry>& entries, const std::function<P
     pose = poseSupport;
   }
   if (!(pose > 0.0) || !(own > 0.0)) return 1.0f;
-  const double ratio = own / pose;
-  // The pose's own figure (offsets equal but for float noise) moves nothing, and offsets
-  // unlike any proportions of this figure say the pose was made on another kind of figure:
-  // its root stays where the file puts it.
-  if (std::fabs(ratio - 1.0) < 1e-4 || ratio < 0.25 || ratio > 4.0) return 1.0f;
-  return static_cast<float>(ratio);
+  return static_cast<float>(own / pose);
+}
+
+bool PoseFitsOtherProportions(float ratio) {
+  // Within float noise of 1: the pose's own figure. Beyond 4 either way: offsets like no
+  // proportions of this figure, a pose of some other figure that happens to share names.
+  return std::fabs(ratio - 1.0f) >= 1e-4f && ratio >= 0.25f && ratio <= 4.0f;
 }
 
 void FitPoseToFigure(std::vector<PoseEntry>* entries, std::vector<PoseEntry>* pins,
                      const std::function<PoseFitNode(const std::string&)>& find) {
   const float ratio = PoseSizeRatio(*entries, find);
-  if (ratio != 1.0f) {
-    for (PoseEntry& pin : *pins)
-      for (int i = 12; i < 15; ++i) pin.local[i] *= ratio;
-  }
+  if (!PoseFitsOtherProportions(ratio)) return;
+  for (PoseEntry& pin : *pins)
+    for (int i = 12; i < 15; ++i) pin.local[i] *= ratio;
   for (PoseEntry& entry : *entries) {
     const PoseFitNode node = find(entry.name);
     if (!node.rest) continue;

@@ -20,12 +20,15 @@ struct PoseFitNode {
 
 // The figure's size against the pose's: the summed lengths of this figure's joint offsets
 // over the pose's, for the joints (not the root) of the supporting chain that both name, or
-// of all joints when the pose names none of that chain; 1 when none has an offset, within
-// 1e-4 of 1, or outside 0.25..4 (no proportions of this figure).
+// of all joints when the pose names none of that chain; 1 when none has an offset.
 float PoseSizeRatio(const std::vector<PoseEntry>& entries, const std::function<PoseFitNode(const std::string&)>& find);
+// Whether ratio says the pose was made on this figure in other proportions: not within 1e-4
+// of 1 (its own figure) and within 0.25..4.
+bool PoseFitsOtherProportions(float ratio);
 
-// Each joint's translation becomes its rest offset; the root's translation and the pins'
-// (world matrices) are multiplied by PoseSizeRatio (the figure stands on the same floor, its
-// root proportionally higher or lower). Entries naming no node are left for MatchPose.
+// For a pose of other proportions: each joint's translation becomes its rest offset; the
+// root's translation and the pins' (world matrices) are multiplied by the ratio (the figure
+// stands on the same floor, its root proportionally higher or lower). Otherwise the pose
+// stays as stored. Entries naming no node are left for MatchPose to report.
 void FitPoseToFigure(std::vector<PoseEntry>* entries, std::vector<PoseEntry>* pins,
                      const std::function<PoseFitNode(const std::string&)>& find);

@@ -152,6 +152,16 @@ bool MainWindowImGuiNeedsFrame() {
   return Covers(static_cast<float>(x), static_cast<float>(y));
 }
 
+bool MainWindowImGuiWindowAppearing() {
+  if (!context) return false;
+  for (ImGuiWindow* shown : context->Windows) {
+    if (shown->Active && (shown->HiddenFramesCannotSkipItems > 0 || shown->HiddenFramesCanSkipItems > 0)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void BeginMainWindowImGuiFrame() {
   ImGui::SetCurrentContext(context);
   ImGui_ImplOpenGL2_NewFrame();

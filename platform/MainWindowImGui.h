@@ -37,6 +37,9 @@ bool MainWindowImGuiHoldsMouse();
 // in ImGui (its release must be seen), or the pointer over one of its windows (a click there
 // acts in the frame that sees it; the hover that the last frame computed may be stale).
 bool MainWindowImGuiNeedsFrame();
+// A window (a combo's list, a popup) opened in the last frame and kept hidden while ImGui
+// measured it: the next frame shows it, without any event to ask for it.
+bool MainWindowImGuiWindowAppearing();
 
 // One ImGui frame over what the main window's back buffer holds; Begin makes the main ImGui
 // context current (the loading window keeps its own).

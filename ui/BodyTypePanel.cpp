@@ -5,8 +5,11 @@
 #include "hierarchy/XMLHierarchy.h"
 
 bool BodyTypePanel::Draw(XMLHierarchy* figure, const std::function<void(const std::string& path)>& switchTo) {
-  if (figure != checked) {
+  // A figure opened in place of another may take its address: the file tells them apart.
+  const std::string path = figure ? figure->tool.FigurePath() : std::string();
+  if (figure != checked || path != checkedPath) {
     checked = figure;
+    checkedPath = path;
     types = figure ? BodyTypeFiguresBeside(figure->tool.FigurePath()) : std::vector<BodyTypeFigure>();
     current = figure ? BodyTypeOf(figure->tool.FigurePath()) : std::string();
   }
@@ -14,6 +17,7 @@ bool BodyTypePanel::Draw(XMLHierarchy* figure, const std::function<void(const st
     return false;
   }
   bool chosen = false;
+  ImGui::SetNextItemWidth(-1.0f);
   if (ImGui::BeginCombo("##bodytype", current.c_str())) {
     for (const BodyTypeFigure& type : types) {
       const bool selected = type.type == current;
@@ -25,7 +29,6 @@ bool BodyTypePanel::Draw(XMLHierarchy* figure, const std::function<void(const st
     }
     ImGui::EndCombo();
   }
-  ImGui::SameLine();
-  ImGui::TextDisabled("keeps the pose");
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("the same nodes in other proportions; the pose is kept");
   return chosen;
 }

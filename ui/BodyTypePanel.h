@@ -19,6 +19,7 @@ class BodyTypePanel {
 
  private:
   const XMLHierarchy* checked = nullptr;  // the figure the folder was looked at for
+  std::string checkedPath;
   std::vector<BodyTypeFigure> types;
   std::string current;
 };

@@ -2,6 +2,8 @@
 // when the figure ships the presets (its "hands" folder, see HandPresets).
 #pragma once
 
+#include <string>
+
 class XMLHierarchy;
 
 class HandPresetsPanel {
@@ -11,5 +13,6 @@ class HandPresetsPanel {
 
  private:
   const XMLHierarchy* checked = nullptr;  // the figure the folder was looked at for
+  std::string checkedPath;
   bool available = false;
 };

@@ -188,6 +188,11 @@ TEST_F(MannequinPoseFile, BrokenFilesAreRefusedAndChangeNothing) {
       {"after the end", good + "node 1\n", "text after the \"end\" line"},
       {"an unknown line", Replace(good, "end\n", "camera 1 2 3\nend\n"), "\"node\", \"pin\" or \"end\" line"},
       {"no name", Replace(good, " 1 pelvis\n", " 1\n"), "name is missing"},
+      // Each matrix finite and rigid, but the abdomen's world translation is 6e38.
+      {"products beyond a float's range",
+       "karvel-pose 1\nnode 1 0 0 0 0 1 0 0 0 0 1 0 3e38 0 0 1 pelvis\n"
+       "node 1 0 0 0 0 1 0 0 0 0 1 0 3e38 0 0 1 waist_ball\nend\n",
+       "the pose puts \"waist_ball\" out of range: its world matrix would not be finite"},
   };
   const auto posed = Locals(*figure);
   for (const Case& c : cases) {
