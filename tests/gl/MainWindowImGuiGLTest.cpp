@@ -185,3 +185,23 @@ TEST_F(MainWindowImGui, KeysReachTheSceneUnlessATextFieldHasThem) {
   HandlePendingEvents();
   EXPECT_FALSE(input.f2Down);
 }
+
+// A popup (a combo's list) is measured hidden in the frame that opens it and shown in the
+// next one: with frames on demand nothing else would ask for that frame.
+TEST_F(MainWindowImGui, AWindowOpenedHiddenAsksForTheFrameThatShowsIt) {
+  auto frame = [](bool open) {
+    BeginMainWindowImGuiFrame();
+    if (open) ImGui::OpenPopup("list");
+    if (ImGui::BeginPopup("list")) {
+      ImGui::TextUnformatted("adult");
+      ImGui::EndPopup();
+    }
+    EndMainWindowImGuiFrame();
+  };
+  frame(false);
+  EXPECT_FALSE(MainWindowImGuiWindowAppearing());
+  frame(true);
+  EXPECT_TRUE(MainWindowImGuiWindowAppearing()) << "the list was opened hidden";
+  frame(false);
+  EXPECT_FALSE(MainWindowImGuiWindowAppearing()) << "the list is shown now";
+}

@@ -1,0 +1,42 @@
+# The panel's body type choice, clicked as a person clicks: the mannequin kneeling (from
+# --pose) becomes the child, still kneeling. The combo at the panel's foot opens its list and
+# the list's "child" opens the child's figure file; the knee keeps its turn, and the child's
+# figure is what the run ends with.
+source "$(dirname "$0")/lib/common.sh"
+: "${KARVEL_BINARY:?}" "${KARVEL_SOURCE_DIR:?}"
+assets="$KARVEL_SOURCE_DIR/assets/mannequin"
+cd "$work" || fail "no work folder $work"
+rm -f run.out run.err
+
+XDG_CONFIG_HOME="$work/config" "$KARVEL_BINARY" --yes --print-pose --pose "$assets/Karvel.poses/kneeling.pose" \
+  "$assets/Karvel.xml" >run.out 2>run.err &
+karvel_pid=$!
+wait_for 30 "exactly one window titled \"Karvel 1.0\"" one_main_window
+wait_for 30 "the first frame (\"frame 1 drawn\" in run.out)" drawn 1
+find_main_window
+sleep 1
+before=$(frames)
+xdotool keydown Tab || fail "xdotool keydown Tab failed"
+wait_for 20 "the panel's frame (\"frame $((before + 1)) drawn\" in run.out)" drawn $((before + 1))
+xdotool keyup Tab || fail "xdotool keyup Tab failed"
+sleep 1
+
+# The Body type combo at the panel's foot, then its list's fourth row, in the 1024x768 client area.
+xdotool mousemove $(at 822 715) || fail "xdotool mousemove failed"
+xdotool click 1 || fail "xdotool click failed"
+sleep 1
+xdotool mousemove $(at 754 674) || fail "xdotool mousemove failed"
+xdotool click 1 || fail "xdotool click failed"
+wait_for 30 "the switch (\"body type child, the pose kept\" in run.out)" \
+  grep -q '^body type child, the pose kept$' run.out
+grep -q "^Open file $assets/Karvel-child.xml$" run.out || fail "the child's figure file was not opened"
+
+status=0
+close_and_wait || status=$?
+[ "$status" -eq 0 ] || fail "exit status $status after the close request, not 0"
+# The knee still bent: its world turn is no identity.
+knee="$(grep '^pose knee_ball_l ' run.out | tail -1)"
+[ -n "$knee" ] || fail "no knee in the printed pose"
+read -r _ _ m0 _ <<<"$knee"
+awk -v m0="$m0" 'BEGIN { exit !(m0 < 0.99) }' || fail "the knee is not bent after the switch: $knee"
+echo "ok: the child kneels"
