@@ -111,9 +111,6 @@ TEST_P(BundledPoses, EachKeepsWithinTheLimitsAndFreeOfCollisions) {
       EXPECT_FALSE(ClampToLimits(limited.first->local, rest, limited.second, clamped))
           << PartLabel(limited.first) << " beyond its limits";
     }
-    // The male, child and heroic limbs are thicker than the adult's: in deep flexion (a
-    // crouch, a kneel, a throw) thigh presses into shin and forearm into upper arm there.
-    if (GetParam() != "Karvel.xml" && GetParam() != "Karvel-female.xml") continue;
     for (const CollisionPair& pair :
          FindCollisionPairs(figure->root, figure->root, {}, PairScope::kAll, false)) {
       ADD_FAILURE() << NameOf(pair.owner) << " is inside " << NameOf(pair.volume);

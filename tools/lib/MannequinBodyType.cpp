@@ -18,7 +18,9 @@ struct Stretch {
   double length, width, depth;
 };
 
-// Factors relative to the adult; `size` scales the whole figure on top of them.
+// Factors relative to the adult; `size` scales the whole figure on top of them. A limb is no
+// thicker for its length at the knee and the elbow than the female's, so that the deepest
+// bends of the bundled poses stay free of collisions on every type.
 struct Proportions {
   double size;
   Stretch pelvis, abdomen, chest, neck, head, upperArm, forearm, hand, thigh, shin, foot;
@@ -45,31 +47,31 @@ const Proportions& ProportionsOf(BodyType type) {
                                      {1.0, 1.1, 1.08},
                                      {1.0, 0.95, 0.95},
                                      Even(0.88)};
-  // Broader chest and shoulders, narrower hips, a thicker neck and limbs.
+  // Broader chest and shoulders, narrower hips, a thicker neck and upper arms.
   static const Proportions male = {1.03,
                                    {1.0, 0.92, 1.0},
                                    {1.0, 1.08, 1.05},
                                    {1.0, 1.16, 1.08},
                                    {0.95, 1.25, 1.2},
                                    Even(1.0),
-                                   {1.0, 1.18, 1.18},
-                                   {1.0, 1.15, 1.15},
+                                   {1.0, 1.12, 1.12},
+                                   {1.0, 1.0, 1.0},
                                    Even(1.06),
-                                   {1.0, 1.08, 1.08},
-                                   {1.0, 1.1, 1.1},
+                                   {1.0, 1.06, 1.06},
+                                   {1.0, 0.98, 0.98},
                                    Even(1.06)};
-  // Small, with a big head on a short neck, a round belly, short plump limbs.
+  // Small, with a big head on a short neck, a round belly, short limbs.
   static const Proportions child = {0.6,
                                     {1.0, 1.0, 1.05},
                                     {1.0, 1.05, 1.15},
                                     {0.95, 1.0, 1.1},
                                     {0.6, 1.1, 1.1},
                                     Even(1.45),
-                                    {0.92, 1.1, 1.1},
-                                    {0.9, 1.1, 1.1},
+                                    {0.92, 0.98, 0.98},
+                                    {0.9, 0.9, 0.9},
                                     Even(1.05),
-                                    {0.88, 1.12, 1.12},
-                                    {0.88, 1.1, 1.1},
+                                    {0.88, 0.93, 0.93},
+                                    {0.88, 0.86, 0.86},
                                     Even(1.0)};
   // Tall, a small head, broad shoulders on a thick neck, long strong legs.
   static const Proportions heroic = {1.06,
@@ -78,11 +80,11 @@ const Proportions& ProportionsOf(BodyType type) {
                                      {1.04, 1.26, 1.15},
                                      {0.9, 1.4, 1.3},
                                      Even(0.955),
-                                     {1.06, 1.28, 1.28},
-                                     {1.08, 1.24, 1.24},
+                                     {1.06, 1.2, 1.2},
+                                     {1.08, 1.05, 1.05},
                                      Even(1.1),
-                                     {1.07, 1.2, 1.2},
-                                     {1.07, 1.15, 1.15},
+                                     {1.07, 1.14, 1.14},
+                                     {1.07, 1.0, 1.0},
                                      Even(1.08)};
   switch (type) {
     case BodyType::kFemale: return female;
