@@ -91,7 +91,7 @@ void BM_TryCollisionDragStep(benchmark::State& state) {
   state.counters["moved_vertices"] = static_cast<double>(movedVertices);
   state.counters["collided"] = collided;
 }
-// The bundled mannequin (51,312 triangles, parts with gaps between them, as artists' figures
+// The bundled mannequin (51,696 triangles, parts with gaps between them, as artists' figures
 // have): the left forearm group swings at the elbow and nothing collides.
 void BM_TryCollisionMannequinForearm(benchmark::State& state) {
   static XMLHierarchy* figure = nullptr;
