@@ -93,7 +93,11 @@ void WindowUi::SaveNamedPose(const std::string& name) {
 
 void WindowUi::SwitchBodyType(const std::string& path) {
   const std::string pose = app->hierarchy ? app->hierarchy->tool.PoseText() : std::string();
+  // The user asked for the same figure in other proportions: its loading log is only worth
+  // reading when something went wrong.
+  ProgressLogDialog::SetCloseWhenClean(true);
   app->OpenFigure(path);
+  ProgressLogDialog::SetCloseWhenClean(settings.closeLoadingWindow);
   XMLHierarchy* figure = app->hierarchy;
   if (!figure || !figure->root || pose.empty()) return;  // the open said why
   std::string error;
