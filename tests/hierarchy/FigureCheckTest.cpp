@@ -77,6 +77,9 @@ const CheckCase kCases[] = {
     {"up and front on a second root element",
      "<model name=\"a\">\n<root up=\"z\"/><model name=\"b\">" + kEnd + "</model></model>\n",
      {"Warning at line 3: up of a root element other than the first is not read"}},
+    {"poses on a second root element",
+     "<model name=\"a\">\n<root poses=\"shared.poses\"/><model name=\"b\">" + kEnd + "</model></model>\n",
+     {"Warning at line 3: poses of a root element other than the first is not read"}},
     {"parts that overlap at rest",
      "<model name=\"a\">\n<model name=\"c\">" + kEnd + "</model></model>\n",
      {"Warning: parts \"a\" and \"c\" overlap at rest: with collisions on (F2), once moved apart "

@@ -397,3 +397,37 @@ TEST(XMLHierarchy, ReadsAFileWithAByteOrderMark) {
   EXPECT_EQ(DescribeFigure(figure.root), kA + "yes\n");
 }
 }  // namespace
+
+// The root's poses attribute names the pose library beside the figure; a path in it (which
+// would send saved poses elsewhere) is refused with a line, and the figure's own is used.
+TEST(XMLHierarchy, ThePosesAttributeNamesALibraryBesideTheFigure) {
+  TempFolder folder;
+  folder.Write("parts.obj", PartsObj());
+  struct Row {
+    const char* attribute;
+    const char* library;  // beside the figure
+    bool logged;
+  };
+  const Row rows[] = {
+      {"", "figure.poses", false},
+      {" poses=\"shared.poses\"", "shared.poses", false},
+      {" poses=\"../elsewhere\"", "figure.poses", true},
+      {" poses=\"/tmp/x\"", "figure.poses", true},
+      {" poses=\"a\\b\"", "figure.poses", true},
+      {" poses=\"..\"", "figure.poses", true},
+      {" poses=\"\"", "figure.poses", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.attribute);
+    const std::string path = folder.Write(
+        "figure.xml", std::string("<root source=\"parts.obj\"") + row.attribute + "><model name=\"a\"/></root>\n");
+    ErrorBoxCapture boxes;
+    XMLHierarchy figure(path.c_str());
+    ASSERT_NE(figure.root, nullptr);
+    EXPECT_EQ(figure.tool.LibraryFolder(), folder.path + "/" + row.library);
+    bool logged = false;
+    for (const std::string& line : LoaderLines(figure))
+      logged |= line.find("is not the name of a folder beside the figure") != std::string::npos;
+    EXPECT_EQ(logged, row.logged);
+  }
+}
