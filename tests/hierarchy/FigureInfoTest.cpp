@@ -147,11 +147,10 @@ std::vector<TreeLine> TreeLines(const std::string& out) {
   return lines;
 }
 
-}  // namespace
-
-TEST(FigureInfo, BundledMannequinLoadsCleanWithItsJoints) {
+// The bundled mannequin's --info tree: each node with its parent, and no error.
+void ExpectMannequinTree(const char* file) {
   std::string folder = std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin";
-  InfoRun run = RunInfo(folder, "Karvel.xml");
+  InfoRun run = RunInfo(folder, file);
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
 
@@ -196,6 +195,17 @@ TEST(FigureInfo, BundledMannequinLoadsCleanWithItsJoints) {
     EXPECT_EQ(lines[i].names, expected[i].names);
     EXPECT_EQ(ancestors.empty() ? "" : ancestors.back(), expected[i].parent);
     ancestors.push_back(lines[i].names);
+  }
+}
+
+}  // namespace
+
+// Every body type: the same tree.
+TEST(FigureInfo, BundledMannequinLoadsCleanWithItsJoints) {
+  for (const char* file : {"Karvel.xml", "Karvel-female.xml", "Karvel-male.xml", "Karvel-child.xml",
+                           "Karvel-heroic.xml"}) {
+    SCOPED_TRACE(file);
+    ExpectMannequinTree(file);
   }
 }
 
