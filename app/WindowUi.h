@@ -33,6 +33,11 @@ class WindowUi {
   // panel, SHIFT+CTRL+S shows it with the keyboard in the new pose's name field; a figure
   // asked for by the panel or a dropped file opens; a pose named in the panel is saved.
   void Step(const InputState& input);
+  // Whether the panel or a dropped file asked for something that the next step does.
+  bool HasPendingWork() const {
+    return !pendingOpen.empty() || !pendingBodyType.empty() || !pendingPose.empty() || !pendingImage.empty() ||
+           !pendingSave.empty();
+  }
   // Whether a step opened a figure (its loading window held the loop) since the last ask.
   bool TakeFigureOpened() {
     const bool was = figureOpened;

@@ -136,6 +136,9 @@ bool RunFrameLoop(const Options& options, InputPlayer* player, InputRecorder* re
     app->Render();
     ++framesDrawn;
     if (onDemand && MainWindowImGuiHoldsMouse()) demand.InterfaceHoldsMouse();
+    // What the panel asked for in this frame (open a figure, load or save a pose) is done
+    // by the next step: that step is due now, not at the next event.
+    if (onDemand && app->ui && app->ui->HasPendingWork()) demand.EventArrived();
     if (onDemand && options.yes) {
       std::printf("frame %d drawn\n", framesDrawn);
       std::fflush(stdout);
