@@ -1,5 +1,5 @@
-// The closed-surface test: position numbers from the merging grid, then every edge sorted
-// beside its reverse.
+// The closed-surface test: position numbers from the merging grid, then every edge's
+// crossings counted one way and the other.
 #include "mesh/ClosedSurface.h"
 
 #include <algorithm>
@@ -46,17 +46,57 @@ std::vector<uint32_t> PositionNumbers(const Vertex* vertices, uint32_t vertexCou
 }
 }  // namespace
 
+namespace {
+// Each undirected edge's balance: crossings from its lower to its higher position number
+// count +1, the other way -1. Open addressing on the pair, sized for twice the crossings so
+// that it is never more than half full (a probe always ends), and no sort of every edge is
+// needed: the closed-surface test runs on every mesh of a figure while it loads.
+class EdgeBalances {
+ public:
+  explicit EdgeBalances(size_t edges) {
+    size_t size = 16;
+    shift = 60;
+    while (size < 2 * edges) {
+      size *= 2;
+      --shift;
+    }
+    keys.assign(size, kEmpty);
+    balances.assign(size, 0);
+    mask = size - 1;
+  }
+  void Cross(uint32_t a, uint32_t b) {
+    const uint64_t key = (static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
+    // The product's top bits: a multiplicative hash.
+    size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+    while (keys[slot] != key && keys[slot] != kEmpty) slot = (slot + 1) & mask;
+    keys[slot] = key;
+    balances[slot] += a < b ? 1 : -1;
+  }
+  bool AllPaired() const {
+    for (int32_t balance : balances)
+      if (balance != 0) return false;
+    return true;
+  }
+
+ private:
+  // No edge joins a position to itself, so (n, n) is never a key.
+  static constexpr uint64_t kEmpty = ~0ull;
+  std::vector<uint64_t> keys;
+  std::vector<int32_t> balances;
+  size_t mask = 0;
+  int shift = 60;
+};
+}  // namespace
+
 SurfaceFacing FacingOfSurface(const Vertex* vertices, uint32_t vertexCount,
                               const uint32_t* indices, uint32_t triangleCount) {
-  // The edge keys hold two position numbers of 31 bits.
   if (!vertices || !indices || triangleCount == 0 || vertexCount >= (1u << 31)) {
     return SurfaceFacing::kOpen;
   }
   const std::vector<uint32_t> number = PositionNumbers(vertices, vertexCount);
-  // Each edge as (lower, higher) number with the direction it is crossed in the lowest bit;
-  // sorted, an edge's crossings come together and must pair up one way and the other.
-  std::vector<uint64_t> edges;
-  edges.reserve(3 * static_cast<size_t>(triangleCount));
+  // Closed and wound one way: every edge crossed as often one way as the other.
+  EdgeBalances edges(3 * static_cast<size_t>(triangleCount));
+  bool anyEdge = false;
   double volume = 0.0;  // six times the enclosed volume
   for (uint32_t t = 0; t < triangleCount; ++t) {
     const uint32_t* corner = indices + 3 * static_cast<size_t>(t);
@@ -65,13 +105,8 @@ SurfaceFacing FacingOfSurface(const Vertex* vertices, uint32_t vertexCount,
     }
     const uint32_t n[3] = {number[corner[0]], number[corner[1]], number[corner[2]]};
     if (n[0] == n[1] || n[1] == n[2] || n[2] == n[0]) continue;
-    for (int e = 0; e < 3; ++e) {
-      const uint32_t a = n[e];
-      const uint32_t b = n[(e + 1) % 3];
-      const uint64_t low = std::min(a, b);
-      const uint64_t high = std::max(a, b);
-      edges.push_back((low << 33) | (high << 1) | (a < b ? 1u : 0u));
-    }
+    anyEdge = true;
+    for (int e = 0; e < 3; ++e) edges.Cross(n[e], n[(e + 1) % 3]);
     const V3D& p = vertices[corner[0]].position;
     const V3D& q = vertices[corner[1]].position;
     const V3D& r = vertices[corner[2]].position;
@@ -79,18 +114,7 @@ SurfaceFacing FacingOfSurface(const Vertex* vertices, uint32_t vertexCount,
               static_cast<double>(p.y) * (static_cast<double>(q.z) * r.x - static_cast<double>(q.x) * r.z) +
               static_cast<double>(p.z) * (static_cast<double>(q.x) * r.y - static_cast<double>(q.y) * r.x);
   }
-  if (edges.empty()) return SurfaceFacing::kOpen;
-  std::sort(edges.begin(), edges.end());
-  for (size_t start = 0; start < edges.size();) {
-    size_t end = start;
-    int balance = 0;
-    while (end < edges.size() && (edges[end] >> 1) == (edges[start] >> 1)) {
-      balance += (edges[end] & 1u) ? 1 : -1;
-      ++end;
-    }
-    if (balance != 0) return SurfaceFacing::kOpen;
-    start = end;
-  }
+  if (!anyEdge || !edges.AllPaired()) return SurfaceFacing::kOpen;
   if (volume > 0.0) return SurfaceFacing::kOutward;
   if (volume < 0.0) return SurfaceFacing::kInward;
   return SurfaceFacing::kOpen;  // flat: no inside to speak of
