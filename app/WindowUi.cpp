@@ -76,6 +76,8 @@ void WindowUi::FigureOpened(const std::string& path) {
   library = PoseLibrary(app->hierarchy ? app->hierarchy->tool.LibraryFolder() : std::string());
   library.Refresh();
   thumbnails.Clear();
+  panel.FigureOpened();
+  figureOpened = true;
 }
 
 void WindowUi::SaveNamedPose(const std::string& name) {
@@ -129,14 +131,12 @@ void WindowUi::Step(const InputState& input) {
     const std::string path = pendingOpen;
     pendingOpen.clear();
     app->OpenFigure(path);
-    figureOpened = true;
     panelChanged = true;
   }
   if (!pendingBodyType.empty()) {
     const std::string path = pendingBodyType;
     pendingBodyType.clear();
     SwitchBodyType(path);
-    figureOpened = true;
     panelChanged = true;
   }
   if (!pendingPose.empty()) {

@@ -38,7 +38,7 @@ class WindowUi {
     return !pendingOpen.empty() || !pendingBodyType.empty() || !pendingPose.empty() || !pendingImage.empty() ||
            !pendingSave.empty();
   }
-  // Whether a step opened a figure (its loading window held the loop) since the last ask.
+  // Whether a figure was opened (its loading window held the loop) since the last ask.
   bool TakeFigureOpened() {
     const bool was = figureOpened;
     figureOpened = false;

@@ -1,15 +1,10 @@
 #include "hierarchy/BodyTypeFigures.h"
 
-#include <sys/stat.h>
+#include "platform/RegularFile.h"
 
 namespace {
 
 const char kFigureEnding[] = ".xml";
-
-bool IsRegularFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // The folder (with its '/'), the adult's stem and the type of a figure file's name; false
 // when the name is no body type's.

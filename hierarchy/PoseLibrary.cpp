@@ -13,6 +13,7 @@
 #include "hierarchy/NodeNames.h"
 #include "hierarchy/PoseFile.h"
 #include "platform/Png.h"
+#include "platform/RegularFile.h"
 
 namespace {
 constexpr const char* kPoseEnding = ".pose";
@@ -21,11 +22,6 @@ constexpr const char* kThumbnailEnding = ".png";
 bool EndsWith(const std::string& text, const char* ending) {
   const size_t length = std::strlen(ending);
   return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool Exists(const std::string& path) {

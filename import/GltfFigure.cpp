@@ -2,7 +2,6 @@
 // parsed by the library; the figure is built by GltfFigureBuilder.
 #include "import/GltfFigure.h"
 
-#include <sys/stat.h>
 #include <tiny_gltf.h>
 
 #include <cstring>
@@ -21,10 +20,7 @@ constexpr size_t kMaxFileBytes = size_t{1} << 31;
 
 // File access for external buffers: regular files only (a device or a pipe named by a
 // hostile file would never end), and nothing is ever written.
-bool FileExists(const std::string& path, void*) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool FileExists(const std::string& path, void*) { return IsRegularFile(path); }
 
 std::string ExpandFilePath(const std::string& path, void*) { return path; }
 

@@ -7,19 +7,27 @@
 #include "platform/GL.h"
 
 namespace {
+// object when its status is GL_TRUE; otherwise 0, with "the WHAT does not FAILURE: <log>" on
+// standard error and the object deleted. Shaders and programs alike, by their own functions.
+template <typename GetStatus, typename GetLog, typename Destroy>
+GLuint Checked(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog, Destroy destroy,
+               const char* what, const char* failure) {
+  GLint result = GL_FALSE;
+  getStatus(object, status, &result);
+  if (result == GL_TRUE) return object;
+  char log[1024] = "";
+  getLog(object, sizeof log, nullptr, log);
+  std::fprintf(stderr, "Karvel: the %s does not %s: %s\n", what, failure, log);
+  destroy(object);
+  return 0;
+}
+
 // The shader, or 0 with the compiler's log on standard error.
 GLuint Compile(GLenum type, const char* source, const char* what) {
   GLuint shader = glCreateShader(type);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
-  GLint compiled = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-  if (compiled == GL_TRUE) return shader;
-  char log[1024] = "";
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  std::fprintf(stderr, "Karvel: the %s does not compile: %s\n", what, log);
-  glDeleteShader(shader);
-  return 0;
+  return Checked(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, what, "compile");
 }
 }  // namespace
 
@@ -48,12 +56,5 @@ unsigned int BuildGlslProgram(const char* vertexSource, const char* fragmentSour
   // The program keeps what it needs; the shaders go once it is linked.
   glDeleteShader(vertex);
   glDeleteShader(fragment);
-  GLint linked = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (linked == GL_TRUE) return program;
-  char log[1024] = "";
-  glGetProgramInfoLog(program, sizeof log, nullptr, log);
-  std::fprintf(stderr, "Karvel: the %s does not link: %s\n", what, log);
-  glDeleteProgram(program);
-  return 0;
+  return Checked(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, what, "link");
 }

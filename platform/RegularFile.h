@@ -31,5 +31,8 @@ FileStamp StampOf(std::FILE* file);
 // ("can't open: ...", "not a regular file", "larger than N bytes", "can't read: ...").
 bool ReadRegularFile(const char* path, size_t maxBytes, std::string* text, std::string* error);
 
+// Whether path names a regular file (after symbolic links): looked at, not opened.
+bool IsRegularFile(const std::string& path);
+
 // True when both paths name one existing file (the same inode, whatever the names or links).
 bool IsSameFile(const char* a, const char* b);

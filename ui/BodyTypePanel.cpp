@@ -5,13 +5,13 @@
 #include "hierarchy/XMLHierarchy.h"
 
 bool BodyTypePanel::Draw(XMLHierarchy* figure, const std::function<void(const std::string& path)>& switchTo) {
-  // A figure opened in place of another may take its address: the file tells them apart.
-  const std::string path = figure ? figure->tool.FigurePath() : std::string();
-  if (figure != checked || path != checkedPath) {
-    checked = figure;
-    checkedPath = path;
-    types = figure ? BodyTypeFiguresBeside(figure->tool.FigurePath()) : std::vector<BodyTypeFigure>();
-    current = figure ? BodyTypeOf(figure->tool.FigurePath()) : std::string();
+  if (stale) {
+    stale = false;
+    const std::string path = figure ? figure->tool.FigurePath() : std::string();
+    types = figure ? BodyTypeFiguresBeside(path) : std::vector<BodyTypeFigure>();
+    current.clear();
+    for (const BodyTypeFigure& type : types)
+      if (type.path == path) current = type.type;
   }
   if (types.empty() || !switchTo || !ImGui::CollapsingHeader("Body type", ImGuiTreeNodeFlags_DefaultOpen)) {
     return false;

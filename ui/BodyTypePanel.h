@@ -16,10 +16,11 @@ class BodyTypePanel {
   // The section, its header included. True when another type was chosen (switchTo was
   // called with its figure file).
   bool Draw(XMLHierarchy* figure, const std::function<void(const std::string& path)>& switchTo);
+  // Another figure was opened: its folder is looked at again at the next Draw.
+  void FigureOpened() { stale = true; }
 
  private:
-  const XMLHierarchy* checked = nullptr;  // the figure the folder was looked at for
-  std::string checkedPath;
+  bool stale = true;
   std::vector<BodyTypeFigure> types;
   std::string current;
 };

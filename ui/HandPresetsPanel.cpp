@@ -8,11 +8,8 @@
 #include "hierarchy/XMLHierarchy.h"
 
 bool HandPresetsPanel::Draw(XMLHierarchy* figure) {
-  // A figure opened in place of another may take its address: the file tells them apart.
-  const std::string path = figure ? figure->tool.FigurePath() : std::string();
-  if (figure != checked || path != checkedPath) {
-    checked = figure;
-    checkedPath = path;
+  if (stale) {
+    stale = false;
     available = figure && HasHandPresets(figure->tool.FigurePath());
   }
   if (!available || !ImGui::CollapsingHeader("Hands")) return false;

@@ -2,17 +2,16 @@
 // when the figure ships the presets (its "hands" folder, see HandPresets).
 #pragma once
 
-#include <string>
-
 class XMLHierarchy;
 
 class HandPresetsPanel {
  public:
   // The section, its header included. True when a preset was applied.
   bool Draw(XMLHierarchy* figure);
+  // Another figure was opened: its folder is looked at again at the next Draw.
+  void FigureOpened() { stale = true; }
 
  private:
-  const XMLHierarchy* checked = nullptr;  // the figure the folder was looked at for
-  std::string checkedPath;
+  bool stale = true;
   bool available = false;
 };

@@ -55,6 +55,11 @@ class ToolPanel {
   PoseLibraryPanel poses;
   HandPresetsPanel hands;
   BodyTypePanel bodyTypes;
+  // Another figure was opened: the sections that depend on its folder look again.
+  void FigureOpened() {
+    hands.FigureOpened();
+    bodyTypes.FigureOpened();
+  }
 
  private:
   void DrawTree(XMLHierarchy* figure, Branch* node);

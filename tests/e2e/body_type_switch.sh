@@ -8,18 +8,7 @@ assets="$KARVEL_SOURCE_DIR/assets/mannequin"
 cd "$work" || fail "no work folder $work"
 rm -f run.out run.err
 
-XDG_CONFIG_HOME="$work/config" "$KARVEL_BINARY" --yes --print-pose --pose "$assets/Karvel.poses/kneeling.pose" \
-  "$assets/Karvel.xml" >run.out 2>run.err &
-karvel_pid=$!
-wait_for 30 "exactly one window titled \"Karvel 1.0\"" one_main_window
-wait_for 30 "the first frame (\"frame 1 drawn\" in run.out)" drawn 1
-find_main_window
-sleep 1
-before=$(frames)
-xdotool keydown Tab || fail "xdotool keydown Tab failed"
-wait_for 20 "the panel's frame (\"frame $((before + 1)) drawn\" in run.out)" drawn $((before + 1))
-xdotool keyup Tab || fail "xdotool keyup Tab failed"
-sleep 1
+start_with_panel --print-pose --pose "$assets/Karvel.poses/kneeling.pose" "$assets/Karvel.xml"
 
 # The Body type combo at the panel's foot, then its list's fourth row, in the 1024x768 client area.
 xdotool mousemove $(at 822 715) || fail "xdotool mousemove failed"

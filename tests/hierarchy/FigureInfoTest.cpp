@@ -13,6 +13,7 @@
 #include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
+#include "support/MannequinBodyTypes.h"
 #include "support/ScopedSettings.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Matrix.h"
@@ -202,10 +203,9 @@ void ExpectMannequinTree(const char* file) {
 
 // Every body type: the same tree.
 TEST(FigureInfo, BundledMannequinLoadsCleanWithItsJoints) {
-  for (const char* file : {"Karvel.xml", "Karvel-female.xml", "Karvel-male.xml", "Karvel-child.xml",
-                           "Karvel-heroic.xml"}) {
+  for (const std::string& file : MannequinBodyTypeFiles()) {
     SCOPED_TRACE(file);
-    ExpectMannequinTree(file);
+    ExpectMannequinTree(file.c_str());
   }
 }
 

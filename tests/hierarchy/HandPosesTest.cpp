@@ -16,16 +16,15 @@
 #include "hierarchy/PoseFile.h"
 #include "hierarchy/RestTurn.h"
 #include "hierarchy/XMLHierarchy.h"
+#include "support/MannequinBodyTypes.h"
 #include "view/Matrix.h"
 
 namespace {
 
-const std::string kMannequin = std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/";
-
 class MannequinHands : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    figure = new XMLHierarchy((kMannequin + GetParam()).c_str());
+    figure = new XMLHierarchy((MannequinFolder() + GetParam()).c_str());
     ASSERT_NE(figure->root, nullptr);
     ASSERT_FALSE(figure->ErrorLogged());
   }
@@ -48,15 +47,7 @@ class MannequinHands : public testing::TestWithParam<std::string> {
 };
 
 // Every body type of the mannequin: the same nodes, limits and presets in other proportions.
-INSTANTIATE_TEST_SUITE_P(BodyTypes, MannequinHands,
-                         testing::Values("Karvel.xml", "Karvel-female.xml", "Karvel-male.xml", "Karvel-child.xml",
-                                         "Karvel-heroic.xml"),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           const std::string& file = info.param;
-                           const size_t dash = file.find('-');
-                           return dash == std::string::npos ? std::string("adult")
-                                                            : file.substr(dash + 1, file.size() - dash - 5);
-                         });
+KARVEL_EVERY_BODY_TYPE(MannequinHands);
 
 const char* const kFingers[] = {"thumb", "index", "middle", "ring", "pinky"};
 
@@ -124,7 +115,7 @@ TEST_P(MannequinHands, EachPresetAppliesWithoutCollisionAsOneUndoStepOnItsHandOn
   for (std::string side : {"_l", "_r"}) {
     for (std::string preset : presets) {
       SCOPED_TRACE(preset + side);
-      const std::string path = kMannequin + "hands/" + preset + side + ".pose";
+      const std::string path = MannequinFolder() + "hands/" + preset + side + ".pose";
       // The file names the hand's fifteen finger nodes and nothing else.
       std::string text, error;
       std::vector<PoseEntry> entries;

@@ -15,6 +15,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "support/PosingHelpers.h"
 #include "mesh/DynamicMesh.h"
+#include "support/MannequinBodyTypes.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -38,7 +39,7 @@ Branch* NodeWithPart(const std::vector<Branch*>& nodes, const std::string& name)
 class MannequinFigure : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    figure = new XMLHierarchy((std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/" + GetParam()).c_str());
+    figure = new XMLHierarchy((MannequinFolder() + GetParam()).c_str());
     ASSERT_NE(figure->root, nullptr);
     Collect(figure->root, nodes);
   }
@@ -48,15 +49,7 @@ class MannequinFigure : public testing::TestWithParam<std::string> {
 };
 
 // Every body type of the mannequin: the same nodes, limits and presets in other proportions.
-INSTANTIATE_TEST_SUITE_P(BodyTypes, MannequinFigure,
-                         testing::Values("Karvel.xml", "Karvel-female.xml", "Karvel-male.xml", "Karvel-child.xml",
-                                         "Karvel-heroic.xml"),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           const std::string& file = info.param;
-                           const size_t dash = file.find('-');
-                           return dash == std::string::npos ? std::string("adult")
-                                                            : file.substr(dash + 1, file.size() - dash - 5);
-                         });
+KARVEL_EVERY_BODY_TYPE(MannequinFigure);
 
 TEST_P(MannequinFigure, LoadsWithoutErrorsAndNothingCollidesAtRest) {
   EXPECT_FALSE(figure->ErrorLogged());

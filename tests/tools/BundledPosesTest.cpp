@@ -16,15 +16,14 @@
 #include "hierarchy/PoseLibrary.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/Png.h"
+#include "support/MannequinBodyTypes.h"
 #include "tools/lib/MannequinPoses.h"
 
 namespace {
-const std::string kMannequinFolder = std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/";
-
 class BundledPoses : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    figure = new XMLHierarchy((kMannequinFolder + GetParam()).c_str());
+    figure = new XMLHierarchy((MannequinFolder() + GetParam()).c_str());
     ASSERT_NE(figure->root, nullptr);
     library = PoseLibrary(figure->tool.LibraryFolder());
     library.Refresh();
@@ -45,15 +44,7 @@ class BundledPoses : public testing::TestWithParam<std::string> {
 };
 
 // Every body type of the mannequin: the same nodes, limits and presets in other proportions.
-INSTANTIATE_TEST_SUITE_P(BodyTypes, BundledPoses,
-                         testing::Values("Karvel.xml", "Karvel-female.xml", "Karvel-male.xml", "Karvel-child.xml",
-                                         "Karvel-heroic.xml"),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           const std::string& file = info.param;
-                           const size_t dash = file.find('-');
-                           return dash == std::string::npos ? std::string("adult")
-                                                            : file.substr(dash + 1, file.size() - dash - 5);
-                         });
+KARVEL_EVERY_BODY_TYPE(BundledPoses);
 }  // namespace
 
 TEST_P(BundledPoses, EveryPoseIsThereWithItsThumbnail) {

@@ -64,6 +64,24 @@ at() { echo $((left + $1)) $((top + $2)); }
 frames() { grep -c '^frame [0-9]* drawn$' "$work/run.out"; }
 drawn() { grep -q "^frame $1 drawn$" "$work/run.out"; }
 
+# Starts an interactive --yes run (its output in run.out and run.err, settings of the work
+# folder's own) with the arguments given, waits for its first frame and finds its window,
+# then shows the tool panel with Tab, held until a step has seen it.
+start_with_panel() {
+  XDG_CONFIG_HOME="$work/config" "$KARVEL_BINARY" --yes "$@" >"$work/run.out" 2>"$work/run.err" &
+  karvel_pid=$!
+  wait_for 30 "exactly one window titled \"Karvel 1.0\"" one_main_window
+  wait_for 30 "the first frame (\"frame 1 drawn\" in run.out)" drawn 1
+  find_main_window
+  sleep 1
+  local before
+  before=$(frames)
+  xdotool keydown Tab || fail "xdotool keydown Tab failed"
+  wait_for 20 "the panel's frame (\"frame $((before + 1)) drawn\" in run.out)" drawn $((before + 1))
+  xdotool keyup Tab || fail "xdotool keyup Tab failed"
+  sleep 1
+}
+
 # Sends close requests until the program has ended; returns its exit status.
 close_and_wait() {
   local tries=150
