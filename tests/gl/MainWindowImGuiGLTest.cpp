@@ -13,6 +13,7 @@
 #include "platform/GL.h"
 #include "platform/MainWindowEvents.h"
 #include "platform/MainWindowImGui.h"
+#include "support/SdlKeyEvents.h"
 #include "ui/MessageModal.h"
 
 namespace {
@@ -54,14 +55,7 @@ class MainWindowImGui : public testing::Test {
   }
 
   uint32_t Id() const { return SDL_GetWindowID(window); }
-  void PushKey(SDL_Scancode scancode, SDL_Keycode sym, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = Id();
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = sym;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-  }
+  void PushKey(SDL_Scancode scancode, SDL_Keycode sym, bool down) { PushKeyEvent(Id(), scancode, sym, down); }
   void PushButton(int x, int y, bool down) {
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;

@@ -37,6 +37,7 @@
 #include "support/FigureFiles.h"
 #include "support/FigureNodes.h"
 #include "support/PosingHelpers.h"
+#include "support/SdlKeyEvents.h"
 #include "ui/ProgressLogDialog.h"
 #include "ui/StatusLine.h"
 #include "view/Camera.h"
@@ -319,14 +320,7 @@ TEST_F(WindowUiInProcess, F11WritesThePoseExportIntoTheWorkingFolder) {
 
 namespace {
 // Key and text events as the window system sends them to the main window.
-void PushKey(SDL_Scancode scancode, SDL_Keycode sym, bool down) {
-  SDL_Event event{};
-  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  event.key.windowID = MainWindowId();
-  event.key.keysym.scancode = scancode;
-  event.key.keysym.sym = sym;
-  ASSERT_EQ(SDL_PushEvent(&event), 1);
-}
+void PushKey(SDL_Scancode scancode, SDL_Keycode sym, bool down) { PushKeyEvent(MainWindowId(), scancode, sym, down); }
 void PushText(const char* text) {
   SDL_Event event{};
   event.type = SDL_TEXTINPUT;
