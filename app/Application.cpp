@@ -7,13 +7,13 @@
 #include <ctime>
 
 #include "app/ImageExport.h"
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "app/Options.h"
 #include "app/PoseExport.h"
 #include "app/WindowUi.h"
 #include "figure/Branch.h"
 #include "figure/Model.h"
-#include "hierarchy/Posing.h"
+#include "posing/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "light/LightManager.h"
 #include "light/Shadow.h"

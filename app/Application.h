@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "view/Box3.h"
 #include "view/V2D.h"
 #include "view/V3D.h"

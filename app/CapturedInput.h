@@ -3,7 +3,7 @@
 // its release, and so is the wheel over ImGui. A pure rule, tested without a window.
 #pragma once
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 
 class CapturedInput {
  public:

@@ -1,7 +1,7 @@
 // The kinds of dropped files.
 #include "app/DroppedFile.h"
 
-#include "hierarchy/NodeNames.h"
+#include "figure/NodeNames.h"
 #include "import/GltfFigure.h"
 
 DroppedFile KindOfDroppedFile(const std::string& path) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 
 constexpr float kFrameStep = 0.016666668f;  // 1/60 s
 constexpr float kMaxLag = 0.05f;            // a larger backlog is dropped

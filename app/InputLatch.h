@@ -6,7 +6,7 @@
 // replay gives the steps its recorded states directly).
 #pragma once
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 
 class InputLatch {
  public:

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 
 constexpr const char* kRecordingHeader = "karvel-input";
 constexpr int kRecordingVersion = 2;

@@ -4,7 +4,7 @@
 // stay dark.
 #pragma once
 
-#include "hierarchy/PoseLibrary.h"
+#include "posefile/PoseLibrary.h"
 
 constexpr int kThumbnailWidth = 128;
 constexpr int kThumbnailHeight = 96;

@@ -12,7 +12,7 @@
 #include "app/PoseThumbnail.h"
 #include "figure/Branch.h"
 #include "hierarchy/BodyTypeFigures.h"
-#include "hierarchy/NodeNames.h"
+#include "figure/NodeNames.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/ErrorBox.h"
 #include "platform/MainWindowEvents.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "app/Settings.h"
-#include "hierarchy/PoseLibrary.h"
+#include "posefile/PoseLibrary.h"
 #include "ui/StatusLine.h"
 #include "ui/ToolPanel.h"
 #include "view/ThumbnailTextures.h"

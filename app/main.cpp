@@ -11,7 +11,7 @@
 #include "app/FrameTimer.h"
 #include "app/InputLatch.h"
 #include "app/InputRecording.h"
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
 #include "app/PoseExport.h"

@@ -15,7 +15,7 @@
 
 #include "figure/Branch.h"
 #include "figure/Model.h"
-#include "hierarchy/Posing.h"
+#include "posing/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/ErrorBox.h"
 #include "tools/lib/BenchFigure.h"

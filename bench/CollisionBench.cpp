@@ -17,7 +17,7 @@
 #include "figure/Branch.h"
 #include "figure/Group.h"
 #include "figure/Model.h"
-#include "hierarchy/Posing.h"
+#include "posing/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
 #include "platform/ErrorBox.h"

@@ -11,7 +11,7 @@
 
 #include "bench/BenchSupport.h"
 #include "figure/Branch.h"
-#include "hierarchy/NodeNames.h"
+#include "figure/NodeNames.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"

@@ -12,7 +12,7 @@
 #include "bench/BenchSupport.h"
 #include "figure/Branch.h"
 #include "figure/Group.h"
-#include "hierarchy/NodeNames.h"
+#include "figure/NodeNames.h"
 #include "mesh/DynamicMesh.h"
 #include "tools/lib/Mannequin.h"
 

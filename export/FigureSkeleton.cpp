@@ -2,8 +2,8 @@
 #include "export/FigureSkeleton.h"
 
 #include "figure/Branch.h"
-#include "hierarchy/NodeNames.h"
-#include "hierarchy/PoseTool.h"
+#include "figure/NodeNames.h"
+#include "posing/PoseTool.h"
 #include "view/Matrix.h"
 
 namespace {

@@ -126,7 +126,7 @@ void Branch::PickChildren(const V3D& origin, const V3D& rayDirection, MyList<Bra
   }
 }
 
-void Branch::SetupFromMatrix(const float* world, ProgressLogDialog* dialog,
+void Branch::SetupFromMatrix(const float* world, LogSink* dialog,
                              PrepareBatch* batch) {
   float start[16];
   MatrixCopy(world, start);

@@ -11,7 +11,7 @@
 
 class Leaf;
 class PrepareBatch;
-class ProgressLogDialog;
+class LogSink;
 
 class Branch : public MyList<Branch*> {
  public:
@@ -38,7 +38,7 @@ class Branch : public MyList<Branch*> {
   virtual void ForEachLeaf(LeafFunc& func);
   // Pivots, edge lists and local matrices of this subtree; dialog may be null. With a batch
   // the parts' geometry work goes to it (done by its Finish); without, it is done at once.
-  virtual void Setup(ProgressLogDialog* dialog, PrepareBatch* batch = nullptr) = 0;
+  virtual void Setup(LogSink* dialog, PrepareBatch* batch = nullptr) = 0;
   // Appends this node to hits (once) when the world ray crosses one of its parts, then asks
   // the children. The hit list is in pre-order.
   virtual void Pick(const V3D& origin, const V3D& direction, MyList<Branch*>& hits) = 0;
@@ -93,7 +93,7 @@ class Branch : public MyList<Branch*> {
  protected:
   // Shared tail of Setup: local from world, the children's Setup, then direction and length
   // towards the first child.
-  void SetupFromMatrix(const float* world, ProgressLogDialog* dialog, PrepareBatch* batch);
+  void SetupFromMatrix(const float* world, LogSink* dialog, PrepareBatch* batch);
   // Hangs the end marker below this childless node (on) or takes it away (off).
   void AttachEndMarker(bool on);
 };

@@ -20,7 +20,7 @@ void Group::ForEachLeaf(LeafFunc& func) {
   Branch::ForEachLeaf(func);
 }
 
-void Group::Setup(ProgressLogDialog* dialog, PrepareBatch* batch) {
+void Group::Setup(LogSink* dialog, PrepareBatch* batch) {
   Leaf* centre = FirstMember();
   V3D pivot = kZero;
   if (centre && centre->mesh) {

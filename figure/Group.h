@@ -20,7 +20,7 @@ class Group : public Branch, public MyList<Leaf> {
 
   void ForEachLeaf(LeafFunc& func) override;
   // Pivot = centre of the first member's box; every member is prepared about it.
-  void Setup(ProgressLogDialog* dialog, PrepareBatch* batch = nullptr) override;
+  void Setup(LogSink* dialog, PrepareBatch* batch = nullptr) override;
   void Pick(const V3D& origin, const V3D& direction, MyList<Branch*>& hits) override;
   bool NearestRayHit(const V3D& origin, const V3D& direction, float* t) override;
   void Select(bool on) override;

@@ -22,7 +22,7 @@ void Leaf::Set(const char* newName, DynamicMesh* newMesh) {
   if (mesh) mesh->CalcBox(box, true);
 }
 
-void Leaf::Prepare(V3D pivot, ProgressLogDialog* dialog, PrepareBatch* batch) {
+void Leaf::Prepare(V3D pivot, LogSink* dialog, PrepareBatch* batch) {
   if (!mesh) return;
   delete outline;  // a second Prepare must not leak the first renderer
   outline = new OutlineRender();

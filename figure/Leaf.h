@@ -9,7 +9,7 @@
 class DynamicMesh;
 class OutlineRender;
 class PrepareBatch;
-class ProgressLogDialog;
+class LogSink;
 
 class Leaf {
  public:
@@ -26,7 +26,7 @@ class Leaf {
   // they are), builds the outline's edge list and measures box again, now pivot-relative.
   // dialog may be null. Without a mesh it does nothing. With a batch only the matrix is set
   // at once; the rest is the batch's, done by its Finish.
-  void Prepare(V3D pivot, ProgressLogDialog* dialog, PrepareBatch* batch = nullptr);
+  void Prepare(V3D pivot, LogSink* dialog, PrepareBatch* batch = nullptr);
   // The outline's Update with the mesh's matrix.
   void UpdateOutline(const V3D& eye, const V3D& viewDirection, float nearPlane);
   // Whether UpdateOutline would recompute the outline (its matrix or the eye changed).

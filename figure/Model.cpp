@@ -16,7 +16,7 @@ void Model::ForEachLeaf(LeafFunc& func) {
   Branch::ForEachLeaf(func);
 }
 
-void Model::Setup(ProgressLogDialog* dialog, PrepareBatch* batch) {
+void Model::Setup(LogSink* dialog, PrepareBatch* batch) {
   float world[16];
   MatrixIdentity(world);
   if (mesh) {

@@ -16,7 +16,7 @@ class Model : public Branch, public Leaf {
 
   void ForEachLeaf(LeafFunc& func) override;
   // Pivot = centre of the mesh's box; prepares the leaf there, then the subtree.
-  void Setup(ProgressLogDialog* dialog, PrepareBatch* batch = nullptr) override;
+  void Setup(LogSink* dialog, PrepareBatch* batch = nullptr) override;
   void Pick(const V3D& origin, const V3D& direction, MyList<Branch*>& hits) override;
   bool NearestRayHit(const V3D& origin, const V3D& direction, float* t) override;
   void Select(bool on) override;

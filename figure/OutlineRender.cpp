@@ -11,7 +11,7 @@
 #include "mesh/DynamicMesh.h"
 #include "mesh/VertexMatch.h"
 #include "platform/GL.h"
-#include "ui/ProgressLogDialog.h"
+#include "platform/LogSink.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -45,7 +45,7 @@ OutlineRender::~OutlineRender() {
   delete[] vertices;
 }
 
-void OutlineRender::CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* dialog) {
+void OutlineRender::CreateLineList(const DynamicMesh* mesh, LogSink* dialog) {
   if (!mesh) return;
   LogStart(mesh, dialog);
   lines.Clear();
@@ -70,7 +70,7 @@ void OutlineRender::FinishLines() {
 // pair of vertex numbers of the face that added it; a live line's pair is unique, since an
 // edge that finds a live line never adds one. The lookup visits the neighbourhood pairs and
 // keeps the earliest line, as a walk of the list from the front does.
-void OutlineRender::BuildFromIndices(const DynamicMesh* mesh, ProgressLogDialog* dialog) {
+void OutlineRender::BuildFromIndices(const DynamicMesh* mesh, LogSink* dialog) {
   const uint32_t vertexCount = mesh->vertexCount;
   const Vertex* meshVertices = mesh->vertices;
   // Neighbourhoods through the position grid: each cell holds a chain of vertex numbers.
@@ -171,7 +171,7 @@ void OutlineRender::BuildFromIndices(const DynamicMesh* mesh, ProgressLogDialog*
   FinishLines();
 }
 
-void OutlineRender::LogStart(const DynamicMesh* mesh, ProgressLogDialog* dialog) {
+void OutlineRender::LogStart(const DynamicMesh* mesh, LogSink* dialog) {
   if (!dialog || !mesh) return;
   const uint32_t triangleCount = mesh->triangleCount;
   dialog->Log("creating line list for \"%s\"...", mesh->name);

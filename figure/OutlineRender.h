@@ -9,7 +9,7 @@
 #include "view/V3D.h"
 
 class DynamicMesh;
-class ProgressLogDialog;
+class LogSink;
 
 class OutlineRender {
  public:
@@ -33,9 +33,9 @@ class OutlineRender {
   // Builds lines from every triangle of mesh (the earlier lines go); dialog (may be null)
   // gets the log line and one position per triangle. Room for the end points comes with the
   // first Update.
-  void CreateLineList(const DynamicMesh* mesh, ProgressLogDialog* dialog);
+  void CreateLineList(const DynamicMesh* mesh, LogSink* dialog);
   // The log line and range CreateLineList gives dialog (nothing when null) before its work.
-  static void LogStart(const DynamicMesh* mesh, ProgressLogDialog* dialog);
+  static void LogStart(const DynamicMesh* mesh, LogSink* dialog);
   // The edge rules for one more face on the edge {a, b} of line (a is the face's end point
   // that normalA belongs to): an always-drawn line stays so, a third face makes it always
   // drawn, a coplanar second face removes it (returns false), another second face makes it
@@ -64,7 +64,7 @@ class OutlineRender {
  private:
   // CreateLineList's work on an empty list: each edge is looked up through the mesh's vertex
   // numbers, finding what a walk of the list from the front would.
-  void BuildFromIndices(const DynamicMesh* mesh, ProgressLogDialog* dialog);
+  void BuildFromIndices(const DynamicMesh* mesh, LogSink* dialog);
   // Room for two end points per line in vertices.
   void MakeRoom();
 

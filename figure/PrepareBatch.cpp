@@ -5,19 +5,19 @@
 #include "figure/OutlineRender.h"
 #include "mesh/DynamicMesh.h"
 #include "platform/WorkerPool.h"
-#include "ui/ProgressLogDialog.h"
+#include "platform/LogSink.h"
 #include "view/Matrix.h"
 
 struct PrepareBatch::Job {
   Leaf* leaf = nullptr;
   float change[16];
-  ProgressLogDialog* dialog = nullptr;
+  LogSink* dialog = nullptr;
   std::atomic<bool> done{false};
 };
 
 PrepareBatch::~PrepareBatch() { Finish(); }
 
-void PrepareBatch::Add(Leaf* leaf, const float* change, ProgressLogDialog* dialog) {
+void PrepareBatch::Add(Leaf* leaf, const float* change, LogSink* dialog) {
   auto job = std::make_shared<Job>();
   job->leaf = leaf;
   MatrixCopy(change, job->change);
@@ -44,7 +44,7 @@ void PrepareBatch::Finish() {
 void PrepareBatch::Report() {
   for (; reported < jobs.size(); ++reported, started = false) {
     const Job& job = *jobs[reported];
-    ProgressLogDialog* dialog = job.dialog;
+    LogSink* dialog = job.dialog;
     if (!started) OutlineRender::LogStart(job.leaf->mesh, dialog);
     started = true;
     if (!dialog) continue;

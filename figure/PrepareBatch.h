@@ -10,7 +10,7 @@
 #include <vector>
 
 class Leaf;
-class ProgressLogDialog;
+class LogSink;
 
 class PrepareBatch {
  public:
@@ -23,7 +23,7 @@ class PrepareBatch {
 
   // Queues leaf's geometry change (change, from DynamicMesh::MatrixChange), edge list and
   // box; the mesh's matrix must already be set. dialog gets the part's log line in Finish.
-  void Add(Leaf* leaf, const float* change, ProgressLogDialog* dialog);
+  void Add(Leaf* leaf, const float* change, LogSink* dialog);
   // Writes each part's log line in order, keeps dialog responsive while that part is built,
   // and returns when all are done.
   void Finish();

@@ -14,16 +14,16 @@
 #include "figure/Leaf.h"
 #include "figure/Model.h"
 #include "figure/PrepareBatch.h"
-#include "hierarchy/FigureAxes.h"
+#include "model/FigureAxes.h"
 #include "hierarchy/MeshIndex.h"
-#include "hierarchy/NodeNames.h"
+#include "figure/NodeNames.h"
 #include "import/GltfFigure.h"
 #include "mesh/DynamicMesh.h"
 #include "mesh/ObjReader.h"
 #include "platform/ErrorBox.h"
 #include "platform/RegularFile.h"
 #include "platform/WorkerPool.h"
-#include "ui/ProgressLogDialog.h"
+#include "platform/LogSink.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -53,7 +53,7 @@ DynamicMesh* FindMesh(const MyList<DynamicMesh*>& meshes, const char* name) {
   return FoundOrReported(MeshIndex(&meshes).Find(name), name);
 }
 
-FigureLoader::FigureLoader(ProgressLogDialog* progress) : progress(progress) {}
+FigureLoader::FigureLoader(LogSink* progress) : progress(progress) {}
 
 FigureLoader::~FigureLoader() {
   if (parser) XML_ParserFree(parser);

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "figure/MyList.h"
-#include "hierarchy/JointLimits.h"
+#include "ik/JointLimits.h"
 #include "hierarchy/Keypoint.h"
 #include "hierarchy/MeshIndex.h"
 #include "view/V3D.h"
 
 class Branch;
 class DynamicMesh;
-class ProgressLogDialog;
+class LogSink;
 struct XML_ParserStruct;
 
 // The first mesh of meshes whose name equals name in any ASCII letter case; otherwise shows
@@ -33,7 +33,7 @@ class FigureLoader {
   static constexpr int kBlockSize = 1024;
 
   // progress is the loading window (not owned); it must stay open while Load runs.
-  explicit FigureLoader(ProgressLogDialog* progress);
+  explicit FigureLoader(LogSink* progress);
   ~FigureLoader();
   FigureLoader(const FigureLoader&) = delete;
   FigureLoader& operator=(const FigureLoader&) = delete;
@@ -86,7 +86,7 @@ class FigureLoader {
   // After set-up: dropped subtrees and meshes that no part names go.
   void ReleaseUnused();
 
-  ProgressLogDialog* progress;      // not owned
+  LogSink* progress;      // not owned
   MyList<DynamicMesh*>* meshes = nullptr;  // the caller's; every mesh read, in reading order
   MeshIndex meshIndex;                     // of meshes, while the file is read
   Branch* root = nullptr;

@@ -2,7 +2,7 @@
 // every root element's source before the parts that name them are read.
 #include "hierarchy/MeshIndex.h"
 
-#include "hierarchy/NodeNames.h"
+#include "figure/NodeNames.h"
 #include "mesh/DynamicMesh.h"
 
 DynamicMesh* MeshIndex::Find(const char* name) {

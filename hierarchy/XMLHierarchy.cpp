@@ -10,7 +10,7 @@
 #include "figure/Branch.h"
 #include "figure/Leaf.h"
 #include "hierarchy/FigureLoader.h"
-#include "hierarchy/NodeNames.h"
+#include "figure/NodeNames.h"
 #include "platform/GL.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "figure/ContactSet.h"
 #include "figure/MyList.h"
-#include "hierarchy/DragRefusals.h"
-#include "hierarchy/HandPresets.h"
+#include "posing/DragRefusals.h"
+#include "posefile/HandPresets.h"
 #include "hierarchy/Keypoint.h"
-#include "hierarchy/PoseTool.h"
-#include "hierarchy/Posing.h"
+#include "posing/PoseTool.h"
+#include "posing/Posing.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Box3.h"
 #include "view/V2D.h"

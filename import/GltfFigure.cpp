@@ -8,10 +8,10 @@
 #include <exception>
 #include <vector>
 
-#include "hierarchy/NodeNames.h"
+#include "figure/NodeNames.h"
 #include "import/GltfFigureBuilder.h"
 #include "platform/RegularFile.h"
-#include "ui/ProgressLogDialog.h"
+#include "platform/LogSink.h"
 
 namespace {
 // Files (the glTF file and its external buffers) larger than this are refused rather than
@@ -47,7 +47,7 @@ bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
   return true;
 }
 
-void LogLines(ProgressLogDialog* log, const char* prefix, const std::string& text) {
+void LogLines(LogSink* log, const char* prefix, const std::string& text) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -64,7 +64,7 @@ bool IsGltfPath(const char* path) {
   return EndsWithIgnoringAsciiCase(text, ".glb") || EndsWithIgnoringAsciiCase(text, ".gltf");
 }
 
-Branch* ReadGltfFigure(const char* path, ProgressLogDialog* log) {
+Branch* ReadGltfFigure(const char* path, LogSink* log) {
   log->Log("Open file %s", path);
   std::string bytes, reason;
   if (!ReadRegularFile(path, kMaxFileBytes, &bytes, &reason)) {
@@ -78,7 +78,7 @@ Branch* ReadGltfFigure(const char* path, ProgressLogDialog* log) {
 }
 
 Branch* ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std::string& folder,
-                                 ProgressLogDialog* log) {
+                                 LogSink* log) {
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(SkipImage, nullptr);
   loader.SetFsCallbacks({FileExists, ExpandFilePath, ReadWholeFile, WriteWholeFile, nullptr});

@@ -7,7 +7,7 @@
 #include <string>
 
 class Branch;
-class ProgressLogDialog;
+class LogSink;
 
 // Whether path names a glTF file by its extension (.glb or .gltf, in any letter case).
 bool IsGltfPath(const char* path);
@@ -19,9 +19,9 @@ bool IsGltfPath(const char* path);
 // collisions. Problems are lines in log,
 // beginning with "Error" when something of the figure is lost; the tree is then partial, or
 // null when nothing could be read. The caller owns the tree and the meshes in it.
-Branch* ReadGltfFigure(const char* path, ProgressLogDialog* log);
+Branch* ReadGltfFigure(const char* path, LogSink* log);
 
 // The same for the bytes of a .glb or .gltf file in memory (told apart by the binary file's
 // magic); external buffers are looked for in folder (empty: the working folder).
 Branch* ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std::string& folder,
-                                 ProgressLogDialog* log);
+                                 LogSink* log);

@@ -16,7 +16,7 @@
 #include "import/GltfMatrix.h"
 #include "mesh/DynamicMesh.h"
 #include "mesh/Vertex.h"
-#include "ui/ProgressLogDialog.h"
+#include "platform/LogSink.h"
 
 namespace {
 // Deeper node trees are cut there: the figure's tree is walked recursively.
@@ -48,7 +48,7 @@ bool HarmlessExtension(const std::string& name) {
 
 class FigureBuilder {
  public:
-  FigureBuilder(const tinygltf::Model& model, ProgressLogDialog* log)
+  FigureBuilder(const tinygltf::Model& model, LogSink* log)
       : model(model), log(log), nodes(model.nodes.size()) {}
 
   Branch* Build() {
@@ -477,7 +477,7 @@ class FigureBuilder {
   }
 
   const tinygltf::Model& model;
-  ProgressLogDialog* log;
+  LogSink* log;
   std::vector<NodeInfo> nodes;
   std::vector<int> roots;
   std::unordered_set<Branch*> jointParts;
@@ -491,7 +491,7 @@ class FigureBuilder {
 };
 }  // namespace
 
-Branch* BuildGltfFigure(const tinygltf::Model& model, ProgressLogDialog* log) {
+Branch* BuildGltfFigure(const tinygltf::Model& model, LogSink* log) {
   FigureBuilder builder(model, log);
   return builder.Build();
 }

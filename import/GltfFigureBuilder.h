@@ -4,7 +4,7 @@
 #pragma once
 
 class Branch;
-class ProgressLogDialog;
+class LogSink;
 
 namespace tinygltf {
 class Model;
@@ -12,4 +12,4 @@ class Model;
 
 // The figure of model, in the figure's frame, each part's pivot given (see ReadGltfFigure).
 // Problems are lines in log; null when nothing is left to show. The caller owns the tree.
-Branch* BuildGltfFigure(const tinygltf::Model& model, ProgressLogDialog* log);
+Branch* BuildGltfFigure(const tinygltf::Model& model, LogSink* log);

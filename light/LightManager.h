@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "view/V3D.h"
 
 class LightManager {

@@ -170,7 +170,7 @@ struct ObjPiece {
 
 // Where a piece read on the calling thread reports how far it got.
 struct LineProgress {
-  ProgressLogDialog* log;
+  LogSink* log;
   size_t base;       // file offset of the piece's first byte
   size_t* reported;  // file offset last given to SetPosition
 };
@@ -277,7 +277,7 @@ void ResolvePiece(ObjPiece& piece, const std::vector<V3D>& positions, long long 
 // Turns resolved pieces, in file order, into meshes and log lines on the calling thread.
 class ObjParser {
  public:
-  ObjParser(DynamicMesh* first, MyList<DynamicMesh*>* meshes, ProgressLogDialog* log)
+  ObjParser(DynamicMesh* first, MyList<DynamicMesh*>* meshes, LogSink* log)
       : current(first), meshes(meshes), log(log) {}
 
   // Parses the lines of [text, text + size), which starts at file offset base and ends
@@ -300,7 +300,7 @@ class ObjParser {
 
   DynamicMesh* current;
   MyList<DynamicMesh*>* meshes;
-  ProgressLogDialog* log;
+  LogSink* log;
   std::vector<V3D> positions;  // of the one-pass calls so far
   std::vector<V3D> normals;
   int objectCount = 0;
@@ -354,7 +354,7 @@ void ObjParser::ObjectLine(bool isO, const std::string& name) {
 // Parses [text, text + size) (starting at file offset base) in pieces on pool's workers,
 // reporting progress to log meanwhile.
 void ParseInPieces(const char* text, size_t size, size_t base, ObjParser& parser,
-                   ProgressLogDialog* log, WorkerPool& pool) {
+                   LogSink* log, WorkerPool& pool) {
   const size_t wanted = 4 * static_cast<size_t>(pool.Workers());
   std::vector<ObjPiece> pieces;
   const char* end = text + size;
@@ -455,7 +455,7 @@ bool SkipToLineEnd(FILE* file, char* buffer, size_t capacity, size_t* filled, si
 // Reads the file in pieces of whole lines: the piece being parsed stays in the cache, and a
 // large file is never held whole. The buffer holds twice the longest line; a line that does
 // not fit is skipped. Returns the bytes read.
-size_t ParseFile(FILE* file, const char* name, ObjParser& parser, ProgressLogDialog* log) {
+size_t ParseFile(FILE* file, const char* name, ObjParser& parser, LogSink* log) {
   const size_t capacity = 2 * kMaxLineBytes;
   std::unique_ptr<char[]> buffer(new char[capacity]);
   size_t filled = 0;  // bytes in buffer
@@ -506,7 +506,7 @@ size_t ParseFile(FILE* file, const char* name, ObjParser& parser, ProgressLogDia
 
 // The whole text at once: in pieces on the workers when it is large enough, else in one pass.
 void ParseText(const char* text, size_t size, const char* name, ObjParser& parser,
-               ProgressLogDialog* log) {
+               LogSink* log) {
   if (IsUtf16(text, size)) {
     log->Log("Error: \"%s\" is UTF-16 text, save it as UTF-8", name);
     return;
@@ -523,7 +523,7 @@ void ParseText(const char* text, size_t size, const char* name, ObjParser& parse
 // Reads size bytes of fd into text, one piece per worker side by side (from the page cache
 // the copy costs little beside the parse). Returns the bytes read: fewer when the file was
 // shortened meanwhile or a read failed.
-size_t ReadInPieces(int fd, char* text, size_t size, WorkerPool& pool, ProgressLogDialog* log) {
+size_t ReadInPieces(int fd, char* text, size_t size, WorkerPool& pool, LogSink* log) {
   const size_t count = pool.Workers() > 0 ? pool.Workers() : 1;
   std::atomic<size_t> read{0};
   for (size_t i = 0; i < count; ++i) {
@@ -546,7 +546,7 @@ size_t ReadInPieces(int fd, char* text, size_t size, WorkerPool& pool, ProgressL
 // What LoadObj and LoadObjText share; feed hands the text to the parser once the clock runs.
 template <typename Feed>
 void Load(const char* name, size_t size, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
-          ProgressLogDialog* log, bool madeMesh, Feed feed) {
+          LogSink* log, bool madeMesh, Feed feed) {
   ProgressLogDialog* ownLog = nullptr;
   if (!log) {
     ownLog = new ProgressLogDialog;
@@ -589,7 +589,7 @@ void Load(const char* name, size_t size, DynamicMesh* mesh, MyList<DynamicMesh*>
 }  // namespace
 
 bool LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
-             ProgressLogDialog* log) {
+             LogSink* log) {
   bool madeMesh = !mesh;
   if (!mesh) mesh = new DynamicMesh;
   if (meshes) meshes->Add(mesh);
@@ -605,7 +605,7 @@ bool LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
   }
   const FileStamp stamp = StampOf(file);
   bool whole = true;
-  auto checkWhole = [&](size_t read, ProgressLogDialog* log) {
+  auto checkWhole = [&](size_t read, LogSink* log) {
     if (read != size || StampOf(file) != stamp) {
       log->Log("Error: \"%s\" changed while it was read!", path);
       whole = false;
@@ -617,7 +617,7 @@ bool LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
   if (text) {
     // Pieces need the whole text at hand. It is copied, not mapped: a mapped file that another
     // program shortens meanwhile ends the process with SIGBUS.
-    Load(path, size, mesh, meshes, log, madeMesh, [&](ObjParser& parser, ProgressLogDialog* log) {
+    Load(path, size, mesh, meshes, log, madeMesh, [&](ObjParser& parser, LogSink* log) {
       const size_t read = ReadInPieces(fileno(file), text.get(), size, pool, log);
       checkWhole(read, log);
       if (whole) ParseText(text.get(), size, path, parser, log);
@@ -626,7 +626,7 @@ bool LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
       pool.Submit([done = text.release()] { delete[] done; });
     });
   } else {
-    Load(path, size, mesh, meshes, log, madeMesh, [&](ObjParser& parser, ProgressLogDialog* log) {
+    Load(path, size, mesh, meshes, log, madeMesh, [&](ObjParser& parser, LogSink* log) {
       const size_t read = ParseFile(file, path, parser, log);
       // A file that breaks off (a failing disk).
       if (std::ferror(file)) {
@@ -647,13 +647,13 @@ void SetObjReadHook(std::function<void(size_t piece)> hook) { readHook = std::mo
 size_t ObjParallelParseBytes() { return parallelParseBytes; }
 
 void LoadObjText(const char* text, size_t size, const char* name, DynamicMesh* mesh,
-                 MyList<DynamicMesh*>* meshes, ProgressLogDialog* log) {
+                 MyList<DynamicMesh*>* meshes, LogSink* log) {
   bool madeMesh = !mesh;
   if (!mesh) mesh = new DynamicMesh;
   if (meshes) meshes->Add(mesh);
   if (!name) name = "";
   if (!text) size = 0;
-  Load(name, size, mesh, meshes, log, madeMesh, [&](ObjParser& parser, ProgressLogDialog* log) {
+  Load(name, size, mesh, meshes, log, madeMesh, [&](ObjParser& parser, LogSink* log) {
     ParseText(text, size, name, parser, log);
   });
 }

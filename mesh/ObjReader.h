@@ -8,7 +8,7 @@
 #include "figure/MyList.h"
 
 class DynamicMesh;
-class ProgressLogDialog;
+class LogSink;
 
 // Reads the OBJ file at path. mesh receives the first object (null: the reader makes one);
 // with meshes every object becomes its own mesh, appended in file order (the list does not
@@ -19,11 +19,11 @@ class ProgressLogDialog;
 // longer than 1 MiB are skipped, each named in the log. Returns false when the file changed
 // while it was read (logged): the meshes then hold no consistent figure, for the caller to drop.
 bool LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
-             ProgressLogDialog* log);
+             LogSink* log);
 
 // The same for OBJ text already in memory; name stands in for the path in the log.
 void LoadObjText(const char* text, size_t size, const char* name, DynamicMesh* mesh,
-                 MyList<DynamicMesh*>* meshes, ProgressLogDialog* log);
+                 MyList<DynamicMesh*>* meshes, LogSink* log);
 
 // Texts of at least this many bytes (1 MiB unless set) are parsed in pieces on the worker
 // pool when it has workers; the result is the same as one pass. For tests and benchmarks.

@@ -2,7 +2,7 @@
 // small platform-neutral description of the event, so that it is tested without a window.
 #pragma once
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 
 struct InputEvent {
   enum Type { kMouseMotion, kMouseButtonDown, kMouseButtonUp, kMouseWheel, kKeyDown, kKeyUp };

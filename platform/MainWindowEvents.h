@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 
 // Installs the default event handler of the event pump; input is written to *target, which
 // must outlive the program's event handling.

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 
 union SDL_Event;
 

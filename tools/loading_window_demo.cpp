@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"

@@ -7,9 +7,9 @@
 
 #include "figure/Branch.h"
 #include "figure/Collision.h"
-#include "hierarchy/JointLimits.h"
-#include "hierarchy/NodeNames.h"
-#include "hierarchy/PoseFile.h"
+#include "ik/JointLimits.h"
+#include "figure/NodeNames.h"
+#include "posefile/PoseFile.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/ErrorBox.h"
 #include "tools/lib/MannequinPoses.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hierarchy/HandPresets.h"
+#include "posefile/HandPresets.h"
 #include "hierarchy/XMLHierarchy.h"
 
 bool HandPresetsPanel::Draw(XMLHierarchy* figure) {

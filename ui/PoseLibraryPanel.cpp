@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "hierarchy/PoseLibrary.h"
+#include "posefile/PoseLibrary.h"
 #include "platform/Notice.h"
 
 namespace {

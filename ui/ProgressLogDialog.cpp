@@ -71,12 +71,8 @@ uint32_t ProgressLogDialog::WindowId() const { return window ? window->WindowId(
 
 bool ProgressLogDialog::IsOpen() const { return printing || window != nullptr; }
 
-void ProgressLogDialog::Log(const char* format, ...) {
+void ProgressLogDialog::Line(const std::string& text) {
   if (!IsOpen()) return;
-  va_list args;
-  va_start(args, format);
-  const std::string text = FormatArguments(format, args, kLineLimit);
-  va_end(args);
   lines.push_back(text);
   scrollToEnd = true;
   if (printing && answerForUser) {

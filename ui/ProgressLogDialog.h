@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/LogSink.h"
+
 class ToolWindow;
 
-class ProgressLogDialog {
+class ProgressLogDialog : public LogSink {
  public:
   ProgressLogDialog();
   virtual ~ProgressLogDialog();
@@ -18,21 +20,18 @@ class ProgressLogDialog {
   // Opens the window titled title over the main window, which takes no input while it is
   // open. Without a current GL context (no main window, as with --info) no window opens: the
   // dialog then only records, and prints its lines when answering for the user.
-  void Open(const char* title);
-  // A log line holds at most this many bytes with its end (longer ones are cut).
-  static constexpr size_t kLineLimit = 1024;
-  // Appends one printf-style line (bounded by kLineLimit).
-  void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  void SetRange(int32_t low, int32_t high);
+  void Open(const char* title) override;
+  void Line(const std::string& text) override;
+  void SetRange(int32_t low, int32_t high) override;
   // Sets the bar and keeps the windows responsive: pending events are handled at most every
   // kPumpIntervalMs and the window repainted at most every kRepaintIntervalMs, both always
   // when the end of the range is reached.
-  void SetPosition(int32_t position);
+  void SetPosition(int32_t position) override;
   // Fills the bar, enables OK and handles events until it is pressed (or Enter, Space,
   // Escape, or the window's close box); the window then closes and the main window gets its
   // input and the focus back. With SetCloseWhenClean on, a log without an "Error" line closes
   // the window at once.
-  void WaitForOk();
+  void WaitForOk() override;
 
   bool IsOpen() const;
   // What has been logged since Open, for tests and --info.

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "figure/Branch.h"
-#include "hierarchy/NodeNames.h"
-#include "hierarchy/RestTurn.h"
+#include "figure/NodeNames.h"
+#include "posing/RestTurn.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "light/LightManager.h"
 #include "view/Camera.h"

@@ -2,7 +2,7 @@
 // switch and the controls. The layout is a pure function; Draw prints it with the bitmap font.
 #pragma once
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 
 // One text as the overlay prints it: (x, y) is the left end of its baseline in client pixels
 // from the top-left corner.

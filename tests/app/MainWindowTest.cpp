@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "app/MainWindow.h"
 
 #include <vector>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/ErrorBox.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "figure/Branch.h"
-#include "hierarchy/NodeNames.h"
-#include "hierarchy/PoseFile.h"
+#include "figure/NodeNames.h"
+#include "posefile/PoseFile.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/ErrorBox.h"
 #include "tests/fuzz/FuzzSupport.h"

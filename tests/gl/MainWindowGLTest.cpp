@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "app/MainWindow.h"
 #include "platform/ErrorBox.h"
 #include "platform/EventPump.h"

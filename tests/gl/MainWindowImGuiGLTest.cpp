@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "platform/ErrorBox.h"
 #include "platform/EventPump.h"
 #include "platform/GL.h"

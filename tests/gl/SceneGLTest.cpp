@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
 #include "figure/Branch.h"

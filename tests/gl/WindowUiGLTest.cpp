@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
 #include "app/WindowUi.h"
 #include "figure/Branch.h"
 #include "figure/Group.h"
-#include "hierarchy/NodeNames.h"
-#include "hierarchy/PoseLibrary.h"
+#include "figure/NodeNames.h"
+#include "posefile/PoseLibrary.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
 #include "figure/Leaf.h"

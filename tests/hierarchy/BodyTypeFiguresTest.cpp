@@ -10,7 +10,7 @@
 
 #include "figure/Branch.h"
 #include "hierarchy/BodyTypeFigures.h"
-#include "hierarchy/NodeNames.h"
+#include "figure/NodeNames.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
 #include "support/PosingHelpers.h"

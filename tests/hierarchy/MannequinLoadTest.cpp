@@ -8,10 +8,10 @@
 
 #include "figure/Branch.h"
 #include "figure/Group.h"
-#include "hierarchy/NodeNames.h"
-#include "hierarchy/JointLimits.h"
+#include "figure/NodeNames.h"
+#include "ik/JointLimits.h"
 #include "hierarchy/Keypoint.h"
-#include "hierarchy/Posing.h"
+#include "posing/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/PosingHelpers.h"
 #include "mesh/DynamicMesh.h"

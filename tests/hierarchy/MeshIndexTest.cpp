@@ -9,7 +9,7 @@
 
 #include "figure/MyList.h"
 #include "hierarchy/MeshIndex.h"
-#include "hierarchy/NodeNames.h"
+#include "figure/NodeNames.h"
 #include "mesh/DynamicMesh.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/InputRecording.h"
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "platform/InputMapping.h"
 
 namespace {

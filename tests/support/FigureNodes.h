@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "figure/Model.h"
-#include "hierarchy/NodeNames.h"
+#include "figure/NodeNames.h"
 #include "mesh/DynamicMesh.h"
 
 // A model carrying mesh (now the model's), added as the last child of parent (null: a root).

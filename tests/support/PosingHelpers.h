@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/InputState.h"
+#include "platform/InputState.h"
 #include "figure/Branch.h"
-#include "hierarchy/NodeNames.h"
-#include "hierarchy/Posing.h"
+#include "figure/NodeNames.h"
+#include "posing/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
 #include "view/Camera.h"

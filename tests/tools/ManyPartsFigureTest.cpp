@@ -8,7 +8,7 @@
 #include "figure/Branch.h"
 #include "figure/Leaf.h"
 #include "figure/Model.h"
-#include "hierarchy/NodeNames.h"
+#include "figure/NodeNames.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
 #include "support/FigureFiles.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "figure/Branch.h"
-#include "hierarchy/PoseFile.h"
+#include "posefile/PoseFile.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "tools/lib/MannequinHand.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hierarchy/JointLimits.h"
+#include "ik/JointLimits.h"
 #include "tools/lib/MannequinBodyType.h"
 #include "view/V3D.h"
 

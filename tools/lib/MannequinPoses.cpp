@@ -5,9 +5,9 @@
 
 #include "figure/Branch.h"
 #include "figure/Leaf.h"
-#include "hierarchy/NodeNames.h"
-#include "hierarchy/PoseFile.h"
-#include "hierarchy/RestTurn.h"
+#include "figure/NodeNames.h"
+#include "posefile/PoseFile.h"
+#include "posing/RestTurn.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "view/Box3.h"
 #include "view/Matrix.h"

@@ -1,0 +1,199 @@
+// The pose library's folder: listing, and saving, renaming and deleting its files.
+#include "posefile/PoseLibrary.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "figure/NodeNames.h"
+#include "posefile/PoseFile.h"
+#include "platform/Png.h"
+#include "platform/RegularFile.h"
+
+namespace {
+constexpr const char* kPoseEnding = ".pose";
+constexpr const char* kThumbnailEnding = ".png";
+
+bool EndsWith(const std::string& text, const char* ending) {
+  const size_t length = std::strlen(ending);
+  return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// The folder, made when it is not there yet (its parent must be).
+bool MakeFolder(const std::string& folder, std::string* error) {
+  struct stat info;
+  if (stat(folder.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return true;
+    *error = "\"" + folder + "\" is not a folder";
+    return false;
+  }
+  if (mkdir(folder.c_str(), 0777) == 0) return true;
+  *error = "can't make the folder \"" + folder + "\": " + std::strerror(errno);
+  return false;
+}
+
+// The thumbnail goes under a temporary name first, so that a reader never sees half of it.
+bool WriteThumbnail(const std::string& path, const Thumbnail& thumbnail, std::string* error) {
+  const std::string temporary = path + ".part";
+  if (!WritePng(temporary.c_str(), thumbnail.width, thumbnail.height, thumbnail.rgb.data(),
+                false)) {
+    unlink(temporary.c_str());
+    *error = "the thumbnail \"" + path + "\" was not written";
+    return false;
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    *error = "the thumbnail \"" + path + "\" was not written: " + std::strerror(errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::string PoseLibraryFolderBeside(const std::string& figurePath) {
+  const std::string pose = PosePathBeside(figurePath);
+  return pose.substr(0, pose.size() - std::strlen(kPoseEnding)) + ".poses";
+}
+
+std::string PoseNameProblem(const std::string& name) {
+  if (name.empty()) return "the name is empty";
+  if (name.size() > kMaxPoseNameBytes) {
+    return "the name is longer than " + std::to_string(kMaxPoseNameBytes) + " bytes";
+  }
+  if (name == "." || name == "..") return "\"" + name + "\" names a folder";
+  if (name.front() == '.') return "the name may not begin with a dot";
+  if (name.front() == ' ') return "the name may not begin with a space";
+  if (name.back() == ' ' || name.back() == '.') return "the name may not end with a space or a dot";
+  for (const char c : name) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return "the name holds a control character";
+    if (std::strchr("/\\:*?\"<>|", c)) {
+      return std::string("the name may not hold ") + c + " (not one of / \\ : * ? \" < > |)";
+    }
+  }
+  return "";
+}
+
+void PoseLibrary::Refresh() {
+  entries.clear();
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* item = readdir(dir)) {
+    const std::string file = item->d_name;
+    if (!EndsWith(file, kPoseEnding)) continue;
+    PoseLibraryEntry entry;
+    entry.name = file.substr(0, file.size() - std::strlen(kPoseEnding));
+    // Hidden files and names the program would not make are not poses of the library.
+    if (!PoseNameProblem(entry.name).empty()) continue;
+    entry.path = PosePath(entry.name);
+    const std::string thumbnail = ThumbnailPath(entry.name);
+    if (IsRegularFile(thumbnail)) entry.thumbnailPath = thumbnail;
+    std::string text;
+    std::vector<PoseEntry> nodes, pins;
+    if (!ReadTextFile(entry.path, &text, &entry.problem) ||
+        !ParsePose(text, &nodes, &entry.problem, &pins)) {
+      entry.broken = true;
+    }
+    entries.push_back(std::move(entry));
+  }
+  closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const PoseLibraryEntry& a, const PoseLibraryEntry& b) {
+              const std::string la = LowerAscii(a.name.c_str()), lb = LowerAscii(b.name.c_str());
+              return la != lb ? la < lb : a.name < b.name;
+            });
+}
+
+const PoseLibraryEntry* PoseLibrary::Find(const std::string& name) const {
+  for (const PoseLibraryEntry& entry : entries) {
+    if (EqualIgnoringAsciiCase(entry.name.c_str(), name.c_str())) return &entry;
+  }
+  return nullptr;
+}
+
+std::string PoseLibrary::PosePath(const std::string& name) const {
+  return folder + "/" + name + kPoseEnding;
+}
+
+std::string PoseLibrary::ThumbnailPath(const std::string& name) const {
+  return folder + "/" + name + kThumbnailEnding;
+}
+
+bool PoseLibrary::Save(const std::string& name, const std::string& poseText,
+                       const Thumbnail* thumbnail, std::string* error) {
+  Refresh();
+  *error = PoseNameProblem(name);
+  if (!error->empty()) return false;
+  if (Find(name) || Exists(PosePath(name))) {
+    *error = "a pose named \"" + name + "\" is already in the library";
+    return false;
+  }
+  if (!MakeFolder(folder, error)) return false;
+  // The picture first: a pose listed is a pose whose thumbnail, if any, is whole.
+  const bool withThumbnail = thumbnail && thumbnail->width > 0 && thumbnail->height > 0 &&
+                             thumbnail->rgb.size() == static_cast<size_t>(thumbnail->width) *
+                                                          static_cast<size_t>(thumbnail->height) * 3;
+  if (withThumbnail && !WriteThumbnail(ThumbnailPath(name), *thumbnail, error)) return false;
+  const bool ok = WriteFileAtomically(PosePath(name), poseText, error);
+  if (!ok && withThumbnail) unlink(ThumbnailPath(name).c_str());
+  Refresh();
+  return ok;
+}
+
+bool PoseLibrary::Existing(const std::string& name, const PoseLibraryEntry** entry,
+                           std::string* error) {
+  Refresh();
+  for (const PoseLibraryEntry& each : entries) {
+    *entry = &each;
+    if (each.name == name) return true;
+  }
+  *entry = nullptr;
+  *error = "the library has no pose named \"" + name + "\"";
+  return false;
+}
+
+bool PoseLibrary::Rename(const std::string& from, const std::string& to, std::string* error) {
+  const PoseLibraryEntry* entry = nullptr;
+  if (!Existing(from, &entry, error)) return false;
+  *error = PoseNameProblem(to);
+  if (!error->empty()) return false;
+  if (to == from) return true;
+  const PoseLibraryEntry* taken = Find(to);
+  if ((taken && taken != entry) || (!taken && Exists(PosePath(to)))) {
+    *error = "a pose named \"" + to + "\" is already in the library";
+    return false;
+  }
+  const std::string oldThumbnail = entry->thumbnailPath;
+  if (std::rename(entry->path.c_str(), PosePath(to).c_str()) != 0) {
+    *error = "can't rename \"" + entry->path + "\": " + std::strerror(errno);
+    Refresh();
+    return false;
+  }
+  // A thumbnail that stays behind is only a missing picture: the pose itself has moved.
+  if (!oldThumbnail.empty()) std::rename(oldThumbnail.c_str(), ThumbnailPath(to).c_str());
+  Refresh();
+  return true;
+}
+
+bool PoseLibrary::Delete(const std::string& name, std::string* error) {
+  const PoseLibraryEntry* entry = nullptr;
+  if (!Existing(name, &entry, error)) return false;
+  if (unlink(entry->path.c_str()) != 0) {
+    *error = "can't delete \"" + entry->path + "\": " + std::strerror(errno);
+    Refresh();
+    return false;
+  }
+  if (!entry->thumbnailPath.empty()) unlink(entry->thumbnailPath.c_str());
+  Refresh();
+  return true;
+}

@@ -1,0 +1,183 @@
+// The posing tool on a loaded figure: undo and redo, the rest pose and resets, mirror, pose
+// files, IK drags, pins and joint limits, and the keys that call them. The façade XMLHierarchy owns it and hands it the
+// selection, the collision switch and the input of each step; it never owns the tree.
+#pragma once
+
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/InputState.h"
+#include "figure/Collision.h"
+#include "figure/ContactSet.h"
+#include "posing/DragRefusals.h"
+#include "ik/ChainSolver.h"
+#include "ik/JointLimits.h"
+#include "figure/NodeNames.h"
+#include "posing/Pins.h"
+#include "posefile/PoseFile.h"
+#include "posing/PoseHistory.h"
+#include "view/V2D.h"
+#include "view/V3D.h"
+
+class Branch;
+class Camera;
+
+class PoseTool {
+ public:
+  // figurePath names the figure file; pose files go beside it.
+  explicit PoseTool(const std::string& figurePath);
+  PoseTool(const PoseTool&) = delete;
+  PoseTool& operator=(const PoseTool&) = delete;
+
+  // Takes the tree below root (not owned, may be null) as it stands now as the rest pose, and
+  // finds its nodes' names and the plane of symmetry; limits go on when limits has any. Call
+  // once the figure is set up and limits is filled.
+  void CaptureRestPose(Branch* root);
+
+  // The tool keys of one step (press edges). Keys that change the pose wait while the left
+  // button is held, so that a drag stays one step. selection may be null.
+  void HandleKeys(const InputState& input, Branch* selection, bool collisions);
+  // Before each step of a drag of node: the first one keeps every local, so that the whole
+  // drag (with the pins it moves) becomes one undo step at EndDrag. Nothing happens after the
+  // drag's first step.
+  void DragStep(Branch* node);
+  // The left button is up: whatever the drag changed is one step (none when every step was
+  // refused or degenerate).
+  void EndDrag();
+  // One step of a numeric edit of node's turn from its rest pose (see RestTurn): like a drag
+  // step, so that an edit, from its first step to EndDrag, is one undo step. False when the
+  // turn was refused (collisions) or node has no rest pose.
+  bool TurnStep(Branch* node, const float degrees[3], bool collisions);
+  // Curling a finger (CTRL+SHIFT drag on its base, see CurlChain): whether node is a finger's
+  // base, how far it is curled (its own x turn as a fraction of the full curl), and one step
+  // of the curl to fraction (clamped to 0..1) for every joint of the chain at once, like a
+  // drag step. False when node cannot curl or the step was refused (collisions).
+  bool CanCurl(Branch* node) const;
+  float CurlFraction(Branch* node) const;
+  bool CurlStep(Branch* node, float fraction, bool collisions);
+  // A pose file that names some nodes only (a hand preset) over the present pose, as one
+  // undo step; the pins stay, and so does where each node's joint sits on its parent (the
+  // file gives the turns: a preset fits a hand of any size). With collisions on it is taken back when it makes parts collide
+  // that did not before. False, with the reason on standard output or error, when it was
+  // not applied.
+  bool ApplyPartialPose(const std::string& path, bool collisions);
+
+  // One IK drag step of node with IK on: its pivot goes toward the target that the mouse puts
+  // in the camera-facing plane (alongView: nearer or farther), keeping its world orientation;
+  // the root moves instead of turning. False when node has no chain to turn (the caller drags
+  // it the ordinary way); true otherwise, whether or not the step was taken back.
+  bool IkDragStep(Branch* node, const Camera& camera, V2D previous, V2D mouse, bool alongView,
+                  bool collisions, DragRefusals* refusals = nullptr);
+  // After a pose change of moved (null: of several nodes; already applied) since BeginStep:
+  // moved's pin follows it, the other pins are solved back, and with collisions on the whole
+  // step is taken back when a part that changed (but tested, which the caller tested) comes
+  // into a collision it was not in before. False, with the pair in *refused, when it was
+  // taken back.
+  void BeginStep();
+  bool SettleStep(Branch* moved, bool collisions, CollisionPair* refused,
+                  const Branch* tested = nullptr);
+  // SettleStep for an operation of its own (not a drag step): a refusal prints the
+  // collision line at once.
+  bool SettleOrReport(Branch* moved, bool collisions);
+  // The contacts carried through a drag go (F2 was pressed: the pose may have changed).
+  void ClearContacts();
+  // node clamped to its limits when limits are on.
+  void ClampToLimits(Branch* node);
+
+  // Each operation that changes the pose is one undo step; with collisions on, a reset or a
+  // mirror that would push parts into each other is taken back.
+  bool Undo();
+  bool Redo();
+  // node's local back to the rest pose (its subtree follows); nothing for null.
+  void ResetNode(Branch* node, bool collisions);
+  void ResetAll();
+  // selection's rotation relative to its parent onto its counterpart, mirrored across the
+  // symmetry plane; a line on standard output says why when nothing happens.
+  void Mirror(Branch* selection, bool collisions);
+  // Writes the pose (atomically); reads one and applies all of it, or reports the problem
+  // (standard error and, interactively, a box) and changes nothing.
+  bool SavePose(const std::string& path);
+  bool LoadPose(const std::string& path);
+  // A pose file's text applied as LoadPose applies the file, one undo step; false with
+  // *error and nothing changed when it does not fit the figure. Says nothing itself.
+  bool ApplyPoseText(const std::string& text, std::string* error);
+  // "<figure name>.pose" beside the figure file, and the folder of its named poses.
+  std::string PosePath() const;
+  const std::string& FigurePath() const { return figurePath; }
+  // The library folder is "<figure name>.poses" unless the figure names one beside it.
+  std::string LibraryFolder() const;
+  std::string libraryName;
+  // The present pose (and pins) as a pose file's text.
+  std::string PoseText() const;
+  // P: pins or unpins node (a line on standard output says which); SHIFT+P: every pin goes.
+  void TogglePin(Branch* node);
+  void ClearPins();
+  // I and J; the switches' state as the status shows it ("IK on  limits on  pins 2").
+  void ToggleIk();
+  void ToggleLimits();
+  std::string StatusText() const;
+
+  // Every node in pre-order, and the rest pose of each (null for a node not in the tree).
+  const std::vector<Branch*>& Nodes() const { return nodes; }
+  const float* RestLocal(Branch* node) const;
+
+  PoseHistory history;
+  // The figure's plane of symmetry: through the root's rest pivot, normal to the left-right
+  // axis that the counterparts' rest pivots give.
+  V3D symmetryPoint = kZero;
+  V3D symmetryNormal = kAxisY;
+  // The figure file's joint limits, by node of the tree.
+  std::unordered_map<Branch*, JointLimits> limits;
+  bool ikEnabled = false;      // a left drag moves the pivot by IK; off at start
+  bool limitsEnabled = false;  // pose changes are clamped to limits; on when the figure has any
+  ChainSolver solver;
+  Pins pins;
+
+ private:
+  // Sets node's local; with collisions on takes it back when it makes parts collide that did
+  // not before. False when it was taken back.
+  bool TryLocal(Branch* node, const float* local, bool collisions);
+  // Applies changes (after matrices), refreshes the matrices, solves the pins back when
+  // solvePins, and records all of it as one step.
+  void ApplyStep(const std::vector<PoseChange>& changes, bool solvePins);
+  void UpdateMatrices();
+
+  Branch* root = nullptr;  // not owned
+  std::string figurePath;
+  std::vector<Branch*> nodes;
+  NodeIndex index;  // of nodes by name
+  struct Rest {
+    float local[16];
+    V3D pivot;
+  };
+  std::unordered_map<Branch*, Rest> rest;
+  using Locals = std::vector<std::array<float, 16>>;
+  void KeepLocals(Locals* kept) const;
+  // The changes from kept (of every node) to the present locals.
+  std::vector<PoseChange> ChangesSince(const Locals& kept) const;
+  // The uppermost nodes whose locals differ from kept, but the root (its own move is rigid)
+  // and tested.
+  std::vector<Branch*> ChangedTops(const Locals& kept, const Branch* tested) const;
+  // Every local back to kept (only those that differ), matrices refreshed.
+  void RestoreLocals(const Locals& kept);
+  // Whether a changed part comes into a collision it was not in with the pose of kept.
+  bool ChangedPartCollides(const Locals& kept, const Branch* tested, CollisionPair* pair);
+  // After undo, redo, reset, mirror or a pose file: pins solved back, not recorded.
+  void SolvePins();
+  // The nodes that a pose file's pin lines name; false with *error for a name of no node.
+  bool MatchPins(const std::vector<PoseEntry>& entries, std::vector<Branch*>* pinned,
+                 std::string* error) const;
+  void Announce() const;
+
+  // The drag in progress: its node and every local before its first step.
+  Branch* dragNode = nullptr;
+  Locals dragBefore;
+  Locals stepBefore;
+  std::unordered_map<Branch*, ContactSet> dragContacts;
+  // The IK drag's target: set at its first step from the dragged pivot.
+  bool targetSet = false;
+  V3D dragTarget = kZero;
+  KeyEdge zKey, yKey, sKey, lKey, rKey, mKey, iKey, jKey, pKey;
+};
