@@ -5,16 +5,7 @@
 
 #include <string>
 
-// Degrees. The turn of a node is delta = local rotation x (rest local rotation)^-1, written
-// delta = Rz(z) Ry(y) Rx(x): first x about the parent's X axis, then y about its Y axis, then
-// z about its Z axis (all fixed axes of the parent's frame).
-struct JointLimits {
-  bool limited[3] = {false, false, false};  // x, y, z; a free axis has no range
-  float min[3] = {0.0f, 0.0f, 0.0f};
-  float max[3] = {0.0f, 0.0f, 0.0f};
-
-  bool Any() const { return limited[0] || limited[1] || limited[2]; }
-};
+#include "figure/JointLimits.h"
 
 // Reads the "x", "y", "z" attributes ("MIN MAX", degrees) of a limits element from Expat's
 // name/value array. False with *error for a range that is not two finite numbers, MIN above
