@@ -23,6 +23,7 @@
 #include "platform/GL.h"
 #include "platform/Notice.h"
 #include "platform/Png.h"
+#include "ui/ProgressLogDialog.h"
 #include "view/Box3.h"
 #include "view/Camera.h"
 #include "view/HelpManager.h"
@@ -110,7 +111,8 @@ void Application::OpenFigure(const std::string& path) {
     hierarchy = nullptr;
     DestroyEndMarker();
   }
-  hierarchy = new XMLHierarchy(path.c_str());
+  ProgressLogDialog loading;  // closed again once the figure is read
+  hierarchy = new XMLHierarchy(path.c_str(), loading);
   hierarchy->SetView(camera, clientWidth, clientHeight);
   FrameFigure();
   InvalidateShadowMap();

@@ -249,9 +249,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "karvel: %s\n", error.c_str());
     return 2;
   }
-  // No window and no display: the figure is loaded and described, nothing more.
-  if (options.info) return RunFigureInfo(options.figurePath.c_str());
-  if (options.check) return RunFigureCheck(options.figurePath.c_str());
+  // No window and no display: the figure is loaded and described, nothing more; the loading
+  // log goes to standard output.
+  if (options.info || options.check) {
+    ProgressLogDialog::SetAnswerForUser(true);
+    ProgressLogDialog log;
+    return options.info ? RunFigureInfo(options.figurePath.c_str(), log)
+                        : RunFigureCheck(options.figurePath.c_str(), log);
+  }
   if (options.yes) {
     SetErrorBoxAutoAnswer(true);
     ProgressLogDialog::SetAnswerForUser(true);

@@ -110,7 +110,8 @@ inline void TimeFigureLoads(benchmark::State& state, const std::string& xml) {
   ProgressLogDialog::SetAnswerForUser(true);
   SilencedStdout silenced;
   for (auto _ : state) {
-    XMLHierarchy* figure = new XMLHierarchy(xml.c_str());
+    ProgressLogDialog log;
+    XMLHierarchy* figure = new XMLHierarchy(xml.c_str(), log);
     state.PauseTiming();
     if (!figure->root || figure->ErrorLogged()) state.SkipWithError("the figure did not load");
     delete figure;
@@ -128,7 +129,8 @@ inline XMLHierarchy* BenchFigureLoaded(int size) {
     SetErrorBoxSink([](const char*, const char*) {});
     ProgressLogDialog::SetAnswerForUser(true);
     SilencedStdout silenced;
-    figures[size] = new XMLHierarchy(xml.c_str());
+    ProgressLogDialog log;
+    figures[size] = new XMLHierarchy(xml.c_str(), log);
   }
   return figures[size];
 }

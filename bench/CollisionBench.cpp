@@ -22,6 +22,7 @@
 #include "mesh/DynamicMesh.h"
 #include "platform/ErrorBox.h"
 #include "tools/lib/BenchFigure.h"
+#include "ui/ProgressLogDialog.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -98,7 +99,8 @@ void BM_TryCollisionMannequinForearm(benchmark::State& state) {
   if (!figure) {
     std::string source = __FILE__;
     source = source.substr(0, source.rfind("/bench/"));
-    figure = new XMLHierarchy((source + "/assets/mannequin/Karvel.xml").c_str());
+    ProgressLogDialog log;
+    figure = new XMLHierarchy((source + "/assets/mannequin/Karvel.xml").c_str(), log);
   }
   Branch* arm = nullptr;
   for (Branch* chest = figure->root; chest && !arm; chest = chest->FirstChild()) {

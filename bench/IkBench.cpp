@@ -13,6 +13,7 @@
 #include "figure/Branch.h"
 #include "figure/NodeNames.h"
 #include "hierarchy/XMLHierarchy.h"
+#include "ui/ProgressLogDialog.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"
 
@@ -26,7 +27,8 @@ XMLHierarchy* MannequinLoaded() {
   if (!figure) {
     ProgressLogDialog::SetAnswerForUser(true);
     SilencedStdout silenced;
-    figure = new XMLHierarchy(KARVEL_SOURCE_DIR "/assets/mannequin/Karvel.xml");
+    ProgressLogDialog log;
+    figure = new XMLHierarchy(KARVEL_SOURCE_DIR "/assets/mannequin/Karvel.xml", log);
   }
   return figure;
 }

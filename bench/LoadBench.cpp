@@ -15,6 +15,7 @@
 #include "figure/OutlineRender.h"
 #include "mesh/DynamicMesh.h"
 #include "tools/lib/BenchFigure.h"
+#include "ui/ProgressLogDialog.h"
 
 #if defined(KARVEL_HAVE_TINYOBJLOADER)
 #include <tiny_obj_loader.h>
@@ -70,9 +71,10 @@ void BM_LoadCost(benchmark::State& state) {
     const double heapBefore = HeapInUse();
     const double cpuBefore = CpuSeconds();
     XMLHierarchy* figure = nullptr;
+    ProgressLogDialog log;
     {
       AllocationCount count;
-      figure = new XMLHierarchy(xml.c_str());
+      figure = new XMLHierarchy(xml.c_str(), log);
       allocations = static_cast<double>(count.Allocations());
     }
     cpu = CpuSeconds() - cpuBefore;

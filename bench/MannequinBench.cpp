@@ -15,6 +15,7 @@
 #include "figure/NodeNames.h"
 #include "mesh/DynamicMesh.h"
 #include "tools/lib/Mannequin.h"
+#include "ui/ProgressLogDialog.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ void BM_MannequinLoadToReady(benchmark::State& state) {
   SilencedStdout silenced;
   long triangles = 0;
   for (auto _ : state) {
-    XMLHierarchy* figure = new XMLHierarchy(path.c_str());
+    ProgressLogDialog log;
+    XMLHierarchy* figure = new XMLHierarchy(path.c_str(), log);
     state.PauseTiming();
     triangles = Triangles(figure->root);
     delete figure;
@@ -65,7 +67,8 @@ void BM_MannequinDragStepWithCollisions(benchmark::State& state) {
   if (!figures[which]) {
     ProgressLogDialog::SetAnswerForUser(true);
     SilencedStdout silenced;
-    figures[which] = new XMLHierarchy(MannequinPath(which).c_str());
+    ProgressLogDialog log;
+    figures[which] = new XMLHierarchy(MannequinPath(which).c_str(), log);
   }
   XMLHierarchy* figure = figures[which];
   Branch* forearm = nullptr;

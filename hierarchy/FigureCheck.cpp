@@ -1,4 +1,4 @@
-// The figure file's elements against the ones the loader knows, and the loaded tree's parts
+// The figure file's elements against the ones the loader knows, and the loaded figure's parts
 // against each other; the loading itself is XMLHierarchy's.
 #include "hierarchy/FigureCheck.h"
 
@@ -11,14 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "figure/Branch.h"
-#include "figure/Group.h"
-#include "figure/Leaf.h"
-#include "figure/Model.h"
 #include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "import/GltfFigure.h"
 #include "mesh/DynamicMesh.h"
+#include "model/FigureDescription.h"
 #include "platform/FormattedText.h"
 #include "platform/RegularFile.h"
 #include "view/Box3.h"
@@ -188,15 +185,6 @@ class FileChecker {
   bool rootSeen = false;
 };
 
-// Every named leaf with a mesh, with the node it belongs to.
-class LeavesOf : public Branch::LeafFunc {
- public:
-  void operator()(Leaf& leaf) override {
-    if (leaf.mesh && leaf.mesh->vertexCount > 0) leaves.push_back(&leaf);
-  }
-  std::vector<Leaf*> leaves;
-};
-
 bool Overlaps(const Box3& a, const Box3& b) {
   return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
          a.min.z <= b.max.z && b.min.z <= a.max.z;
@@ -204,7 +192,7 @@ bool Overlaps(const Box3& a, const Box3& b) {
 
 // Whether a corner of a lies strictly inside b, by the collision test's own rule but with a
 // margin, so that parts that only touch (a shared face, a ball in its socket) do not count.
-bool CornerInside(const Leaf& a, const Leaf& b) {
+bool CornerInside(const PartDescription& a, const PartDescription& b) {
   const DynamicMesh* mesh = b.mesh;
   const float kMargin = 1e-4f;
   for (uint32_t i = 0; i < a.mesh->vertexCount; ++i) {
@@ -225,17 +213,14 @@ bool CornerInside(const Leaf& a, const Leaf& b) {
 }
 
 // hint ends each warning: what the user can do about it.
-void CollectEnds(Branch* node, const char* hint, std::vector<std::string>* warnings) {
-  if (!node) return;
-  if (!node->FirstChild() && !(node->length > 0.0f)) {
-    const Leaf* leaf = node->kind == Branch::kModel
-                           ? static_cast<const Leaf*>(static_cast<Model*>(node))
-                           : static_cast<Group*>(node)->FirstMember();
-    warnings->push_back(std::string("Warning: part \"") + (leaf && leaf->name ? leaf->name : "-") +
+void CollectEnds(const FigureDescription& figure, const char* hint,
+                 std::vector<std::string>* warnings) {
+  for (size_t i = 0; i < figure.nodes.size(); ++i) {
+    const NodeDescription& node = figure.nodes[i];
+    if (figure.HasChildren(i) || node.restLength > 0.0f) continue;
+    const char* name = node.parts.empty() ? "-" : node.parts.front().name.c_str();
+    warnings->push_back(std::string("Warning: part \"") + name +
                         "\" has no children and no direction: its end cannot be dragged" + hint);
-  }
-  for (MyList<Branch*>::Node* child = node->Children().first; child; child = child->next) {
-    CollectEnds(child->value, hint, warnings);
   }
 }
 }  // namespace
@@ -248,18 +233,22 @@ std::vector<std::string> CheckFigureFile(const char* path) {
   return warnings;
 }
 
-std::vector<std::string> CheckFigureTree(Branch* root, bool fromFigureFile) {
+std::vector<std::string> CheckFigureTree(const FigureDescription& figure, bool fromFigureFile) {
   std::vector<std::string> warnings;
-  if (!root) return warnings;
-  LeavesOf all;
-  root->ForEachLeaf(all);
-  std::vector<Box3> boxes;
-  for (const Leaf* leaf : all.leaves) boxes.push_back(leaf->GetBox(false));
-  for (size_t i = 0; i < all.leaves.size(); ++i) {
-    const Leaf& a = *all.leaves[i];
+  // Every part with a mesh that has corners, in the tree's order.
+  std::vector<const PartDescription*> parts;
+  for (const NodeDescription& node : figure.nodes) {
+    for (const PartDescription& part : node.parts) {
+      if (part.mesh && part.mesh->vertexCount > 0) parts.push_back(&part);
+    }
+  }
+  std::vector<Box3> boxes(parts.size());
+  for (size_t i = 0; i < parts.size(); ++i) parts[i]->mesh->CalcBox(boxes[i], false);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const PartDescription& a = *parts[i];
     if (!a.collision) continue;
-    for (size_t j = i + 1; j < all.leaves.size(); ++j) {
-      const Leaf& b = *all.leaves[j];
+    for (size_t j = i + 1; j < parts.size(); ++j) {
+      const PartDescription& b = *parts[j];
       if (!b.collision || !Overlaps(boxes[i], boxes[j])) continue;
       if (CornerInside(a, b) || CornerInside(b, a)) {
         warnings.push_back(std::string("Warning: parts \"") + a.name + "\" and \"" + b.name +
@@ -269,14 +258,14 @@ std::vector<std::string> CheckFigureTree(Branch* root, bool fromFigureFile) {
       }
     }
   }
-  CollectEnds(root, fromFigureFile ? " (give it a direction element)" : "", &warnings);
+  CollectEnds(figure, fromFigureFile ? " (give it a direction element)" : "", &warnings);
   return warnings;
 }
 
-int RunFigureCheck(const char* path) {
-  return RunWithoutWindow(path, [path](XMLHierarchy& figure) {
+int RunFigureCheck(const char* path, LogSink& log) {
+  return RunWithoutWindow(path, log, [path](XMLHierarchy& figure) {
     std::vector<std::string> warnings = CheckFigureFile(path);
-    const std::vector<std::string> tree = CheckFigureTree(figure.root, !IsGltfPath(path));
+    const std::vector<std::string> tree = CheckFigureTree(figure.description, !IsGltfPath(path));
     warnings.insert(warnings.end(), tree.begin(), tree.end());
     for (const std::string& line : warnings) std::printf("%s\n", line.c_str());
     std::printf("%zu warning%s\n", warnings.size(), warnings.size() == 1 ? "" : "s");

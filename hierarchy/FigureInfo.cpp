@@ -9,6 +9,7 @@
 #include "figure/Model.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
+#include "model/FigureDescription.h"
 #include "platform/ErrorBox.h"
 #include "platform/ExitCleanup.h"
 #include "platform/FormattedText.h"
@@ -25,53 +26,35 @@ void Append(std::string& out, const char* format, ...) {
   va_end(args);
 }
 
-void AppendLeafNames(std::string& out, Branch* node, bool flags) {
-  auto one = [&](const Leaf& leaf) {
+void AppendPartNames(std::string& out, const NodeDescription& node, bool flags) {
+  for (size_t i = 0; i < node.parts.size(); ++i) {
+    if (i > 0) out += ',';
     if (flags) {
-      out += leaf.collision ? "yes" : "no";
+      out += node.parts[i].collision ? "yes" : "no";
     } else {
-      out += leaf.name ? leaf.name : "";
+      out += node.parts[i].name;
     }
-  };
-  if (node->kind == Branch::kModel) {
-    one(*static_cast<Model*>(node));
-    return;
-  }
-  for (MyList<Leaf>::Node* m = static_cast<Group*>(node)->Members().first; m; m = m->next) {
-    if (m != static_cast<Group*>(node)->Members().first) out += ',';
-    one(m->value);
   }
 }
 
-void Describe(std::string& out, Branch* node, int depth) {
+void Describe(std::string& out, const NodeDescription& node, int depth) {
   unsigned long vertices = 0;
   unsigned long triangles = 0;
-  auto count = [&](const Leaf& leaf) {
-    if (!leaf.mesh) return;
-    vertices += leaf.mesh->vertexCount;
-    triangles += leaf.mesh->triangleCount;
-  };
-  if (node->kind == Branch::kModel) {
-    count(*static_cast<Model*>(node));
-  } else {
-    for (MyList<Leaf>::Node* m = static_cast<Group*>(node)->Members().first; m; m = m->next) {
-      count(m->value);
-    }
+  for (const PartDescription& part : node.parts) {
+    if (!part.mesh) continue;
+    vertices += part.mesh->vertexCount;
+    triangles += part.mesh->triangleCount;
   }
   out.append(2 * depth, ' ');
-  out += node->kind == Branch::kModel ? "model " : "group ";
-  AppendLeafNames(out, node, false);
-  const float* world = node->GetMatrix();
-  V3D pivot = world ? V3D{world[12], world[13], world[14]} : kZero;
+  out += node.kind == NodeDescription::kModel ? "model " : "group ";
+  AppendPartNames(out, node, false);
+  const V3D& pivot = node.restPivot;
+  const V3D& direction = node.restDirection;
   Append(out, " pivot %g %g %g direction %g %g %g length %g vertices %lu triangles %lu collision ",
-         Tidy(pivot.x), Tidy(pivot.y), Tidy(pivot.z), Tidy(node->direction.x),
-         Tidy(node->direction.y), Tidy(node->direction.z), Tidy(node->length), vertices,
-         triangles);
-  AppendLeafNames(out, node, true);
+         Tidy(pivot.x), Tidy(pivot.y), Tidy(pivot.z), Tidy(direction.x), Tidy(direction.y),
+         Tidy(direction.z), Tidy(node.restLength), vertices, triangles);
+  AppendPartNames(out, node, true);
   out += '\n';
-  for (MyList<Branch*>::Node* child = node->Children().first; child; child = child->next) {
-    if (child->value) Describe(out, child->value, depth + 1);
-  }
 }
 
 const char* FirstPartName(Branch* node) {
@@ -106,22 +89,23 @@ std::string DescribePose(Branch* root) {
   return out;
 }
 
-std::string DescribeFigure(Branch* root) {
-  if (!root) return "empty figure\n";
+std::string DescribeFigure(const FigureDescription& figure) {
+  if (figure.nodes.empty()) return "empty figure\n";
   std::string out;
-  Describe(out, root, 0);
+  const std::vector<int> depths = figure.Depths();
+  for (size_t i = 0; i < figure.nodes.size(); ++i) Describe(out, figure.nodes[i], depths[i]);
   return out;
 }
 
-int RunWithoutWindow(const char* path, const std::function<bool(XMLHierarchy&)>& report) {
-  ProgressLogDialog::SetAnswerForUser(true);
+int RunWithoutWindow(const char* path, LogSink& log,
+                     const std::function<bool(XMLHierarchy&)>& report) {
   SetErrorBoxAutoAnswer(true);
   bool boxShown = false;
   SetErrorBoxSink([&boxShown](const char* caption, const char* text) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     boxShown = true;
   });
-  XMLHierarchy* figure = new XMLHierarchy(path);
+  XMLHierarchy* figure = new XMLHierarchy(path, log);
   const bool found = report(*figure);
   std::fflush(stdout);
   const int status = found || figure->ErrorLogged() || boxShown ? 1 : 0;
@@ -131,9 +115,9 @@ int RunWithoutWindow(const char* path, const std::function<bool(XMLHierarchy&)>&
   return status;
 }
 
-int RunFigureInfo(const char* path) {
-  return RunWithoutWindow(path, [](XMLHierarchy& figure) {
-    std::fputs(DescribeFigure(figure.root).c_str(), stdout);
+int RunFigureInfo(const char* path, LogSink& log) {
+  return RunWithoutWindow(path, log, [](XMLHierarchy& figure) {
+    std::fputs(DescribeFigure(figure.description).c_str(), stdout);
     return false;
   });
 }

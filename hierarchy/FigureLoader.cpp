@@ -1,4 +1,5 @@
-// Reading the figure file: the element handlers build the tree, then the set-up runs.
+// Reading the figure file: the element handlers fill the description as the elements come;
+// nodes without parts are dropped with their subtrees once the file has been read.
 #include "hierarchy/FigureLoader.h"
 
 #include <expat.h>
@@ -9,22 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "figure/Branch.h"
-#include "figure/Group.h"
-#include "figure/Leaf.h"
-#include "figure/Model.h"
-#include "figure/PrepareBatch.h"
-#include "model/FigureAxes.h"
-#include "hierarchy/MeshIndex.h"
-#include "figure/NodeNames.h"
-#include "import/GltfFigure.h"
-#include "mesh/DynamicMesh.h"
+#include "hierarchy/Keypoint.h"
+#include "ik/JointLimits.h"
 #include "mesh/ObjReader.h"
+#include "model/FigureAxes.h"
+#include "model/FigureDescription.h"
 #include "platform/ErrorBox.h"
-#include "platform/RegularFile.h"
-#include "platform/WorkerPool.h"
 #include "platform/LogSink.h"
-#include "view/Matrix.h"
+#include "platform/RegularFile.h"
 
 namespace {
 bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
@@ -32,16 +25,6 @@ bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 bool IsTrue(const char* value) { return Is(value, "true") || Is(value, "1"); }
 
 bool IsModelOrGroup(const char* name) { return Is(name, "model") || Is(name, "group"); }
-
-// Collects the meshes of a subtree.
-class MeshesOf : public Branch::LeafFunc {
- public:
-  void operator()(Leaf& leaf) override {
-    if (meshes.insert(leaf.mesh).second) inOrder.push_back(leaf.mesh);
-  }
-  std::unordered_set<const DynamicMesh*> meshes;
-  std::vector<DynamicMesh*> inOrder;  // pre-order of the tree
-};
 
 DynamicMesh* FoundOrReported(DynamicMesh* mesh, const char* name) {
   if (!mesh) ErrorBox("ERROR", "model \"%s\" not found!", name);
@@ -59,45 +42,20 @@ FigureLoader::~FigureLoader() {
   if (parser) XML_ParserFree(parser);
 }
 
-Branch* FigureLoader::Load(const char* path, MyList<DynamicMesh*>* meshList) {
-  meshes = meshList;
-  meshIndex = MeshIndex(meshes);
-  if (IsGltfPath(path)) {
-    progress->Open("Reading glTF");
-    root = ReadGltfFigure(path, progress);
-    // The importer's parts own their meshes already.
-    MeshesOf imported;
-    if (root) root->ForEachLeaf(imported);
-    for (DynamicMesh* mesh : imported.inOrder) {
-      meshes->Add(mesh);
-      claimed.insert(mesh);
-    }
-  } else {
-    progress->Open("Parsing XML");
-    progress->Log("Open file %s", path);
-    if (!Read(path)) {
-      // A tree that was never set up cannot be posed: go on with an empty figure instead.
-      DiscardAll();
-      progress->WaitForOk();
-      return nullptr;
-    }
-    TurnToAxes();
+bool FigureLoader::Read(const char* path, FigureDescription* figure) {
+  description = figure;
+  meshIndex = MeshIndex(&description->meshes);
+  progress->Log("Open file %s", path);
+  if (!Parse(path)) {
+    // A tree that was never set up cannot be posed: go on with an empty figure instead.
+    description->ClearTree();
+    return false;
   }
-  progress->Log("Setup hierarchy...");
-  if (root) {
-    // The parts' edge lists are built on the worker threads; the walk sets the matrices.
-    PrepareBatch batch;
-    root->Setup(progress, &batch);
-    batch.Finish();
-  }
-  ReleaseUnused();
-  progress->WaitForOk();
-  Branch* figure = root;
-  root = nullptr;
-  return figure;
+  description->KeepNodes(kept);
+  return true;
 }
 
-bool FigureLoader::Read(const char* path) {
+bool FigureLoader::Parse(const char* path) {
   const char* slash = std::strrchr(path, '/');
   if (slash) folder.assign(path, slash + 1);
 
@@ -147,7 +105,7 @@ void FigureLoader::ReadPoseLibrary(const char** attributes) {
       progress->Log("Error at line %i: poses \"%s\" is not the name of a folder beside the figure, the figure's own library is used!",
                     Line(), a[1]);
     } else {
-      poseLibrary = name;
+      description->poseLibrary = name;
     }
   }
 }
@@ -160,6 +118,8 @@ void FigureLoader::ReadAxes(const char** attributes) {
     if (Is(a[0], "up")) upText = a[1];
     if (Is(a[0], "front")) frontText = a[1];
   }
+  V3D& up = description->up;
+  V3D& front = description->front;
   if (upText && !ParseFileAxis(upText, &up)) {
     progress->Log("Error at line %i: up \"%s\" is none of x, y, z, -x, -y, -z, taken as y!",
                   Line(), upText);
@@ -176,29 +136,6 @@ void FigureLoader::ReadAxes(const char** attributes) {
                   frontText, FileAxisName(front));
   } else {
     front = given;
-  }
-}
-
-void FigureLoader::TurnToAxes() {
-  float turn[16], identity[16];
-  FigureTurn(up, front, turn);
-  MatrixIdentity(identity);
-  if (!root || MatrixEqual(turn, identity)) return;
-  MeshesOf used;
-  root->ForEachLeaf(used);
-  // Each mesh is turned on its own; a large figure's parts are turned side by side.
-  WorkerPool::Shared().ParallelFor(used.inOrder.size(),
-                                   [&](size_t i) { used.inOrder[i]->TransformAll(turn); });
-  for (NodeKeypoint& point : keypoints) point.local = TransformPoint(turn, point.local);
-  // Axes given by direction elements are in the file's frame too.
-  std::vector<Branch*> pending = {root};
-  while (!pending.empty()) {
-    Branch* node = pending.back();
-    pending.pop_back();
-    node->direction = TransformDirection(turn, node->direction);
-    for (MyList<Branch*>::Node* child = node->Children().first; child; child = child->next) {
-      pending.push_back(child->value);
-    }
   }
 }
 
@@ -231,31 +168,9 @@ void FigureLoader::OnStart(const char* name, const char** attributes) {
       ReadAxes(attributes);
       ReadPoseLibrary(attributes);
     }
-    for (const char** a = attributes; a[0]; a += 2) {
-      if (Is(a[0], "source")) {
-        sources.push_back(SourcePath(a[1]));
-        if (!LoadObj(sources.back().c_str(), nullptr, meshes, progress)) {
-          // Its meshes are no figure: reading ends, and the figure is empty.
-          objChanged = true;
-          XML_StopParser(parser, XML_FALSE);
-        }
-        break;
-      }
-    }
+    StartSource(attributes);
   } else if (IsModelOrGroup(name)) {
-    if (depth >= kMaxDepth) {
-      progress->Log("Error at line %i: %s nested deeper than %i levels, skipped with its content!",
-                    Line(), name, kMaxDepth);
-      skipLevels = 1;
-      return;
-    }
-    ++depth;
-    // A node joins its parent (or becomes the root) when its element ends, once it is known
-    // to have parts; document order of siblings is kept that way.
-    Branch* node = Is(name, "model") ? static_cast<Branch*>(new Model()) : new Group();
-    node->parent = open;
-    open = node;
-    if (node->kind == Branch::kModel) StartModel(attributes);
+    StartNode(name, attributes);
   } else if (Is(name, "groupmember")) {
     StartGroupMember(attributes);
   } else if (Is(name, "direction")) {
@@ -269,11 +184,43 @@ void FigureLoader::OnStart(const char* name, const char** attributes) {
   }
 }
 
+void FigureLoader::StartSource(const char** attributes) {
+  for (const char** a = attributes; a[0]; a += 2) {
+    if (Is(a[0], "source")) {
+      description->sources.push_back(SourcePath(a[1]));
+      if (!LoadObj(description->sources.back().c_str(), nullptr, &description->meshes, progress)) {
+        // Its meshes are no figure: reading ends, and the figure is empty.
+        objChanged = true;
+        XML_StopParser(parser, XML_FALSE);
+      }
+      break;
+    }
+  }
+}
+
+void FigureLoader::StartNode(const char* name, const char** attributes) {
+  if (depth >= kMaxDepth) {
+    progress->Log("Error at line %i: %s nested deeper than %i levels, skipped with its content!",
+                  Line(), name, kMaxDepth);
+    skipLevels = 1;
+    return;
+  }
+  ++depth;
+  // Whether the node stays is known when its element ends, once it is known to have parts.
+  NodeDescription node;
+  node.kind = Is(name, "model") ? NodeDescription::kModel : NodeDescription::kGroup;
+  node.parent = open;
+  open = static_cast<int>(description->nodes.size());
+  description->nodes.push_back(node);
+  kept.push_back(false);
+  if (node.kind == NodeDescription::kModel) StartModel(attributes);
+}
+
 void FigureLoader::StartModel(const char** attributes) {
-  Model* model = static_cast<Model*>(open);
+  PartDescription part;
   for (const char** a = attributes; a[0]; a += 2) {
     if (Is(a[0], "collision")) {
-      model->collision = IsTrue(a[1]);
+      part.collision = IsTrue(a[1]);
     } else if (Is(a[0], "name")) {
       DynamicMesh* mesh = FoundOrReported(meshIndex.Find(a[1]), a[1]);
       if (mesh && claimed.count(mesh)) {
@@ -285,7 +232,9 @@ void FigureLoader::StartModel(const char** attributes) {
         progress->Log("Error at line %i: model \"%s\" has no mesh, dropped with its subtree!",
                       Line(), a[1]);
       }
-      model->Set(a[1], mesh);
+      part.name = a[1];
+      part.mesh = mesh;
+      description->nodes[static_cast<size_t>(open)].parts.push_back(part);
       if (mesh) claimed.insert(mesh);
       return;  // attributes after "name" are not read
     }
@@ -296,11 +245,11 @@ void FigureLoader::StartModel(const char** attributes) {
 }
 
 void FigureLoader::StartGroupMember(const char** attributes) {
-  if (!open || open->kind != Branch::kGroup) {
+  if (open < 0 || description->nodes[static_cast<size_t>(open)].kind != NodeDescription::kGroup) {
     progress->Log("Error at line %i: groupmember defined outside group!", Line());
     return;
   }
-  Leaf leaf;
+  PartDescription member;
   bool centre = false;
   const char* name = nullptr;
   bool taken = false;
@@ -309,11 +258,12 @@ void FigureLoader::StartGroupMember(const char** attributes) {
       name = a[1];
       DynamicMesh* mesh = FoundOrReported(meshIndex.Find(a[1]), a[1]);
       taken = mesh && claimed.count(mesh);
-      leaf.Set(a[1], taken ? nullptr : mesh);
+      member.name = a[1];
+      member.mesh = taken ? nullptr : mesh;
     } else if (Is(a[0], "center")) {
       centre = IsTrue(a[1]);
     } else if (Is(a[0], "collision")) {
-      leaf.collision = IsTrue(a[1]);
+      member.collision = IsTrue(a[1]);
     }
   }
   if (!name) {
@@ -322,27 +272,21 @@ void FigureLoader::StartGroupMember(const char** attributes) {
   } else if (taken) {
     progress->Log("Error at line %i: mesh \"%s\" belongs to another part, groupmember dropped!",
                   Line(), name);
-  } else if (!leaf.mesh) {
+  } else if (!member.mesh) {
     progress->Log("Error at line %i: groupmember \"%s\" has no mesh, dropped!", Line(), name);
   }
-  if (!leaf.mesh) {
-    leaf.Release();
-    return;
-  }
-  claimed.insert(leaf.mesh);
-  Group* group = static_cast<Group*>(open);
-  if (centre) {
-    group->Members().AddFirst(leaf);
-  } else {
-    group->Members().Add(leaf);
-  }
+  if (!member.mesh) return;
+  claimed.insert(member.mesh);
+  std::vector<PartDescription>& members = description->nodes[static_cast<size_t>(open)].parts;
+  members.insert(centre ? members.begin() : members.end(), member);
 }
 
 void FigureLoader::StartDirection(const char** attributes) {
-  if (!open) {
+  if (open < 0) {
     progress->Log("Error at line %i: direction defined outside a model or a group!", Line());
     return;
   }
+  NodeDescription& node = description->nodes[static_cast<size_t>(open)];
   V3D v = kZero;
   for (const char** a = attributes; a[0]; a += 2) {
     if (a[0][0] == '\0' || a[0][1] != '\0') continue;
@@ -359,43 +303,46 @@ void FigureLoader::StartDirection(const char** attributes) {
     // Dividing by it would give the node an axis that is not a number.
     progress->Log("Error at line %i: direction %s, the axis stays undefined!", Line(),
                   length == 0.0f ? "of zero length" : "not finite");
-    open->direction = kZero;
-    open->length = 0.0f;
+    node.direction = kZero;
+    node.length = 0.0f;
     return;
   }
-  open->direction = v / length;
-  open->length = length;
+  node.direction = v / length;
+  node.length = length;
 }
 
 void FigureLoader::StartLimits(const char** attributes) {
-  if (!open) {
+  if (open < 0) {
     progress->Log("Error at line %i: limits defined outside a model or a group!", Line());
     return;
   }
+  NodeDescription& node = description->nodes[static_cast<size_t>(open)];
   JointLimits parsed;
   std::string error;
   if (!ParseLimits(attributes, &parsed, &error)) {
     progress->Log("Error at line %i: %s, the node has no limits!", Line(), error.c_str());
-    limits.erase(open);
+    node.hasLimits = false;
+    node.limits = JointLimits();
     return;
   }
-  limits[open] = parsed;
+  node.hasLimits = true;
+  node.limits = parsed;
 }
 
 void FigureLoader::StartKeypoint(const char** attributes) {
-  if (!open) {
+  if (open < 0) {
     progress->Log("Error at line %i: keypoint defined outside a model or a group, dropped!",
                   Line());
     return;
   }
-  NodeKeypoint point;
+  KeypointDescription point;
   V3D file;
   std::string error;
   if (!ParseKeypoint(attributes, &point.name, &file, &error)) {
     progress->Log("Error at line %i: %s, dropped!", Line(), error.c_str());
     return;
   }
-  for (const NodeKeypoint& earlier : keypoints) {
+  for (const KeypointDescription& earlier : description->keypoints) {
     if (earlier.name == point.name) {
       progress->Log("Error at line %i: keypoint \"%s\" named twice, the second dropped!", Line(),
                     point.name.c_str());
@@ -403,22 +350,8 @@ void FigureLoader::StartKeypoint(const char** attributes) {
     }
   }
   point.node = open;
-  point.local = {file.x, -file.z, file.y};  // the OBJ reader's frame change
-  keypoints.push_back(point);
-}
-
-void FigureLoader::PlaceKeypoints() {
-  std::vector<Branch*> nodes;
-  CollectNodes(root, &nodes);
-  const std::unordered_set<Branch*> live(nodes.begin(), nodes.end());
-  std::vector<NodeKeypoint> placed;
-  for (NodeKeypoint& point : keypoints) {
-    if (!live.count(point.node)) continue;
-    const float* inverse = point.node->GetInverseMatrix();
-    if (inverse) point.local = TransformPoint(inverse, point.local);
-    placed.push_back(point);
-  }
-  keypoints.swap(placed);
+  point.position = {file.x, -file.z, file.y};  // the OBJ reader's frame change
+  description->keypoints.push_back(point);
 }
 
 void FigureLoader::OnEnd(const char* name) {
@@ -430,74 +363,28 @@ void FigureLoader::OnEnd(const char* name) {
 }
 
 void FigureLoader::EndNode(const char* name) {
-  Branch* node = open;
-  if (!node) return;
+  if (open < 0) return;
   --depth;
-  open = node->parent;
+  const int index = open;
+  const NodeDescription& node = description->nodes[static_cast<size_t>(index)];
+  open = node.parent;
   bool hasParts;
-  if (node->kind == Branch::kModel) {
-    hasParts = static_cast<Model*>(node)->mesh != nullptr;  // its drop line came at the start
+  if (node.kind == NodeDescription::kModel) {
+    // Its drop line came at the start.
+    hasParts = !node.parts.empty() && node.parts.front().mesh != nullptr;
   } else {
-    hasParts = static_cast<Group*>(node)->FirstMember() != nullptr;
+    hasParts = !node.parts.empty();
     if (!hasParts) {
       progress->Log("Error at line %i: group without members, dropped with its subtree!", Line());
     }
   }
-  if (!hasParts) {
-    discarded.push_back(node);
-  } else if (node->parent) {
-    node->parent->Children().Add(node);
-  } else {
-    if (root) {
-      progress->Log("Error at line %i: a second top-level %s replaces the earlier root!", Line(),
-                    name);
-      discarded.push_back(root);
-    }
-    root = node;
+  if (!hasParts) return;
+  kept[static_cast<size_t>(index)] = true;
+  if (node.parent >= 0) return;
+  if (root >= 0) {
+    progress->Log("Error at line %i: a second top-level %s replaces the earlier root!", Line(),
+                  name);
+    kept[static_cast<size_t>(root)] = false;
   }
-}
-
-void FigureLoader::DiscardAll() {
-  // Open nodes are not linked to their open parents yet: each goes on its own.
-  while (open) {
-    Branch* parentNode = open->parent;
-    delete open;
-    open = parentNode;
-  }
-  delete root;
-  root = nullptr;
-  for (Branch* node : discarded) delete node;
-  discarded.clear();
-  limits.clear();
-  keypoints.clear();
-  for (MyList<DynamicMesh*>::Node* node = meshes->first; node; node = node->next) {
-    if (!claimed.count(node->value)) delete node->value;
-  }
-  meshes->Clear();
-  claimed.clear();
-  depth = skipLevels = 0;
-}
-
-void FigureLoader::ReleaseUnused() {
-  MeshesOf live;
-  if (root) root->ForEachLeaf(live);
-  // Limits of dropped nodes go with them (the pointers would dangle).
-  std::vector<Branch*> nodes;
-  CollectNodes(root, &nodes);
-  std::unordered_map<Branch*, JointLimits> kept;
-  for (Branch* node : nodes) {
-    auto found = limits.find(node);
-    if (found != limits.end()) kept.insert(*found);
-  }
-  limits.swap(kept);
-  PlaceKeypoints();
-  for (Branch* node : discarded) delete node;
-  discarded.clear();
-  for (MyList<DynamicMesh*>::Node* node = meshes->first; node;) {
-    MyList<DynamicMesh*>::Node* next = node->next;
-    if (!claimed.count(node->value)) delete node->value;
-    if (!live.meshes.count(node->value)) meshes->Remove(node);
-    node = next;
-  }
-  claimed.clear();
+  root = index;
 }

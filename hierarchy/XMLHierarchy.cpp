@@ -10,6 +10,7 @@
 #include "figure/Branch.h"
 #include "figure/Leaf.h"
 #include "hierarchy/FigureLoader.h"
+#include "hierarchy/LoadedFigure.h"
 #include "figure/NodeNames.h"
 #include "platform/GL.h"
 #include "view/Camera.h"
@@ -38,13 +39,14 @@ std::vector<Branch*> HitsNearestFirst(Branch* root, const V3D& origin, const V3D
 }
 }  // namespace
 
-XMLHierarchy::XMLHierarchy(const char* path) : tool(path ? path : "") {
-  FigureLoader loader(&progress);
-  root = loader.Load(path ? path : "", &meshes);
-  tool.limits = loader.Limits();
-  keypoints = loader.Keypoints();
-  sources = loader.Sources();
-  tool.libraryName = loader.PoseLibraryName();
+XMLHierarchy::XMLHierarchy(const char* path, LogSink& log) : tool(path ? path : "") {
+  LoadedFigure loaded = LoadFigure(path ? path : "", &log, &description, &meshes);
+  root = loaded.root;
+  errorLogged = loaded.errorLogged;
+  tool.limits = std::move(loaded.limits);
+  keypoints = std::move(loaded.keypoints);
+  sources = description.sources;
+  tool.libraryName = description.poseLibrary;
   tool.CaptureRestPose(root);
 }
 
@@ -64,7 +66,7 @@ std::vector<FigureKeypoint> XMLHierarchy::Keypoints() {
   return posed;
 }
 
-bool XMLHierarchy::ErrorLogged() const { return progress.ErrorLogged(); }
+bool XMLHierarchy::ErrorLogged() const { return errorLogged; }
 
 void XMLHierarchy::SetView(const Camera* viewCamera, int width, int height) {
   camera = viewCamera;

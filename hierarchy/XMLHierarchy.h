@@ -1,4 +1,4 @@
-// The whole figure: owns the tree of parts that FigureLoader reads from the figure file; turns
+// The whole figure: owns the tree of parts that LoadFigure makes of the figure file; turns
 // the left mouse button and F2 into selection and posing each update step, and hands the
 // posing tool's keys and operations to its PoseTool.
 #pragma once
@@ -14,7 +14,7 @@
 #include "hierarchy/Keypoint.h"
 #include "posing/PoseTool.h"
 #include "posing/Posing.h"
-#include "ui/ProgressLogDialog.h"
+#include "model/FigureDescription.h"
 #include "view/Box3.h"
 #include "view/V2D.h"
 #include "view/V3D.h"
@@ -22,15 +22,16 @@
 class Branch;
 class Camera;
 class DynamicMesh;
+class LogSink;
 
 class XMLHierarchy {
  public:
   // Reads the figure file (or a .glb/.gltf character) at path, builds and sets up the tree,
-  // and waits for OK in the loading window. Returns in every case; problems are lines in the
-  // log, and the figure is then partial or empty. Relative "source" paths are taken from
-  // path's folder.
-  explicit XMLHierarchy(const char* path);
-  // Deletes the tree (its parts' meshes with it) and closes the loading window.
+  // and waits for OK in log, the loading log its creator gives (not kept after the
+  // constructor). Returns in every case; problems are lines in the log, and the figure is
+  // then partial or empty. Relative "source" paths are taken from path's folder.
+  XMLHierarchy(const char* path, LogSink& log);
+  // Deletes the tree (its parts' meshes with it).
   virtual ~XMLHierarchy();
   XMLHierarchy(const XMLHierarchy&) = delete;
   XMLHierarchy& operator=(const XMLHierarchy&) = delete;
@@ -109,7 +110,8 @@ class XMLHierarchy {
   bool collisionsEnabled = false;
   LeftButtonState leftButton;  // pressX/pressY, lastX/lastY, leftWasDown, dragging, axisMode
   bool f2WasDown = false;
-  ProgressLogDialog progress;
+  // The figure as read; its parts' meshes are the tree's.
+  FigureDescription description;
   // The OBJ files the figure file named, as opened (so that nothing overwrites them).
   std::vector<std::string> sources;
   // The meshes of the tree, in reading order; the pointers only, the meshes belong to the
@@ -126,6 +128,7 @@ class XMLHierarchy {
   DragRefusals refusals;
 
  private:
+  bool errorLogged = false;  // by the loading log
   // A point at each pin's pivot, drawn over the figure.
   void DrawPins();
 };

@@ -1,5 +1,5 @@
 // glTF file to figure: the file is read (external buffers through our own file access) and
-// parsed by the library; the figure is built by GltfFigureBuilder.
+// parsed by the library; GltfSceneReader describes the figure.
 #include "import/GltfFigure.h"
 
 #include <tiny_gltf.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "figure/NodeNames.h"
-#include "import/GltfFigureBuilder.h"
+#include "import/GltfSceneReader.h"
 #include "platform/RegularFile.h"
 #include "platform/LogSink.h"
 
@@ -64,21 +64,21 @@ bool IsGltfPath(const char* path) {
   return EndsWithIgnoringAsciiCase(text, ".glb") || EndsWithIgnoringAsciiCase(text, ".gltf");
 }
 
-Branch* ReadGltfFigure(const char* path, LogSink* log) {
+void ReadGltfFigure(const char* path, FigureDescription* description, LogSink* log) {
   log->Log("Open file %s", path);
   std::string bytes, reason;
   if (!ReadRegularFile(path, kMaxFileBytes, &bytes, &reason)) {
     log->Log("Error: glTF file \"%s\" not read: %s!", path, reason.c_str());
-    return nullptr;
+    return;
   }
   const char* slash = std::strrchr(path, '/');
   const std::string folder = slash ? std::string(path, slash + 1) : std::string();
-  return ReadGltfFigureFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                  bytes.size(), folder, log);
+  ReadGltfFigureFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                           folder, description, log);
 }
 
-Branch* ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std::string& folder,
-                                 LogSink* log) {
+void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std::string& folder,
+                              FigureDescription* description, LogSink* log) {
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(SkipImage, nullptr);
   loader.SetFsCallbacks({FileExists, ExpandFilePath, ReadWholeFile, WriteWholeFile, nullptr});
@@ -104,7 +104,7 @@ Branch* ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const s
   if (!read) {
     if (error.empty()) error = "not a glTF file";
     LogLines(log, "Error: glTF file not read: ", error);
-    return nullptr;
+    return;
   }
-  return BuildGltfFigure(model, log);
+  ReadGltfScene(model, description, log);
 }

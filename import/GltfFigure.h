@@ -1,27 +1,27 @@
-// Opens a glTF character (.glb or .gltf) as a figure: the scene's node tree becomes the tree
-// of parts, and a skinned mesh is split into one rigid part per joint. Setting the tree up
-// (pivots, edge lists, matrices) is left to the caller, as for a figure file.
+// Opens a glTF character (.glb or .gltf) as a figure's description: the scene's node tree
+// becomes the tree of parts, and a skinned mesh is split into one rigid part per joint.
+// Building and setting up the tree is left to FigureBuilder, as for a figure file.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-class Branch;
 class LogSink;
+struct FigureDescription;
 
 // Whether path names a glTF file by its extension (.glb or .gltf, in any letter case).
 bool IsGltfPath(const char* path);
 
-// Reads the glTF file at path into a tree of Model parts, each with its mesh in figure
-// coordinates (the file's Y up becomes Z up, its front +Z faces +x) and its pivot given:
-// a joint's at its bind position, another node's at its origin. Parts of joints that got no
-// triangles have an empty mesh; they and the pieces of skinned meshes take no part in
-// collisions. Problems are lines in log,
-// beginning with "Error" when something of the figure is lost; the tree is then partial, or
-// null when nothing could be read. The caller owns the tree and the meshes in it.
-Branch* ReadGltfFigure(const char* path, LogSink* log);
+// Reads the glTF file at path into description (which starts empty) as a tree of model
+// nodes, each with its mesh in figure coordinates (the file's Y up becomes Z up, its front +Z
+// faces +x) and its pivot given: a joint's at its bind position, another node's at its
+// origin. Parts of joints that got no triangles have an empty mesh; they and the pieces of
+// skinned meshes take no part in collisions. Problems are lines in log, beginning with
+// "Error" when something of the figure is lost; the tree is then partial, or without nodes
+// when nothing could be read. The description owns the meshes it lists.
+void ReadGltfFigure(const char* path, FigureDescription* description, LogSink* log);
 
 // The same for the bytes of a .glb or .gltf file in memory (told apart by the binary file's
 // magic); external buffers are looked for in folder (empty: the working folder).
-Branch* ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std::string& folder,
-                                 LogSink* log);
+void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std::string& folder,
+                              FigureDescription* description, LogSink* log);

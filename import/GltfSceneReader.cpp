@@ -1,5 +1,6 @@
-// The walk over the scene, the split of skinned meshes and the making of parts.
-#include "import/GltfFigureBuilder.h"
+// The walk over the scene, the split of skinned meshes and the kept nodes made into parts of
+// the description.
+#include "import/GltfSceneReader.h"
 
 #include <tiny_gltf.h>
 
@@ -10,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "figure/Model.h"
 #include "import/DominantJoint.h"
 #include "import/GltfAccessor.h"
 #include "import/GltfMatrix.h"
 #include "mesh/DynamicMesh.h"
 #include "mesh/Vertex.h"
+#include "model/FigureDescription.h"
 #include "platform/LogSink.h"
 
 namespace {
@@ -35,6 +36,13 @@ struct NodeInfo {
   bool split = false;               // some of them are a piece of a skinned mesh
 };
 
+// A kept node made into a part, with the parts that hang from it.
+struct Piece {
+  NodeDescription node;
+  bool joint = false;
+  std::vector<Piece> children;
+};
+
 // Extensions that leave the geometry as it is: a file that requires one is read without it.
 bool HarmlessExtension(const std::string& name) {
   static const char* const kHarmless[] = {
@@ -46,34 +54,35 @@ bool HarmlessExtension(const std::string& name) {
   return false;
 }
 
-class FigureBuilder {
+class SceneReader {
  public:
-  FigureBuilder(const tinygltf::Model& model, LogSink* log)
+  SceneReader(const tinygltf::Model& model, LogSink* log)
       : model(model), log(log), nodes(model.nodes.size()) {}
 
-  Branch* Build() {
-    if (!CheckExtensions()) return nullptr;
+  void Read(FigureDescription* description) {
+    if (!CheckExtensions()) return;
     WalkScene();
     ReadSkins();
     for (size_t i = 0; i < nodes.size(); ++i) {
       if (nodes[i].inScene) ReadMesh(static_cast<int>(i));
     }
     LogSkipped();
-    std::vector<Branch*> top;
+    std::vector<Piece> top;
     for (int index : roots) Collect(index, nullptr, &top);
     if (dropped > 0) log->Log("glTF: %zu triangles without area or with corners not finite are left out", dropped);
     if (top.empty()) {
       log->Log("Error: the glTF file has no mesh to show, the figure is empty!");
-      return nullptr;
+      return;
     }
-    if (top.size() == 1) return top[0];
+    if (top.size() == 1) {
+      Describe(&top[0], -1, description);
+      return;
+    }
     // Several separate pieces: they hang from a root of their own at the origin.
-    Model* root = MakeModel("scene", new DynamicMesh(), kZero);
-    for (Branch* part : top) {
-      part->parent = root;
-      root->Children().Add(part);
-    }
-    return root;
+    Piece root;
+    root.node = MakePart("scene", new DynamicMesh(), kZero);
+    root.children = std::move(top);
+    Describe(&root, -1, description);
   }
 
  private:
@@ -388,15 +397,15 @@ class FigureBuilder {
 
   // The parts of index's subtree that hang from parent: the node's own when it is kept, else
   // those of its children (a node without triangles that is no joint is left out).
-  void Collect(int index, const V3D* parentPivot, std::vector<Branch*>* out) {
+  void Collect(int index, const V3D* parentPivot, std::vector<Piece>* out) {
     if (!Kept(index)) {
       for (int child : nodes[static_cast<size_t>(index)].children) Collect(child, parentPivot, out);
       return;
     }
-    out->push_back(MakePart(index, parentPivot));
+    out->push_back(MakePiece(index, parentPivot));
   }
 
-  Branch* MakePart(int index, const V3D* parentPivot) {
+  Piece MakePiece(int index, const V3D* parentPivot) {
     NodeInfo& info = nodes[static_cast<size_t>(index)];
     const Matrix4& w = info.world;
     const V3D pivot = info.hasBind ? ToFigure(info.bind[0], info.bind[1], info.bind[2])
@@ -405,58 +414,66 @@ class FigureBuilder {
     std::vector<Vertex> corners;
     corners.swap(info.corners);
     const size_t given = corners.size() / 3;
-    Model* part = MakeModel(PartName(index), mesh, pivot, std::move(corners));
+    Piece piece;
+    piece.node = MakePart(PartName(index), mesh, pivot, std::move(corners));
     // The mesh leaves out triangles without area or with corners that are not finite.
     dropped += given - mesh->triangleCount;
     const bool empty = mesh->triangleCount == 0;
     // A part without triangles would count as inside everything in the collision test, and
     // a piece of a skinned mesh is open where it meets the next: the test takes each part for
     // a closed convex body, so such a part would seem to hold its neighbours' corners.
-    if (empty || info.split) part->collision = false;
+    if (empty || info.split) piece.node.parts.front().collision = false;
 
-    std::vector<Branch*> children;
-    for (int child : info.children) Collect(child, &pivot, &children);
+    for (int child : info.children) Collect(child, &pivot, &piece.children);
     // The part points at its first child joint: joints go first, in file order.
-    std::stable_partition(children.begin(), children.end(), [this](Branch* child) {
-      return jointParts.count(child) != 0;
-    });
-    for (Branch* child : children) {
-      child->parent = part;
-      part->Children().Add(child);
-    }
-    if (info.isJoint) jointParts.insert(part);
-    if (children.empty() && parentPivot && !empty) GiveEndDirection(part, *parentPivot);
-    return part;
+    std::stable_partition(piece.children.begin(), piece.children.end(),
+                          [](const Piece& child) { return child.joint; });
+    piece.joint = info.isJoint;
+    if (piece.children.empty() && parentPivot && !empty) GiveEndDirection(&piece.node, *parentPivot);
+    return piece;
   }
 
   // A part without children points on along the line from its parent's pivot, as far as its
   // triangles reach, so that its end can be dragged.
-  static void GiveEndDirection(Model* part, V3D parentPivot) {
-    V3D axis = part->givenPivot - parentPivot;
+  static void GiveEndDirection(NodeDescription* part, V3D parentPivot) {
+    V3D axis = part->pivot - parentPivot;
     const float distance = Length(axis);
     if (!(distance > 0.0f) || !std::isfinite(distance)) return;
     axis = axis / distance;
     float reach = 0.0f;
-    const DynamicMesh* mesh = part->mesh;
+    const DynamicMesh* mesh = part->parts.front().mesh;
     for (uint32_t i = 0; i < mesh->vertexCount; ++i) {
-      reach = std::fmax(reach, Dot(mesh->vertices[i].position - part->givenPivot, axis));
+      reach = std::fmax(reach, Dot(mesh->vertices[i].position - part->pivot, axis));
     }
     if (!(reach > 0.0f) || !std::isfinite(reach)) return;
     part->direction = axis * -1.0f;
     part->length = reach;
   }
 
-  static Model* MakeModel(const std::string& name, DynamicMesh* mesh, V3D pivot,
-                          std::vector<Vertex>&& corners = {}) {
+  // A model node of one part with its mesh made of corners, turning about pivot.
+  static NodeDescription MakePart(const std::string& name, DynamicMesh* mesh, V3D pivot,
+                                  std::vector<Vertex>&& corners = {}) {
     mesh->SetName(name.c_str());
     mesh->BeginCreate();
     for (size_t i = 0; i + 2 < corners.size(); i += 3) mesh->AddTriangle(corners[i], corners[i + 1], corners[i + 2]);
     mesh->EndCreate();
-    Model* part = new Model();
-    part->Set(name.c_str(), mesh);
-    part->pivotGiven = true;
-    part->givenPivot = pivot;
-    return part;
+    NodeDescription node;
+    PartDescription part;
+    part.name = name;
+    part.mesh = mesh;
+    node.parts.push_back(part);
+    node.pivotGiven = true;
+    node.pivot = pivot;
+    return node;
+  }
+
+  // The piece and its subtree into description in pre-order, its meshes in the same order.
+  static void Describe(Piece* piece, int parent, FigureDescription* description) {
+    const int index = static_cast<int>(description->nodes.size());
+    piece->node.parent = parent;
+    description->meshes.Add(piece->node.parts.front().mesh);
+    description->nodes.push_back(std::move(piece->node));
+    for (Piece& child : piece->children) Describe(&child, index, description);
   }
 
   // The node's name, or "node N" without one; a name taken already (in any letter case, as
@@ -480,7 +497,6 @@ class FigureBuilder {
   LogSink* log;
   std::vector<NodeInfo> nodes;
   std::vector<int> roots;
-  std::unordered_set<Branch*> jointParts;
   std::unordered_set<std::string> usedNames;
   bool meshoptUsed = false;
   bool splitSkin = false;
@@ -491,7 +507,7 @@ class FigureBuilder {
 };
 }  // namespace
 
-Branch* BuildGltfFigure(const tinygltf::Model& model, LogSink* log) {
-  FigureBuilder builder(model, log);
-  return builder.Build();
+void ReadGltfScene(const tinygltf::Model& model, FigureDescription* description, LogSink* log) {
+  SceneReader reader(model, log);
+  reader.Read(description);
 }

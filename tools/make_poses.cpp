@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   }
   SetErrorBoxAutoAnswer(true);
   ProgressLogDialog::SetAnswerForUser(true);
-  XMLHierarchy figure(argv[1]);
+  ProgressLogDialog log;
+  XMLHierarchy figure(argv[1], log);
   if (!figure.root || figure.ErrorLogged()) {
     std::fprintf(stderr, "make_poses: \"%s\" did not load\n", argv[1]);
     return 1;

@@ -13,6 +13,7 @@
 #include "platform/ErrorBox.h"
 #include "support/Approx.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 #include "support/ScopedSettings.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Camera.h"
@@ -46,7 +47,7 @@ TEST(Application, FrameFigureSizesTheViewToTheFiguresBox) {
     app->camera->fov = 38.0f;
     app->camera->yaw = 1.57f;
     app->camera->aspect = app->aspect;
-    app->hierarchy = new XMLHierarchy(path.c_str());
+    app->hierarchy = new LoggedFigure(path.c_str());
     app->FrameFigure();
 
     const Camera& camera = *app->camera;

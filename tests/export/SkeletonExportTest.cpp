@@ -15,6 +15,7 @@
 #include "mesh/DynamicMesh.h"
 #include "support/Approx.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 #include "support/PosingHelpers.h"
 #include "view/Matrix.h"
 
@@ -137,7 +138,7 @@ class PosedFigure : public testing::Test {
         "figure.xml",
         "<root source=\"parts.obj\"><model name=\"body\"><model name=\"arm.upper\">"
         "<model name=\"hand\"/></model><model name=\"leg\"/></model></root>\n");
-    figure = new XMLHierarchy(path.c_str());
+    figure = new LoggedFigure(path.c_str());
     ASSERT_NE(figure->root, nullptr);
     ASSERT_FALSE(figure->ErrorLogged());
   }

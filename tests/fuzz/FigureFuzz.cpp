@@ -10,6 +10,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/ErrorBox.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "ui/ProgressLogDialog.h"
 #include "view/Box3.h"
 
 namespace {
@@ -25,8 +26,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile(figurePath, data, size);
-  XMLHierarchy figure(figurePath.c_str());
-  std::string described = DescribeFigure(figure.root);
+  ProgressLogDialog log;
+  XMLHierarchy figure(figurePath.c_str(), log);
+  std::string described = DescribeFigure(figure.description);
   Box3 box;
   figure.GetCurrentBox(&box);
   figure.Update(InputState(), {10, 0, 0}, {-1, 0, 0}, 0.1f);

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   posePath = fuzz::Folder() + "/figure.pose";
   SetErrorBoxSink([](const char*, const char*) {});
   ProgressLogDialog::SetAnswerForUser(true);
-  figure = new XMLHierarchy(figurePath.c_str());
+  ProgressLogDialog log;
+  figure = new XMLHierarchy(figurePath.c_str(), log);
   fuzz::Require(figure->root && figure->tool.Nodes().size() == 4, "the fixed figure loads");
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/GLWindow.h"
 #include "platform/Video.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 #include "support/ScopedSettings.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Camera.h"
@@ -50,7 +51,7 @@ TEST(HierarchyGL, DrawsGreyMeshesAndOutlines) {
     // With a context current the loading window would open and wait for OK.
     ScopedProgressAnswer noLoadingWindow(true);
     testing::internal::CaptureStdout();
-    XMLHierarchy figure(path.c_str());
+    LoggedFigure figure(path.c_str());
     testing::internal::GetCapturedStdout();
     ASSERT_NE(figure.root, nullptr);
 

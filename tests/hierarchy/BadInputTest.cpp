@@ -12,6 +12,7 @@
 #include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ TEST(BadInput, LoaderLogsEachAndKeepsWhatIsValid) {
     row.write(folder);
     const std::string path = folder.path + "/" + row.figure;
     ErrorBoxCapture boxes;
-    XMLHierarchy figure(path.c_str());
+    LoggedFigure figure(path.c_str());
     std::vector<std::string> lines = figure.progress.Lines();
     for (const std::string& text : boxes.texts) lines.push_back("ERROR: " + text);
     for (const std::string& wanted : row.lines) {
@@ -228,7 +229,7 @@ TEST(BadInput, LoaderLogsEachAndKeepsWhatIsValid) {
     // Log lines and boxes are formatted with a bound.
     for (const std::string& line : figure.progress.Lines()) EXPECT_LE(line.size(), 1024u);
     for (const std::string& text : boxes.texts) EXPECT_LE(text.size(), 1024u);
-    EXPECT_EQ(DescribeFigure(figure.root).substr(0, row.tree.size()), row.tree);
+    EXPECT_EQ(DescribeFigure(figure.description).substr(0, row.tree.size()), row.tree);
     EXPECT_EQ(figure.ErrorLogged() || !boxes.texts.empty(), row.status != 0);
   }
 }

@@ -13,6 +13,7 @@
 #include "figure/NodeNames.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 #include "support/PosingHelpers.h"
 
 namespace {
@@ -64,8 +65,8 @@ TEST(BodyTypeFigures, FileNamesOfTheTypes) {
 
 TEST(BodyTypeFigures, TheAdultsPoseOnTheChildKeepsEveryTurnAndTheChildsJoints) {
   const std::string folder = std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/";
-  XMLHierarchy adult((folder + "Karvel.xml").c_str());
-  XMLHierarchy child((folder + "Karvel-child.xml").c_str());
+  LoggedFigure adult((folder + "Karvel.xml").c_str());
+  LoggedFigure child((folder + "Karvel-child.xml").c_str());
   ASSERT_NE(adult.root, nullptr);
   ASSERT_NE(child.root, nullptr);
   // Both use the adult's library.

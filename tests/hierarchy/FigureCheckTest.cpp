@@ -9,6 +9,7 @@
 #include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -97,9 +98,9 @@ TEST(FigureCheck, WarnsAboutWhatTheLoaderPassesOver) {
     SCOPED_TRACE(row.name);
     const std::string path =
         folder.Write("figure.xml", "<root source=\"parts.obj\">\n" + row.body + "</root>\n");
-    XMLHierarchy figure(path.c_str());
+    LoggedFigure figure(path.c_str());
     std::vector<std::string> warnings = CheckFigureFile(path.c_str());
-    const std::vector<std::string> tree = CheckFigureTree(figure.root);
+    const std::vector<std::string> tree = CheckFigureTree(figure.description);
     warnings.insert(warnings.end(), tree.begin(), tree.end());
     EXPECT_EQ(warnings, row.warnings);
   }
@@ -137,11 +138,11 @@ TEST(FigureCheck, ExitStatusSaysWhetherAnythingWasFound) {
 // The README's worked example loads without a word and gives the tree the README prints.
 TEST(FigureCheck, TheWorkedExampleIsClean) {
   const std::string path = std::string(KARVEL_SOURCE_DIR) + "/docs/figure-example/arm.xml";
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   EXPECT_FALSE(figure.ErrorLogged());
   EXPECT_TRUE(CheckFigureFile(path.c_str()).empty());
-  EXPECT_TRUE(CheckFigureTree(figure.root).empty());
-  EXPECT_EQ(DescribeFigure(figure.root),
+  EXPECT_TRUE(CheckFigureTree(figure.description).empty());
+  EXPECT_EQ(DescribeFigure(figure.description),
             "model upper_arm pivot 0 0 1.5 direction 0 0 -1 length 1.8 vertices 24 triangles 12 "
             "collision yes\n"
             "  group elbow_ball,forearm pivot 0 0 3.3 direction 0 0 -1 length 3.1 vertices 48 "

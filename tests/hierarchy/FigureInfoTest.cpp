@@ -13,6 +13,7 @@
 #include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 #include "support/MannequinBodyTypes.h"
 #include "support/ScopedSettings.h"
 #include "ui/ProgressLogDialog.h"
@@ -216,7 +217,7 @@ TEST(FigureInfo, DescribesThePoseNodeByNode) {
   TempFolder folder;
   folder.Write("parts.obj", TwoBoxObj());
   std::string path = folder.Write("figure.xml", kFigure);
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   ASSERT_NE(figure.root, nullptr);
   EXPECT_EQ(DescribePose(figure.root),
             "pose a 1 0 0 0 0 1 0 0 0 0 1 0 1 1 1 1\n"

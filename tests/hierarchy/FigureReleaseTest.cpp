@@ -9,6 +9,7 @@
 
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/ExitCleanup.h"
+#include "support/LoggedFigure.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool SanitizerBuild() {
 // use after opening and deleting a figure twice must come back to where the first left it.
 TEST(FigureRelease, DeletingAFigureGivesBackWhatItHeld) {
   auto openAndDelete = [] {
-    XMLHierarchy* figure = new XMLHierarchy(kMannequin.c_str());
+    XMLHierarchy* figure = new LoggedFigure(kMannequin.c_str());
     EXPECT_NE(figure->root, nullptr);
     const double held = HeapInUse();
     delete figure;

@@ -9,6 +9,7 @@
 #include "hierarchy/Keypoint.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 #include "support/PosingHelpers.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST(Keypoint, RestPositionIsTheFilePointInTheFiguresFrame) {
   TempFolder folder;
   folder.Write("parts.obj", ChainObj());
   const std::string path = folder.Write("figure.xml", ChainXml(""));
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   ASSERT_FALSE(figure.ErrorLogged());
   const std::vector<FigureKeypoint> points = figure.Keypoints();
   ASSERT_EQ(points.size(), 2u);
@@ -79,7 +80,7 @@ TEST(Keypoint, FollowsItsPartThroughTheFileAxesAndThePose) {
   for (const char* attributes : axes) {
     SCOPED_TRACE(attributes);
     const std::string path = folder.Write("figure.xml", ChainXml(attributes));
-    XMLHierarchy figure(path.c_str());
+    LoggedFigure figure(path.c_str());
     ASSERT_NE(figure.root, nullptr);
     Branch* b = figure.root->FirstChild();
     ASSERT_NE(b, nullptr);
@@ -108,7 +109,7 @@ TEST(Keypoint, DroppedNodesTakeTheirPointsWithThem) {
       "</model><model name=\"b\"><keypoint name=\"two\" x=\"6\" y=\"1\" z=\"-1\"/></model>"
       "</model></root>\n");
   ErrorBoxCapture boxes;
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   const std::vector<FigureKeypoint> points = figure.Keypoints();
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[0].name, "one");

@@ -13,6 +13,7 @@
 #include "hierarchy/Keypoint.h"
 #include "posing/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
+#include "support/LoggedFigure.h"
 #include "support/PosingHelpers.h"
 #include "mesh/DynamicMesh.h"
 #include "support/MannequinBodyTypes.h"
@@ -39,7 +40,7 @@ Branch* NodeWithPart(const std::vector<Branch*>& nodes, const std::string& name)
 class MannequinFigure : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    figure = new XMLHierarchy((MannequinFolder() + GetParam()).c_str());
+    figure = new LoggedFigure((MannequinFolder() + GetParam()).c_str());
     ASSERT_NE(figure->root, nullptr);
     Collect(figure->root, nodes);
   }

@@ -19,6 +19,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
 #include "mesh/ObjReader.h"
+#include "support/LoggedFigure.h"
 #include "ui/ProgressLogDialog.h"
 #include "platform/WorkerPool.h"
 #include "support/FigureFiles.h"
@@ -33,7 +34,7 @@ void AppendBytes(std::string& out, const T* data, size_t count) {
 }
 
 // Everything loading leaves behind, as bytes, in tree order.
-std::string Snapshot(XMLHierarchy& figure) {
+std::string Snapshot(LoggedFigure& figure) {
   class Leaves : public Branch::LeafFunc {
    public:
     void operator()(Leaf& leaf) override { leaves.push_back(&leaf); }
@@ -136,7 +137,7 @@ TEST(ParallelLoad, WorkersLoadWhatTheSingleThreadedPathLoads) {
     SCOPED_TRACE(path);
     ErrorBoxCapture boxes;
     ScopedSharedWorkers singleThreaded(0);
-    XMLHierarchy single(path.c_str());
+    LoggedFigure single(path.c_str());
     const std::string expected = Snapshot(single);
     ASSERT_NE(single.root, nullptr);
     EXPECT_FALSE(single.ErrorLogged());
@@ -149,7 +150,7 @@ TEST(ParallelLoad, WorkersLoadWhatTheSingleThreadedPathLoads) {
     for (unsigned workers : {1u, 3u, 8u}) {
       SCOPED_TRACE(workers);
       ScopedSharedWorkers parallelWorkers(workers);
-      XMLHierarchy parallel(path.c_str());
+      LoggedFigure parallel(path.c_str());
       EXPECT_EQ(Snapshot(parallel), expected);
       for (size_t i = 0; i < eyes.size(); ++i) EXPECT_EQ(Outlines(parallel, eyes[i]), expectedOutlines[i]);
     }
@@ -281,7 +282,7 @@ TEST(ParallelLoad, AnObjFileChangedWhileReadIsReportedAndGivesAnEmptyFigure) {
         if (piece == 1) change.apply();
       });
       ErrorBoxCapture boxes;
-      XMLHierarchy figure(figurePath.c_str());
+      LoggedFigure figure(figurePath.c_str());
       EXPECT_EQ(figure.root, nullptr);
       EXPECT_EQ(figure.meshes.first, nullptr);
       const std::vector<std::string>& lines = figure.progress.Lines();

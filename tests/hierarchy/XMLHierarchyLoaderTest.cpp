@@ -14,6 +14,7 @@
 #include "mesh/DynamicMesh.h"
 #include "support/Approx.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::string PartsObj() {
 }
 
 // The log without the lines of the OBJ reader and the outline builder.
-std::vector<std::string> LoaderLines(const XMLHierarchy& figure) {
+std::vector<std::string> LoaderLines(const LoggedFigure& figure) {
   std::vector<std::string> result;
   for (const std::string& line : figure.progress.Lines()) {
     if (line.rfind("Parsing", 0) == 0 || line.rfind("Time for loading", 0) == 0 ||
@@ -188,10 +189,10 @@ TEST(XMLHierarchy, LoadsFigureFilesAsTheTableSays) {
     std::string path =
         folder.Write("figure.xml", "<root source=\"parts.obj\">\n" + row.body + "</root>\n");
     ErrorBoxCapture boxes;
-    XMLHierarchy figure(path.c_str());
+    LoggedFigure figure(path.c_str());
     EXPECT_EQ(LoaderLines(figure), row.lines);
     EXPECT_EQ(boxes.texts, row.boxes);
-    EXPECT_EQ(DescribeFigure(figure.root), row.tree);
+    EXPECT_EQ(DescribeFigure(figure.description), row.tree);
     EXPECT_EQ(figure.current, nullptr);
     EXPECT_EQ(figure.ErrorLogged(), row.lines.front().rfind("Error", 0) == 0 ||
                                         row.lines.size() > 1);
@@ -210,7 +211,7 @@ TEST(XMLHierarchy, KeepsTheLimitsOfTheTreesNodes) {
       "<model name=\"zz\"><limits x=\"-1 1\"/></model>"
       "<group><groupmember name=\"c\"/><limits z=\"-30 10\"/></group></model></root>\n");
   ErrorBoxCapture boxes;
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   ASSERT_NE(figure.root, nullptr);
   ASSERT_EQ(figure.tool.limits.size(), 2u);
   const JointLimits& a = figure.tool.limits.at(figure.root);
@@ -248,7 +249,7 @@ TEST(XMLHierarchy, LoadsTheExampleFigure) {
       "    <model name=\"head\"><direction y=\"1\" z=\"0.25\"/></model>\n"
       "  </model>\n"
       "</root>\n");
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
 
   const std::vector<std::string>& lines = figure.progress.Lines();
   ASSERT_GE(lines.size(), 5u);
@@ -287,13 +288,13 @@ TEST(XMLHierarchy, LoadsTheExampleFigure) {
 TEST(XMLHierarchy, FileThatCannotBeOpenedGivesAnEmptyFigure) {
   TempFolder folder;
   std::string path = folder.path + "/missing.xml";
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   EXPECT_EQ(figure.progress.Lines(),
             (std::vector<std::string>{"Open file " + path, "Error: can't open \"" + path + "\"!"}));
   EXPECT_EQ(figure.root, nullptr);
   EXPECT_TRUE(figure.ErrorLogged());
   // A folder is not read.
-  XMLHierarchy folderFigure(folder.path.c_str());
+  LoggedFigure folderFigure(folder.path.c_str());
   EXPECT_EQ(folderFigure.progress.Lines().back(), "Error: \"" + folder.path + "\" is not a regular file!");
   EXPECT_EQ(folderFigure.root, nullptr);
 }
@@ -309,16 +310,16 @@ TEST(XMLHierarchy, ReadsFilesEndingOnAndAroundBlockBoundaries) {
     std::string text = head + std::string(size - head.size() - 1, ' ') + "\n";
     ASSERT_EQ(text.size(), size);
     std::string path = folder.Write("figure.xml", text);
-    XMLHierarchy figure(path.c_str());
+    LoggedFigure figure(path.c_str());
     EXPECT_FALSE(figure.ErrorLogged());
-    EXPECT_EQ(DescribeFigure(figure.root), kA + "yes\n");
+    EXPECT_EQ(DescribeFigure(figure.description), kA + "yes\n");
   }
 }
 
 TEST(XMLHierarchy, EmptyFileIsMalformed) {
   TempFolder folder;
   std::string path = folder.Write("figure.xml", "");
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   EXPECT_EQ(figure.progress.Lines().back(), "Error at line 1:no element found");
   EXPECT_EQ(figure.root, nullptr);
 }
@@ -337,7 +338,7 @@ TEST(XMLHierarchy, RefusesNestingDeeperThanTheLimit) {
   folder.Write("parts.obj", obj.text);
   std::string path =
       folder.Write("figure.xml", "<root source=\"parts.obj\">\n" + open + close + "</root>\n");
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   std::vector<std::string> errors;
   for (const std::string& line : figure.progress.Lines()) {
     if (line.rfind("Error", 0) == 0) errors.push_back(line);
@@ -359,7 +360,7 @@ TEST(XMLHierarchy, KeepsOnlyTheTreesMeshesAfterLoading) {
       "<root source=\"parts.obj\"><model name=\"a\"><model name=\"zz\"><model name=\"c\"/>"
       "</model></model></root>\n");
   ErrorBoxCapture boxes;
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   ASSERT_EQ(figure.meshes.Count(), 1);
   EXPECT_EQ(figure.meshes.first->value, static_cast<Model*>(figure.root)->mesh);
 }
@@ -375,7 +376,7 @@ TEST(XMLHierarchy, LongNamesAreCutInTheLogAndTheBox) {
   std::string path = folder.Write(
       "figure.xml", "<root source=\"parts.obj\"><model name=\"" + name + "\"/></root>\n");
   ErrorBoxCapture boxes;
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0].rfind("model \"nnnn", 0), 0u);
   EXPECT_LT(boxes.texts[0].size(), 1024u);
@@ -392,9 +393,9 @@ TEST(XMLHierarchy, ReadsAFileWithAByteOrderMark) {
   std::string path = folder.Write(
       "figure.xml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<root source=\"parts.obj\"><model name=\"a\"/></root>\n");
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   EXPECT_FALSE(figure.ErrorLogged());
-  EXPECT_EQ(DescribeFigure(figure.root), kA + "yes\n");
+  EXPECT_EQ(DescribeFigure(figure.description), kA + "yes\n");
 }
 }  // namespace
 
@@ -422,7 +423,7 @@ TEST(XMLHierarchy, ThePosesAttributeNamesALibraryBesideTheFigure) {
     const std::string path = folder.Write(
         "figure.xml", std::string("<root source=\"parts.obj\"") + row.attribute + "><model name=\"a\"/></root>\n");
     ErrorBoxCapture boxes;
-    XMLHierarchy figure(path.c_str());
+    LoggedFigure figure(path.c_str());
     ASSERT_NE(figure.root, nullptr);
     EXPECT_EQ(figure.tool.LibraryFolder(), folder.path + "/" + row.library);
     bool logged = false;

@@ -15,6 +15,7 @@
 #include "mesh/DynamicMesh.h"
 #include "support/Approx.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 #include "support/PosingHelpers.h"
 #include "support/RunCommand.h"
 #include "view/Matrix.h"
@@ -57,7 +58,7 @@ void AddTriangleAt(std::vector<float>* positions, float y) {
 // shoulder ── elbow ── wrist, one part per joint, each at the joint's bind position (the file's
 // elbow node is bent; the inverse bind matrices hold the straight arm).
 TEST(GltfFigure, ArmOpensAsOnePartPerJointAtTheBindPositions) {
-  XMLHierarchy figure(kArmPath.c_str());
+  LoggedFigure figure(kArmPath.c_str());
   EXPECT_FALSE(figure.ErrorLogged());
   const Branch* node = figure.root;
   for (int j = 0; j < kArmJoints; ++j) {
@@ -75,7 +76,7 @@ TEST(GltfFigure, ArmOpensAsOnePartPerJointAtTheBindPositions) {
 // the triangle with two corners on the lower ring follows the lower joint. So the shoulder
 // has 3.5 rows and the bottom cap, the elbow 5 rows, the wrist 2.5 rows and the top cap.
 TEST(GltfFigure, ArmTrianglesFollowTheirDominantJoint) {
-  XMLHierarchy figure(kArmPath.c_str());
+  LoggedFigure figure(kArmPath.c_str());
   ASSERT_NE(figure.root, nullptr);
   const Model* shoulder = AsModel(figure.root);
   const Model* elbow = AsModel(shoulder->FirstChild());
@@ -95,7 +96,7 @@ TEST(GltfFigure, ArmTrianglesFollowTheirDominantJoint) {
 }
 
 TEST(GltfFigure, PosingTheForearmMovesOnlyItsTriangles) {
-  XMLHierarchy figure(kArmPath.c_str());
+  LoggedFigure figure(kArmPath.c_str());
   ASSERT_NE(figure.root, nullptr);
   Branch* elbow = figure.root->FirstChild();
   ASSERT_NE(elbow, nullptr);
@@ -143,7 +144,7 @@ TEST(GltfFigure, PlainNodesBecomePartsAtTheirOrigins) {
   TempFolder folder;
   const std::string path = folder.Write("plain.gltf", builder.Gltf());
 
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   EXPECT_FALSE(figure.ErrorLogged());
   const Model* bodyPart = AsModel(figure.root);
   ASSERT_NE(bodyPart, nullptr);
@@ -186,7 +187,7 @@ TEST(GltfFigure, TrianglesNoJointHoldsStayWithTheMeshNode) {
   TempFolder folder;
   const std::string path = folder.Write("zero.glb", builder.Glb());
 
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   EXPECT_FALSE(figure.ErrorLogged());
   // Two separate pieces hang from a root of their own.
   ASSERT_NE(figure.root, nullptr);
@@ -303,7 +304,7 @@ const std::string kSamples = "/usr/share/assimp/models/glTF2/";
 TEST(GltfFigure, OpensDebiansRiggedSample) {
   const std::string path = kSamples + "simple_skin/simple_skin.gltf";
   ASSERT_TRUE(std::ifstream(path).good()) << path << ": run scripts/bootstrap.sh --test";
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   EXPECT_FALSE(figure.ErrorLogged());
   const Model* first = AsModel(figure.root);
   ASSERT_NE(first, nullptr);
@@ -317,7 +318,7 @@ TEST(GltfFigure, OpensDebiansRiggedSample) {
   EXPECT_LT(LowestZ(first->mesh), LowestZ(second->mesh));
   // Both joints at one place: the second has no way to point, and --check says so (without
   // the figure file's remedy).
-  EXPECT_EQ(CheckFigureTree(figure.root, false),
+  EXPECT_EQ(CheckFigureTree(figure.description, false),
             std::vector<std::string>{"Warning: part \"node 2\" has no children and no direction: "
                                      "its end cannot be dragged"});
 }

@@ -13,6 +13,7 @@
 #include "mesh/ClosedSurface.h"
 #include "mesh/DynamicMesh.h"
 #include "support/FigureMeshes.h"
+#include "support/LoggedFigure.h"
 
 namespace {
 // The box with every face's corners of its own (normals along the face): the edges join
@@ -126,7 +127,7 @@ TEST(ClosedSurface, AMirroringTurnsTheFacingRound) {
 // Every part of the bundled figure is a closed surface facing out: all of it is drawn with
 // its back faces culled.
 TEST(ClosedSurface, EveryPartOfTheMannequinIsClosed) {
-  XMLHierarchy figure((std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
+  LoggedFigure figure((std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
   ASSERT_GT(figure.meshes.Count(), 0);
   for (auto* node = figure.meshes.first; node; node = node->next) {
     const DynamicMesh* mesh = node->value;

@@ -12,6 +12,7 @@
 #include "mesh/DynamicMesh.h"
 #include "support/Approx.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 
 namespace {
 // In the file's own axes, modelled Z up with its front towards -y: a body 2 x 2 x 4 standing
@@ -61,7 +62,7 @@ const AxesCase kCases[] = {
      "Error at line 1: front \"-z\" lies along up, taken as x!"},
 };
 
-std::vector<std::string> ErrorLines(const XMLHierarchy& figure) {
+std::vector<std::string> ErrorLines(const LoggedFigure& figure) {
   std::vector<std::string> out;
   for (const std::string& line : figure.progress.Lines()) {
     if (line.rfind("Error", 0) == 0) out.push_back(line);
@@ -78,7 +79,7 @@ TEST(FigureAxes, UpAndFrontTurnTheFigure) {
         "figure.xml", std::string("<root source=\"zup.obj\" ") + row.attributes +
                           "><model name=\"body\"><model name=\"marker\"><direction z=\"1\"/>"
                           "</model></model></root>");
-    XMLHierarchy figure(path.c_str());
+    LoggedFigure figure(path.c_str());
     const std::vector<std::string> errors = ErrorLines(figure);
     if (row.error.empty()) {
       EXPECT_TRUE(errors.empty()) << errors[0];

@@ -16,6 +16,7 @@
 #include "posefile/PoseFile.h"
 #include "posing/RestTurn.h"
 #include "hierarchy/XMLHierarchy.h"
+#include "support/LoggedFigure.h"
 #include "support/MannequinBodyTypes.h"
 #include "view/Matrix.h"
 
@@ -24,7 +25,7 @@ namespace {
 class MannequinHands : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    figure = new XMLHierarchy((MannequinFolder() + GetParam()).c_str());
+    figure = new LoggedFigure((MannequinFolder() + GetParam()).c_str());
     ASSERT_NE(figure->root, nullptr);
     ASSERT_FALSE(figure->ErrorLogged());
   }

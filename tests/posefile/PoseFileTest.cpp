@@ -16,6 +16,7 @@
 #include "figure/NodeNames.h"
 #include "posefile/PoseFile.h"
 #include "posing/Posing.h"
+#include "support/LoggedFigure.h"
 #include "support/PosingHelpers.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
@@ -48,7 +49,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 class MannequinPoseFile : public testing::Test {
  protected:
   void SetUp() override {
-    figure = new XMLHierarchy(
+    figure = new LoggedFigure(
         (std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
     ASSERT_NE(figure->root, nullptr);
     path = folder.path + "/pose.pose";
@@ -334,7 +335,7 @@ TEST(PoseFile, LongNamesAreWrittenWheneverTheyFit) {
 TEST(PoseFile, SaveReportsAFailedWrite) {
   TempFolder folder;
   std::string figurePath = folder.Write("figure.xml", "<root/>");
-  XMLHierarchy figure(figurePath.c_str());
+  LoggedFigure figure(figurePath.c_str());
   ErrorBoxCapture boxes;
   testing::internal::CaptureStderr();
   EXPECT_FALSE(figure.SavePose(folder.path + "/none/figure.pose"));

@@ -16,6 +16,7 @@
 #include "platform/Png.h"
 #include "support/FigureFiles.h"
 #include "support/FigureNodes.h"
+#include "support/LoggedFigure.h"
 
 namespace {
 const std::string kMannequin = std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml";
@@ -100,7 +101,7 @@ TEST(PoseLibrary, TheFolderIsNamedAfterTheFigureFile) {
 // figure in its rest pose gives the pose it was saved from, as one undo step.
 TEST(PoseLibrary, SavedRenamedDeletedAndLoadedPosesComeBackEqual) {
   ScratchFolder scratch;
-  XMLHierarchy figure(kMannequin.c_str());
+  LoggedFigure figure(kMannequin.c_str());
   ASSERT_NE(figure.root, nullptr);
   PoseLibrary library(scratch.path);
   library.Refresh();
@@ -201,7 +202,7 @@ TEST(PoseLibrary, BrokenFilesAreListedAsBrokenAndStopNoOther) {
     EXPECT_EQ(entry.broken, entry.name != "good");
     EXPECT_EQ(entry.problem.empty(), !entry.broken) << entry.problem;
   }
-  XMLHierarchy figure(kMannequin.c_str());
+  LoggedFigure figure(kMannequin.c_str());
   std::string error;
   ASSERT_TRUE(library.Save("standing", FormatPose(figure.tool.Nodes()), nullptr, &error)) << error;
   EXPECT_FALSE(library.Find("standing")->broken);

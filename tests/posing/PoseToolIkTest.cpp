@@ -13,6 +13,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "support/Approx.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 #include "support/PosingHelpers.h"
 #include "view/Matrix.h"
 
@@ -242,7 +243,7 @@ class HingeFigure : public testing::Test {
         "<groupmember name=\"shoulder\" center=\"1\"/><groupmember name=\"upper\"/><group>"
         "<groupmember name=\"elbow\" center=\"1\"/><groupmember name=\"fore\"/>"
         "<limits x=\"0 150\" y=\"0 0\" z=\"0 0\"/></group></group></model></root>");
-    figure = new XMLHierarchy(path.c_str());
+    figure = new LoggedFigure(path.c_str());
     ASSERT_NE(figure->root, nullptr);
     fore = FindNodeByName(figure->tool.Nodes(), "elbow");
     ASSERT_NE(fore, nullptr);

@@ -12,6 +12,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "support/Approx.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 #include "support/PosingHelpers.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"
@@ -212,7 +213,7 @@ class PosingFigure : public testing::Test {
         "figure.xml",
         "<root source=\"parts.obj\"><model name=\"a\"><model name=\"b\"/><model name=\"c\"/>"
         "</model></root>");
-    figure = new XMLHierarchy(path.c_str());
+    figure = new LoggedFigure(path.c_str());
     camera = MakeCamera({30, 1, 1}, {-1, 0, 0}, kAxisY, kAxisZ);
     figure->SetView(&camera, 100, 100);
     ASSERT_NE(figure->root, nullptr);
@@ -322,7 +323,7 @@ TEST_F(PosingFigure, WithoutSelectionNothingMoves) {
 TEST(XMLHierarchy, EmptyFigureIgnoresPosing) {
   TempFolder folder;
   std::string path = folder.Write("figure.xml", "<root/>");
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   Camera camera = FrontCamera();
   figure.SetView(&camera, 100, 100);
   figure.SelectByRay(camera.eye, camera.forward);
@@ -392,7 +393,7 @@ TEST(XMLHierarchy, OrthographicClickSelectsThePartUnderTheMouse) {
   const std::string path = folder.Write(
       "figure.xml",
       "<root source=\"parts.obj\"><model name=\"centre\"><model name=\"side\"/></model></root>");
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   ASSERT_NE(figure.root, nullptr);
   Camera camera;
   camera.fov = 38.0f;

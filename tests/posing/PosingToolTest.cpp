@@ -16,6 +16,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "support/Approx.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 #include "support/PosingHelpers.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"
@@ -388,7 +389,7 @@ TEST(Mirror, ATurnThatWouldCollideIsTakenBack) {
       "<group><groupmember name=\"ball_r\" center=\"1\" collision=\"false\"/>"
       "<groupmember name=\"upper_r\"/><direction x=\"4\"/></group>"
       "<model name=\"post\"/></model></root>");
-  XMLHierarchy figure(path.c_str());
+  LoggedFigure figure(path.c_str());
   ASSERT_NE(figure.root, nullptr);
   ExpectNear(figure.tool.symmetryNormal, kAxisX, 0.0f);
   Branch* left = FindNodeByName(figure.tool.Nodes(), "ball_l");

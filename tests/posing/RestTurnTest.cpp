@@ -11,6 +11,7 @@
 #include "figure/NodeNames.h"
 #include "posing/RestTurn.h"
 #include "hierarchy/XMLHierarchy.h"
+#include "support/LoggedFigure.h"
 #include "support/PosingHelpers.h"
 #include "view/Matrix.h"
 
@@ -66,7 +67,7 @@ TEST(RestTurn, AnglesAndMatricesAgreeBothWays) {
 class MannequinTurn : public testing::Test {
  protected:
   void SetUp() override {
-    figure = new XMLHierarchy(
+    figure = new LoggedFigure(
         (std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
     ASSERT_NE(figure->root, nullptr);
     std::vector<Branch*> nodes;

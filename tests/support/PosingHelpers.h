@@ -13,6 +13,7 @@
 #include "posing/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"
 
@@ -61,7 +62,7 @@ class MannequinTest : public testing::Test {
  protected:
   void SetUp() override {
     inputState = InputState();
-    figure = new XMLHierarchy(
+    figure = new LoggedFigure(
         (std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
     ASSERT_NE(figure->root, nullptr);
   }
@@ -98,7 +99,7 @@ class ArmFigureTest : public testing::Test {
   void SetUp() override {
     inputState = InputState();
     std::string path = WriteArmFigure(folder);
-    figure = new XMLHierarchy(path.c_str());
+    figure = new LoggedFigure(path.c_str());
     camera = MakeCamera({0, -20, 1}, kAxisY, kAxisX, kAxisZ);
     figure->SetView(&camera, 100, 100);
     ASSERT_NE(figure->root, nullptr);

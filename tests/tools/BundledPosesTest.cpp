@@ -16,6 +16,7 @@
 #include "posefile/PoseLibrary.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/Png.h"
+#include "support/LoggedFigure.h"
 #include "support/MannequinBodyTypes.h"
 #include "tools/lib/MannequinPoses.h"
 
@@ -23,7 +24,7 @@ namespace {
 class BundledPoses : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    figure = new XMLHierarchy((MannequinFolder() + GetParam()).c_str());
+    figure = new LoggedFigure((MannequinFolder() + GetParam()).c_str());
     ASSERT_NE(figure->root, nullptr);
     library = PoseLibrary(figure->tool.LibraryFolder());
     library.Refresh();

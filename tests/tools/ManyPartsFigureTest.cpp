@@ -12,6 +12,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
 #include "support/FigureFiles.h"
+#include "support/LoggedFigure.h"
 #include "tools/lib/ManyPartsFigure.h"
 
 TEST(ManyPartsFigure, LoadsAsATreeEightWide) {
@@ -22,7 +23,7 @@ TEST(ManyPartsFigure, LoadsAsATreeEightWide) {
   folder.Track("many_75.obj");
   folder.Track("many_75.xml");
   ErrorBoxCapture boxes;
-  XMLHierarchy figure(xml.c_str());
+  LoggedFigure figure(xml.c_str());
   EXPECT_FALSE(figure.ErrorLogged());
   EXPECT_TRUE(boxes.texts.empty());
   std::vector<Branch*> nodes;

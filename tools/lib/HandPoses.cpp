@@ -6,6 +6,7 @@
 #include "posefile/PoseFile.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "tools/lib/MannequinHand.h"
+#include "ui/ProgressLogDialog.h"
 
 const std::vector<HandPose>& HandPoses() {
   // Bending toward the palm is -x on the left hand; -y turns a finger toward the thumb's side
@@ -48,7 +49,8 @@ const std::vector<HandPose>& HandPoses() {
 }
 
 bool WriteHandPoses(const std::string& figurePath, const std::string& folder) {
-  XMLHierarchy figure(figurePath.c_str());
+  ProgressLogDialog log;
+  XMLHierarchy figure(figurePath.c_str(), log);
   if (!figure.root || figure.ErrorLogged()) {
     std::fprintf(stderr, "can't load the figure \"%s\"\n", figurePath.c_str());
     return false;
