@@ -11,10 +11,12 @@
 #include "figure/Branch.h"
 #include "figure/Model.h"
 #include "hierarchy/FigureCheck.h"
+#include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
 #include "support/Approx.h"
 #include "support/FigureFiles.h"
+#include "support/FigureMeshes.h"
 #include "support/LoggedFigure.h"
 #include "support/PosingHelpers.h"
 #include "support/RunCommand.h"
@@ -206,6 +208,58 @@ TEST(GltfFigure, TrianglesNoJointHoldsStayWithTheMeshNode) {
   EXPECT_STREQ(meshPart->name, "skin");
   EXPECT_EQ(meshPart->mesh->triangleCount, 1u);
   EXPECT_NEAR(LowestZ(meshPart->mesh), 1.5f, kPivotTolerance);
+}
+
+// a ── b, two boxes 2 wide in a row along x from the origin, b pointing on away from a: written
+// once as a figure file with its OBJ file and once as a glTF file, each in its own frame. Both
+// readers describe the same figure, and --info prints the same tree for both.
+TEST(GltfFigure, DescribesWhatTheFigureFileOfTheSameFigureDescribes) {
+  TempFolder folder;
+  ObjBuilder obj;
+  obj.Box("a", {0, 0, 0}, {2, 2, 2});
+  obj.Box("b", {4, 0, 0}, {6, 2, 2});
+  folder.Write("parts.obj", obj.text);
+  const std::string xml = folder.Write(
+      "figure.xml",
+      "<root source=\"parts.obj\"><model name=\"a\"><model name=\"b\"><direction x=\"-1\"/>"
+      "</model></model></root>\n");
+  // glTF's (x, y, z) is the figure's (z, x, y); each node's mesh lies about its origin.
+  GltfBuilder builder;
+  std::vector<float> positions;
+  for (const Corners& triangle : BoxTriangles({-1, -1, -1}, {1, 1, 1})) {
+    for (const Vertex& corner : triangle) {
+      positions.insert(positions.end(), {corner.position.y, corner.position.z, corner.position.x});
+    }
+  }
+  const int box = builder.AddMesh(
+      "box", {{"POSITION", builder.AddFloats(positions, TINYGLTF_TYPE_VEC3, true)}}, -1);
+  const int a = builder.AddNode("a", {1, 1, 1});
+  const int b = builder.AddNode("b", {0, 0, 4});
+  builder.model.nodes[static_cast<size_t>(a)].mesh = box;
+  builder.model.nodes[static_cast<size_t>(b)].mesh = box;
+  builder.AddChild(a, b);
+  builder.SetRoots({a});
+  const std::string gltf = folder.Write("figure.gltf", builder.Gltf());
+
+  LoggedFigure fromXml(xml.c_str());
+  LoggedFigure fromGltf(gltf.c_str());
+  EXPECT_FALSE(fromXml.ErrorLogged());
+  EXPECT_FALSE(fromGltf.ErrorLogged());
+  const std::string tree =
+      "model a pivot 1 1 1 direction -1 0 0 length 4 vertices 24 triangles 12 collision yes\n"
+      "  model b pivot 5 1 1 direction -1 0 0 length 1 vertices 24 triangles 12 collision yes\n";
+  EXPECT_EQ(DescribeFigure(fromXml.description), tree);
+  EXPECT_EQ(DescribeFigure(fromGltf.description), tree);
+  ASSERT_EQ(fromXml.description.nodes.size(), fromGltf.description.nodes.size());
+  for (size_t i = 0; i < fromXml.description.nodes.size(); ++i) {
+    SCOPED_TRACE(i);
+    const NodeDescription& x = fromXml.description.nodes[i];
+    const NodeDescription& g = fromGltf.description.nodes[i];
+    EXPECT_EQ(x.parent, g.parent);
+    EXPECT_EQ(x.restPivot, g.restPivot);
+    EXPECT_EQ(x.restDirection, g.restDirection);
+    EXPECT_EQ(x.restLength, g.restLength);
+  }
 }
 
 struct InfoResult {
