@@ -47,7 +47,7 @@ bool FigureLoader::Read(const char* path, FigureDescription* figure) {
   meshIndex = MeshIndex(&description->meshes);
   progress->Log("Open file %s", path);
   if (!Parse(path)) {
-    // A tree that was never set up cannot be posed: go on with an empty figure instead.
+    // A file read only in part gives no tree that could be posed: the figure is empty instead.
     description->ClearTree();
     return false;
   }
