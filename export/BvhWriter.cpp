@@ -13,12 +13,6 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 // Element (row, column) of a column-major matrix.
 float At(const float* m, int row, int column) { return m[4 * column + row]; }
 
-// The rotation part only: translation cleared.
-void RotationOf(const float* m, float* out) {
-  MatrixCopy(m, out);
-  out[12] = out[13] = out[14] = 0.0f;
-}
-
 // The transpose of a rotation (its inverse).
 void Transposed(const float* m, float* out) {
   MatrixIdentity(out);
@@ -30,8 +24,8 @@ void Transposed(const float* m, float* out) {
 // A joint's turn since rest in the Y-up frame: C * posed * rest^-1 * C^-1, rotation only.
 void WorldTurn(const SkeletonJoint& joint, float* out) {
   float posed[16], rest[16], restInverse[16], turn[16], toYUp[16], fromYUp[16];
-  RotationOf(joint.posed, posed);
-  RotationOf(joint.rest, rest);
+  MatrixRotationPart(joint.posed, posed);
+  MatrixRotationPart(joint.rest, rest);
   Transposed(rest, restInverse);
   MatrixMultiply(posed, restInverse, turn);
   FigureToYUpMatrix(toYUp);
@@ -39,8 +33,6 @@ void WorldTurn(const SkeletonJoint& joint, float* out) {
   MatrixMultiply(toYUp, turn, turn);
   MatrixMultiply(turn, fromYUp, out);
 }
-
-V3D Pivot(const float* m) { return {m[12], m[13], m[14]}; }
 
 void Append(std::string* out, const char* format, double a, double b, double c) {
   char text[128];
@@ -75,7 +67,7 @@ class Writer {
     Indent(depth);
     out += "{\n";
     V3D offset = kZero;
-    if (joint.parent >= 0) offset = Pivot(joint.rest) - Pivot(joints[joint.parent].rest);
+    if (joint.parent >= 0) offset = Translation(joint.rest) - Translation(joints[joint.parent].rest);
     Offset(FigureToYUp(offset), depth + 1);
     Indent(depth + 1);
     out += index == 0 ? "CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
@@ -116,7 +108,7 @@ class Writer {
       Transposed(parentTurn, parentInverse);
       MatrixMultiply(parentInverse, turn, turn);
     } else {
-      const V3D p = FigureToYUp(Pivot(joint.posed));
+      const V3D p = FigureToYUp(Translation(joint.posed));
       Append(line, "%.6f %.6f %.6f ", p.x, p.y, p.z);
     }
     const V3D angles = EulerZXYDegrees(turn);

@@ -15,20 +15,6 @@ void Forward(const float* base, const std::vector<CcdJoint>& joints,
   }
 }
 
-// The local rotation that gives the joint the world rotation world under parent (both
-// rotations with a translation); the local's translation stays.
-void SetLocalRotation(const float* parent, const float* world, float* local) {
-  float inverse[16], result[16];
-  if (!MatrixAffineInverse(parent, inverse)) return;
-  inverse[12] = inverse[13] = inverse[14] = 0.0f;
-  float linear[16];
-  MatrixCopy(world, linear);
-  linear[12] = linear[13] = linear[14] = 0.0f;
-  MatrixMultiply(inverse, linear, result);
-  for (int column = 0; column < 3; ++column) {
-    for (int row = 0; row < 3; ++row) local[4 * column + row] = result[4 * column + row];
-  }
-}
 }  // namespace
 
 V3D CcdEffector(const float* base, const std::vector<CcdJoint>& joints, V3D effector) {
@@ -55,10 +41,12 @@ int SolveCcd(const float* base, std::vector<CcdJoint>& joints, V3D effector, V3D
       if (!(fromLength > 1e-9f) || !(toLength > 1e-9f)) continue;
       float turn[16], turned[16];
       RotationBetween(from / fromLength, to / toLength, turn);
-      TurnWorld(turn, world, pivot, turned);
+      RotateAboutPivot(turn, world, pivot, turned);
       const float* parent = k == 0 ? base : &worlds[16 * (k - 1)];
       CcdJoint& joint = joints[k];
-      SetLocalRotation(parent, turned, joint.local);
+      // A singular parent leaves the joint as it is.
+      float inverse[16];
+      if (MatrixAffineInverse(parent, inverse)) SetLocalRotation(inverse, turned, joint.local);
       if (joint.limits && joint.restLocal) {
         ClampToLimits(joint.local, joint.restLocal, *joint.limits, joint.local);
       }

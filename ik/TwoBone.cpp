@@ -12,8 +12,6 @@ namespace {
 // Relative to the bones' lengths, how far off the line a chain must bend to count as bent.
 constexpr float kStraight = 1e-4f;
 
-V3D Translation(const float* m) { return {m[12], m[13], m[14]}; }
-
 bool Finite(const float* m) {
   for (int i = 0; i < 16; ++i) {
     if (!std::isfinite(m[i])) return false;
@@ -79,16 +77,6 @@ void RotationBetween(V3D from, V3D to, float* m) {
   m[10] = cs + t * axis.z * axis.z;
 }
 
-void TurnWorld(const float* rotation, const float* world, V3D pivot, float* out) {
-  float linear[16];
-  MatrixCopy(world, linear);
-  linear[12] = linear[13] = linear[14] = 0.0f;
-  MatrixMultiply(rotation, linear, out);
-  out[12] = pivot.x;
-  out[13] = pivot.y;
-  out[14] = pivot.z;
-}
-
 bool SolveTwoBone(const float* upperWorld, const float* middleWorld, V3D endPivot, V3D target,
                   V3D restBend, TwoBoneSolution* out) {
   if (!Finite(upperWorld) || !Finite(middleWorld) || !IsFinite(endPivot) || !IsFinite(target)) {
@@ -129,7 +117,7 @@ bool SolveTwoBone(const float* upperWorld, const float* middleWorld, V3D endPivo
 
   float upperTurn[16];
   RotationBetweenFrames(a, n, (newMiddle - s) / l1, newNormal, upperTurn);
-  TurnWorld(upperTurn, upperWorld, s, out->upper);
+  RotateAboutPivot(upperTurn, upperWorld, s, out->upper);
   // The lower bone after the upper turn, then bent about the plane normal onto the end.
   V3D lower = TransformDirection(upperTurn, (w - e) / l2);
   V3D lowerNow, lowerNew;
@@ -138,7 +126,7 @@ bool SolveTwoBone(const float* upperWorld, const float* middleWorld, V3D endPivo
   float middleTurn[16], turn[16];
   RotationBetweenFrames(lowerNow, newNormal, lowerNew, newNormal, middleTurn);
   MatrixMultiply(middleTurn, upperTurn, turn);
-  TurnWorld(turn, middleWorld, newMiddle, out->middle);
+  RotateAboutPivot(turn, middleWorld, newMiddle, out->middle);
   out->end = newMiddle + l2 * lowerNew;
   out->reached = toTarget <= reach * (1.0f + 1e-6f) && toTarget >= fold * (1.0f - 1e-6f);
   return true;

@@ -29,5 +29,3 @@ V3D Perpendicular(V3D a);
 void RotationBetween(V3D from, V3D to, float* m);
 // The rotation that takes the orthonormal frame (x0, y0) to (x1, y1): x0 to x1, y0 to y1.
 void RotationBetweenFrames(V3D x0, V3D y0, V3D x1, V3D y1, float* m);
-// world's rotation turned by rotation (no translation), its translation set to pivot.
-void TurnWorld(const float* rotation, const float* world, V3D pivot, float* out);

@@ -17,20 +17,11 @@ constexpr float kUnitTolerance = 0.001f;
 constexpr float kMinTurn = 0.001f;
 constexpr float kPi = 3.14159265f;
 
-V3D Translation(const float* m) { return {m[12], m[13], m[14]}; }
-
 // The world axis, end point to pivot; not finite when the node has none.
 V3D WorldAxis(const float* world, V3D direction) {
   return Normalize(TransformDirection(world, direction));
 }
 
-void RotateAboutPivot(const float* rotation, const float* world, float* result) {
-  const V3D pivot = Translation(world);
-  MatrixMultiply(rotation, world, result);
-  result[12] = pivot.x;
-  result[13] = pivot.y;
-  result[14] = pivot.z;
-}
 }  // namespace
 
 V3D RaySphere(V3D centre, float radius, V3D origin, V3D direction) {
@@ -91,7 +82,7 @@ bool MoveEndMatrix(const float* world, V3D direction, float length, const Camera
   if (std::fabs(k * k + s * s - 1.0f) > kUnitTolerance) return false;
   float rotation[16];
   PosingRotation(a, k, s, rotation);
-  RotateAboutPivot(rotation, world, result);
+  RotateAboutPivot(rotation, world, Translation(world), result);
   return true;
 }
 
@@ -123,7 +114,7 @@ bool RotateAboutAxisMatrix(const float* world, V3D direction, const Camera& came
   if (!(std::fabs(delta) >= kMinTurn)) return false;
   float rotation[16];
   PosingRotation(w, std::cos(delta), -std::sin(delta), rotation);
-  RotateAboutPivot(rotation, world, result);
+  RotateAboutPivot(rotation, world, Translation(world), result);
   return true;
 }
 

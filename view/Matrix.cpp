@@ -43,6 +43,37 @@ V3D TransformDirection(const float* m, V3D d) {
 
 bool MatrixEqual(const float* a, const float* b) { return std::memcmp(a, b, 16 * sizeof(float)) == 0; }
 
+V3D Translation(const float* m) { return {m[12], m[13], m[14]}; }
+
+void MatrixRotationPart(const float* m, float* out) {
+  MatrixCopy(m, out);
+  out[12] = out[13] = out[14] = 0.0f;
+}
+
+void RotateAboutPivot(const float* rotation, const float* world, V3D pivot, float* out) {
+  float linear[16];
+  MatrixRotationPart(world, linear);
+  MatrixMultiply(rotation, linear, out);
+  out[12] = pivot.x;
+  out[13] = pivot.y;
+  out[14] = pivot.z;
+}
+
+void SetLocalRotation(const float* parentInverse, const float* world, float* local) {
+  float rotation[16], result[16];
+  MatrixRotationPart(world, rotation);
+  if (parentInverse) {
+    float parentRotation[16];
+    MatrixRotationPart(parentInverse, parentRotation);
+    MatrixMultiply(parentRotation, rotation, result);
+  } else {
+    MatrixCopy(rotation, result);
+  }
+  for (int column = 0; column < 3; ++column) {
+    for (int row = 0; row < 3; ++row) local[4 * column + row] = result[4 * column + row];
+  }
+}
+
 float MatrixLinearDeterminant(const float* m) {
   const V3D x{m[0], m[1], m[2]};
   const V3D y{m[4], m[5], m[6]};

@@ -12,6 +12,17 @@ void MatrixMultiply(const float* a, const float* b, float* out);
 V3D TransformPoint(const float* m, V3D p);
 V3D TransformDirection(const float* m, V3D d);
 bool MatrixEqual(const float* a, const float* b);
+// The translation (elements 12..14): a node's pivot in its world matrix.
+V3D Translation(const float* m);
+// m with its translation cleared: the rotation (and scale) part alone. out may alias m.
+void MatrixRotationPart(const float* m, float* out);
+// world's rotation turned by rotation (whose translation must be zero), the result's
+// translation set to pivot: a turn of a node about its pivot when pivot is world's.
+void RotateAboutPivot(const float* rotation, const float* world, V3D pivot, float* out);
+// The upper-left 3x3 of local set so that, under a parent whose inverse world matrix is
+// parentInverse (null: no parent, the identity), the node takes world's rotation; local's
+// translation and bottom row stay.
+void SetLocalRotation(const float* parentInverse, const float* world, float* local);
 // Determinant of the linear part (upper-left 3x3): negative for a mirroring.
 float MatrixLinearDeterminant(const float* m);
 // Affine inverse by cofactors of the linear part A (upper-left 3x3): linear part A^-1,

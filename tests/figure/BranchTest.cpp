@@ -63,8 +63,6 @@ std::vector<std::string> VisitedNames(Branch* node) {
   return names.names;
 }
 
-V3D Translation(const float* m) { return {m[12], m[13], m[14]}; }
-
 // A turn by angle about z, then a move by t.
 void TurnAndMove(float angle, V3D t, float* m) {
   MatrixTranslation(t, m);
