@@ -17,8 +17,6 @@ V3D Pivot(Branch* node) {
 
 int ChildCount(Branch* node) { return node->Children().Count(); }
 
-V3D Translation(const float* m) { return {m[12], m[13], m[14]}; }
-
 // The part of v across the unit vector u; zero when v runs along it.
 V3D Across(V3D v, V3D u) {
   const V3D p = v - u * Dot(v, u);
@@ -27,22 +25,7 @@ V3D Across(V3D v, V3D u) {
 }  // namespace
 
 void SetWorldRotation(Branch* node, const float* world) {
-  float rotation[16];
-  MatrixCopy(world, rotation);
-  rotation[12] = rotation[13] = rotation[14] = 0.0f;
-  float local[16];
-  const float* inverse = node->parent ? node->parent->GetInverseMatrix() : nullptr;
-  if (inverse) {
-    float parentRotation[16];
-    MatrixCopy(inverse, parentRotation);
-    parentRotation[12] = parentRotation[13] = parentRotation[14] = 0.0f;
-    MatrixMultiply(parentRotation, rotation, local);
-  } else {
-    MatrixCopy(rotation, local);
-  }
-  for (int column = 0; column < 3; ++column) {
-    for (int row = 0; row < 3; ++row) node->local[4 * column + row] = local[4 * column + row];
-  }
+  SetLocalRotation(node->parent ? node->parent->GetInverseMatrix() : nullptr, world, node->local);
   node->dirty = true;
 }
 
@@ -52,7 +35,9 @@ void ChainSolver::Setup(Branch* figureRoot, const std::vector<Branch*>& nodes,
   limits = figureLimits;
   rest.clear();
   restBend.clear();
+  chains.clear();
   if (!root) return;
+  for (Branch* node : nodes) chains[node] = BuildChain(node);
   root->UpdateMatrices();
   for (Branch* node : nodes) {
     std::array<float, 16> local;
@@ -64,12 +49,18 @@ void ChainSolver::Setup(Branch* figureRoot, const std::vector<Branch*>& nodes,
   const float diagonal = box.Diagonal();
   if (std::isfinite(diagonal) && diagonal > 0.0f && diagonal < 1e7f) tolerance = 1e-4f * diagonal;
   for (Branch* node : nodes) {
-    const std::vector<Branch*> chain = Chain(node);
+    const std::vector<Branch*>& chain = Chain(node);
     if (chain.size() == 2) restBend[node] = RestBendOf(chain[0], chain[1], node);
   }
 }
 
-std::vector<Branch*> ChainSolver::Chain(Branch* node) const {
+const std::vector<Branch*>& ChainSolver::Chain(Branch* node) const {
+  static const std::vector<Branch*> kNone;
+  auto found = chains.find(node);
+  return found == chains.end() ? kNone : found->second;
+}
+
+std::vector<Branch*> ChainSolver::BuildChain(Branch* node) const {
   std::vector<Branch*> run;
   if (!node || node == root) return run;
   for (Branch* n = node->parent; n && n != root; n = n->parent) {
@@ -157,7 +148,7 @@ void ChainSolver::Descend(const std::vector<Branch*>& chain, Branch* node, V3D t
 }
 
 bool ChainSolver::Reach(Branch* node, V3D target, const float* worldRotation, bool useLimits) {
-  std::vector<Branch*> chain = Chain(node);
+  std::vector<Branch*> chain = Chain(node);  // a copy: the node goes on its end
   if (chain.empty() || !IsFinite(target)) return false;
   float keep[16];
   MatrixCopy(worldRotation, keep);
@@ -183,7 +174,7 @@ bool ChainSolver::Reach(Branch* node, V3D target, const float* worldRotation, bo
 }
 
 bool ChainSolver::Solve(Branch* node, V3D target, const float* keep, bool useLimits) {
-  const std::vector<Branch*> chain = Chain(node);
+  const std::vector<Branch*>& chain = Chain(node);
   if (chain.size() == 2) {
     Branch* upper = chain[0];
     Branch* middle = chain[1];

@@ -17,8 +17,8 @@ class ChainSolver {
   // Passes of cyclic coordinate descent per solve, at most.
   static constexpr int kCcdPasses = 10;
 
-  // Takes the rest pose (every node's present local) and the limits; limits must outlive the
-  // solver. Call once the figure is loaded.
+  // Takes the rest pose (every node's present local) and the limits, and builds every node's
+  // chain; limits must outlive the solver. Call once the figure is loaded.
   void Setup(Branch* root, const std::vector<Branch*>& nodes,
              const std::unordered_map<Branch*, JointLimits>* limits);
 
@@ -27,7 +27,8 @@ class ChainSolver {
   // (the upper arm and forearm for a hand, thigh and shin for a foot); when that run is a
   // single node, every ancestor below the root (neck, chest and abdomen for the head). Empty
   // when fewer than two nodes would turn; the root never turns.
-  std::vector<Branch*> Chain(Branch* node) const;
+  // Built once by Setup; empty for a node not in the tree then.
+  const std::vector<Branch*>& Chain(Branch* node) const;
 
   // Turns node's chain so that its pivot goes to target and gives node the world rotation of
   // worldRotation (a world matrix; its translation is ignored). Two nodes: the two-bone
@@ -52,7 +53,9 @@ class ChainSolver {
   // a straight chain bends toward (zero when the rest pose gives none).
   std::unordered_map<Branch*, V3D> restBend;
   float tolerance = 1e-4f;
+  std::unordered_map<Branch*, std::vector<Branch*>> chains;
 
+  std::vector<Branch*> BuildChain(Branch* node) const;
   const JointLimits* LimitsOf(Branch* node) const;
   V3D RestBendOf(Branch* upper, Branch* middle, Branch* end) const;
   bool Solve(Branch* node, V3D target, const float* keep, bool useLimits);
