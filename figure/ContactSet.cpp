@@ -1,10 +1,18 @@
 // Pairs in contact before a move, and the check of a trial against them.
 #include "figure/ContactSet.h"
 
+#include <utility>
+
 #include "figure/Branch.h"
 
 void ContactSet::Capture(Branch* mover, Branch* root) {
   pairs = FindCollisionPairs(mover, root, {}, PairScope::kAll, false);
+  this->mover = mover;
+  captured = true;
+}
+
+void ContactSet::Take(const Branch* mover, std::vector<CollisionPair> known) {
+  pairs = std::move(known);
   this->mover = mover;
   captured = true;
 }

@@ -14,6 +14,9 @@ class ContactSet {
   // Takes the pairs colliding now between mover's subtree and root's (mover's matrices
   // refreshed first), as the state before a move of mover.
   void Capture(Branch* mover, Branch* root);
+  // Takes pairs, known to be those colliding now between mover's subtree and root's, as if
+  // Capture had found them.
+  void Take(const Branch* mover, std::vector<CollisionPair> pairs);
   // Whether the set was captured for mover and still stands for its pose.
   bool CapturedFor(const Branch* mover) const { return captured && mover == this->mover; }
   // With mover's trial pose in its local matrices (Capture was called before the trial was

@@ -9,6 +9,7 @@
 
 #include "figure/Branch.h"
 #include "figure/Leaf.h"
+#include "figure/Model.h"
 #include "hierarchy/FigureLoader.h"
 #include "hierarchy/LoadedFigure.h"
 #include "figure/NodeNames.h"
@@ -78,8 +79,7 @@ void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& vi
                           float nearPlane) {
   if (input.f2Down && !f2WasDown) {
     collisionsEnabled = !collisionsEnabled;
-    contacts.Clear();  // the pose may have changed while the test was off
-    tool.ClearContacts();
+    tool.ClearContacts();  // the pose may have changed while the test was off
   }
   f2WasDown = input.f2Down;
 
@@ -91,12 +91,13 @@ void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& vi
     switch (action) {
       case LeftButtonAction::kRotateAboutAxis:
       case LeftButtonAction::kMoveEnd:
+        HangEndMarker(current);
         tool.DragStep(current);
         if (action == LeftButtonAction::kMoveEnd) {
           const V2D previous = PixelsToNdc(previousX, previousY, clientWidth, clientHeight);
           if (!tool.ikEnabled || !tool.IkDragStep(current, *camera, previous, mouse,
                                                   input.ctrlDown, collisionsEnabled,
-                                                  &refusals)) {
+                                                  &tool.step.refusals)) {
             MoveEnd(mouse, input.ctrlDown);
           }
         } else if (input.shiftDown && tool.CanCurl(current)) {
@@ -119,8 +120,7 @@ void XMLHierarchy::Update(const InputState& input, const V3D& eye, const V3D& vi
   }
   if (!input.leftDown) {
     tool.EndDrag();
-    contacts.Clear();
-    refusals.EndDrag();
+    tool.step.ReleaseButton();
   }
   tool.HandleKeys(input, current, collisionsEnabled);
   if (root) root->Update(eye, viewDirection, nearPlane);
@@ -251,6 +251,7 @@ void XMLHierarchy::SelectByRay(const V3D& origin, const V3D& direction) {
 void XMLHierarchy::MoveEnd(V2D mouse, bool far) {
   if (!current || !camera) return;
   Branch* node = current;
+  HangEndMarker(node);
   node->UpdateMatrices();
   const float* matrix = node->GetMatrix();
   if (!matrix) return;
@@ -264,6 +265,7 @@ void XMLHierarchy::MoveEnd(V2D mouse, bool far) {
 void XMLHierarchy::RotateAboutAxis(V2D previous, V2D mouse) {
   if (!current || !camera) return;
   Branch* node = current;
+  HangEndMarker(node);
   const float* matrix = node->GetMatrix();
   if (!matrix) return;
   float world[16];
@@ -274,26 +276,11 @@ void XMLHierarchy::RotateAboutAxis(V2D previous, V2D mouse) {
 }
 
 bool XMLHierarchy::TryPose(Branch* node, const float* world) {
-  const bool check = collisionsEnabled && root;
-  // The contacts before the drag's first step; later steps carry them on.
-  if (check && !contacts.CapturedFor(node)) contacts.Capture(node, root);
-  tool.BeginStep();
-  float kept[16];
-  MatrixCopy(node->local, kept);
-  node->SetWorldMatrix(world);
-  tool.ClampToLimits(node);
-  CollisionPair pair;
-  if (check && contacts.Refuses(node, root, &pair)) {
-    MatrixCopy(kept, node->local);
-    node->dirty = true;
-    refusals.Refused(pair);
-    return false;
-  }
-  // The pins solved back after the turn, tested for the parts they turn.
-  if (!tool.SettleStep(node, collisionsEnabled, &pair, node)) {
-    refusals.Refused(pair);
-    contacts.Clear();  // the step is taken back: its contacts are those before it
-    return false;
-  }
-  return true;
+  return tool.step.TryWorld(node, world, collisionsEnabled);
+}
+
+void XMLHierarchy::HangEndMarker(Branch* node) {
+  // The one marker hangs below whichever figure's part was selected last: a drag brings it
+  // back to the dragged part.
+  if (node && node->hasEndMarker && endMarker && endMarker->parent != node) node->Select(true);
 }

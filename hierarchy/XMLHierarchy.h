@@ -122,13 +122,11 @@ class XMLHierarchy {
   int clientWidth = 0;
   int clientHeight = 0;
   PoseTool tool;
-  // With collisions on, a drag step is refused only when it brings parts into collision that
-  // were not before it; the pairs in contact during the drag, and its refused steps.
-  ContactSet contacts;
-  DragRefusals refusals;
 
  private:
   bool errorLogged = false;  // by the loading log
+  // The end marker back below node when another figure's selection took it.
+  void HangEndMarker(Branch* node);
   // A point at each pin's pivot, drawn over the figure.
   void DrawPins();
 };

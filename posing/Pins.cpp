@@ -24,6 +24,10 @@ bool AtPin(const float* world, const float* pin, float tolerance) {
 }
 }  // namespace
 
+bool Pins::Holds(const float* world, const Pin& pin, float tolerance) {
+  return AtPin(world, pin.world, tolerance);
+}
+
 bool Pins::Toggle(Branch* node) {
   if (!node || !node->GetMatrix()) return false;
   for (auto it = pins.begin(); it != pins.end(); ++it) {

@@ -32,6 +32,8 @@ class Pins {
   // must be up to date before and are after. Returns whether any part was turned.
   bool Solve(ChainSolver& solver, bool useLimits, const Branch* skip = nullptr);
   const std::vector<Pin>& All() const { return pins; }
+  // Whether world (a node's world matrix) stands at pin: Solve leaves such a pin alone.
+  static bool Holds(const float* world, const Pin& pin, float tolerance);
 
  private:
   std::vector<Pin> pins;

@@ -1,6 +1,7 @@
-// The posing tool on a loaded figure: undo and redo, the rest pose and resets, mirror, pose
-// files, IK drags, pins and joint limits, and the keys that call them. The façade XMLHierarchy owns it and hands it the
-// selection, the collision switch and the input of each step; it never owns the tree.
+// The posing tool on a loaded figure: the operations (drags, IK, curl, resets, mirror, undo,
+// pins and limits) over one PoseStep, with its keys (PoseKeys) and pose files (PoseFiles).
+// XMLHierarchy owns it and hands it the selection, the collision switch and the input of each
+// step; it never owns the tree.
 #pragma once
 
 #include <array>
@@ -17,7 +18,10 @@
 #include "figure/NodeNames.h"
 #include "posing/Pins.h"
 #include "posefile/PoseFile.h"
+#include "posing/PoseFiles.h"
 #include "posing/PoseHistory.h"
+#include "posing/PoseKeys.h"
+#include "posing/PoseStep.h"
 #include "view/V2D.h"
 #include "view/V3D.h"
 
@@ -70,21 +74,8 @@ class PoseTool {
   // it the ordinary way); true otherwise, whether or not the step was taken back.
   bool IkDragStep(Branch* node, const Camera& camera, V2D previous, V2D mouse, bool alongView,
                   bool collisions, DragRefusals* refusals = nullptr);
-  // After a pose change of moved (null: of several nodes; already applied) since BeginStep:
-  // moved's pin follows it, the other pins are solved back, and with collisions on the whole
-  // step is taken back when a part that changed (but tested, which the caller tested) comes
-  // into a collision it was not in before. False, with the pair in *refused, when it was
-  // taken back.
-  void BeginStep();
-  bool SettleStep(Branch* moved, bool collisions, CollisionPair* refused,
-                  const Branch* tested = nullptr);
-  // SettleStep for an operation of its own (not a drag step): a refusal prints the
-  // collision line at once.
-  bool SettleOrReport(Branch* moved, bool collisions);
   // The contacts carried through a drag go (F2 was pressed: the pose may have changed).
-  void ClearContacts();
-  // node clamped to its limits when limits are on.
-  void ClampToLimits(Branch* node);
+  void ClearContacts() { step.ClearContacts(); }
 
   // Each operation that changes the pose is one undo step; with collisions on, a reset or a
   // mirror that would push parts into each other is taken back.
@@ -104,10 +95,10 @@ class PoseTool {
   // *error and nothing changed when it does not fit the figure. Says nothing itself.
   bool ApplyPoseText(const std::string& text, std::string* error);
   // "<figure name>.pose" beside the figure file, and the folder of its named poses.
-  std::string PosePath() const;
-  const std::string& FigurePath() const { return figurePath; }
+  std::string PosePath() const { return files.PosePath(); }
+  const std::string& FigurePath() const { return files.FigurePath(); }
   // The library folder is "<figure name>.poses" unless the figure names one beside it.
-  std::string LibraryFolder() const;
+  std::string LibraryFolder() const { return files.LibraryFolder(libraryName); }
   std::string libraryName;
   // The present pose (and pins) as a pose file's text.
   std::string PoseText() const;
@@ -122,6 +113,10 @@ class PoseTool {
   // Every node in pre-order, and the rest pose of each (null for a node not in the tree).
   const std::vector<Branch*>& Nodes() const { return nodes; }
   const float* RestLocal(Branch* node) const;
+  // The rest pivot of node (zero for a node not in the tree), the root and the names.
+  V3D RestPivot(Branch* node) const;
+  Branch* Root() const { return root; }
+  const NodeIndex& Index() const { return index; }
 
   PoseHistory history;
   // The figure's plane of symmetry: through the root's rest pivot, normal to the left-right
@@ -134,18 +129,16 @@ class PoseTool {
   bool limitsEnabled = false;  // pose changes are clamped to limits; on when the figure has any
   ChainSolver solver;
   Pins pins;
+  // Every pose change goes through it (after the members it works on).
+  PoseStep step{solver, pins, history, limitsEnabled};
 
  private:
   // Sets node's local; with collisions on takes it back when it makes parts collide that did
   // not before. False when it was taken back.
   bool TryLocal(Branch* node, const float* local, bool collisions);
-  // Applies changes (after matrices), refreshes the matrices, solves the pins back when
-  // solvePins, and records all of it as one step.
-  void ApplyStep(const std::vector<PoseChange>& changes, bool solvePins);
-  void UpdateMatrices();
+  void Announce() const;
 
   Branch* root = nullptr;  // not owned
-  std::string figurePath;
   std::vector<Branch*> nodes;
   NodeIndex index;  // of nodes by name
   struct Rest {
@@ -153,31 +146,9 @@ class PoseTool {
     V3D pivot;
   };
   std::unordered_map<Branch*, Rest> rest;
-  using Locals = std::vector<std::array<float, 16>>;
-  void KeepLocals(Locals* kept) const;
-  // The changes from kept (of every node) to the present locals.
-  std::vector<PoseChange> ChangesSince(const Locals& kept) const;
-  // The uppermost nodes whose locals differ from kept, but the root (its own move is rigid)
-  // and tested.
-  std::vector<Branch*> ChangedTops(const Locals& kept, const Branch* tested) const;
-  // Every local back to kept (only those that differ), matrices refreshed.
-  void RestoreLocals(const Locals& kept);
-  // Whether a changed part comes into a collision it was not in with the pose of kept.
-  bool ChangedPartCollides(const Locals& kept, const Branch* tested, CollisionPair* pair);
-  // After undo, redo, reset, mirror or a pose file: pins solved back, not recorded.
-  void SolvePins();
-  // The nodes that a pose file's pin lines name; false with *error for a name of no node.
-  bool MatchPins(const std::vector<PoseEntry>& entries, std::vector<Branch*>* pinned,
-                 std::string* error) const;
-  void Announce() const;
-
-  // The drag in progress: its node and every local before its first step.
-  Branch* dragNode = nullptr;
-  Locals dragBefore;
-  Locals stepBefore;
-  std::unordered_map<Branch*, ContactSet> dragContacts;
+  PoseKeys keys;
+  PoseFiles files;
   // The IK drag's target: set at its first step from the dragged pivot.
   bool targetSet = false;
   V3D dragTarget = kZero;
-  KeyEdge zKey, yKey, sKey, lKey, rKey, mKey, iKey, jKey, pKey;
 };

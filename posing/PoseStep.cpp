@@ -1,0 +1,349 @@
+// The pose step: locals kept and put back, the pins' solve, the collision test against the
+// contacts from before the step, and the undo step of a drag.
+#include "posing/PoseStep.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <unordered_set>
+
+#include "figure/Branch.h"
+#include "figure/Leaf.h"
+#include "ik/ChainSolver.h"
+#include "posing/Pins.h"
+#include "posing/PoseHistory.h"
+#include "view/Matrix.h"
+
+namespace {
+bool Differs(const float* kept, const Branch* node) {
+  return std::memcmp(kept, node->local, sizeof node->local) != 0;
+}
+
+// The pairs whose moving part lies in top's subtree: a set taken for an ancestor holds every
+// pair that one taken for top would, in the same check.
+std::vector<CollisionPair> PairsOfSubtree(Branch* top, const std::vector<CollisionPair>& pairs) {
+  class Parts : public Branch::LeafFunc {
+   public:
+    void operator()(Leaf& leaf) override { leaves.insert(&leaf); }
+    std::set<const Leaf*> leaves;
+  };
+  Parts parts;
+  top->ForEachLeaf(parts);
+  std::vector<CollisionPair> kept;
+  for (const CollisionPair& pair : pairs) {
+    if (parts.leaves.count(pair.owner)) kept.push_back(pair);
+  }
+  return kept;
+}
+}  // namespace
+
+PoseStep::PoseStep(ChainSolver& solver, Pins& pins, PoseHistory& history,
+                   const bool& limitsEnabled)
+    : solver(solver), pins(pins), history(history), limitsEnabled(limitsEnabled) {}
+
+void PoseStep::Setup(Branch* figureRoot, const std::vector<Branch*>& figureNodes) {
+  root = figureRoot;
+  nodes = figureNodes;
+  order.clear();
+  for (size_t i = 0; i < nodes.size(); ++i) order[nodes[i]] = i;
+  stepBefore.clear();
+  dragNode = nullptr;
+  dragBefore.clear();
+  dragContacts.clear();
+  contacts.Clear();
+  before.clear();
+  present.clear();
+}
+
+bool PoseStep::IsAncestorOrSelf(const Branch* up, const Branch* node) const {
+  for (; node; node = node->parent) {
+    if (node == up) return true;
+  }
+  return false;
+}
+
+std::vector<Branch*> PoseStep::MayChange(const std::vector<Branch*>& moves, bool tightPins) const {
+  std::unordered_set<const Branch*> in;
+  std::vector<Branch*> list;
+  auto add = [&](Branch* node) {
+    if (order.count(node) && in.insert(node).second) list.push_back(node);
+  };
+  for (Branch* node : moves) add(node);
+  // A pin is solved when its part stands off it after the change: when something above it
+  // (or a pin solved before it) turns, or when it stood off already.
+  auto mayMove = [&](const Pin& pin) {
+    for (const Branch* node = pin.node; node; node = node->parent) {
+      if (in.count(node) || node->dirty) return true;
+    }
+    const float* world = pin.node->GetMatrix();
+    return !world || !Pins::Holds(world, pin, solver.Tolerance());
+  };
+  const std::vector<Pin>& all = pins.All();
+  std::vector<bool> taken(all.size(), false);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (taken[i] || (tightPins && !mayMove(all[i]))) continue;
+      taken[i] = true;
+      grew = true;
+      for (Branch* node : solver.Chain(all[i].node)) add(node);
+      add(all[i].node);
+    }
+  }
+  std::sort(list.begin(), list.end(),
+            [this](Branch* a, Branch* b) { return order.at(a) < order.at(b); });
+  return list;
+}
+
+void PoseStep::Keep(const std::vector<Branch*>& changing, KeptLocals* kept) const {
+  kept->clear();
+  kept->reserve(changing.size());
+  for (Branch* node : changing) {
+    Kept entry;
+    entry.order = order.at(node);
+    entry.node = node;
+    MatrixCopy(node->local, entry.local.data());
+    kept->push_back(entry);
+  }
+}
+
+std::vector<PoseChange> PoseStep::ChangesSince(const KeptLocals& kept) {
+  std::vector<PoseChange> changes;
+  for (const Kept& entry : kept) {
+    if (Differs(entry.local.data(), entry.node)) changes.push_back(ChangeOf(entry.node, entry.local.data()));
+  }
+  return changes;
+}
+
+std::vector<PoseChange> PoseStep::StepChanges() const { return ChangesSince(stepBefore); }
+
+std::vector<Branch*> PoseStep::ChangedTops(const KeptLocals& kept, const Branch* tested) const {
+  // kept is in pre-order: a changed node's subtree follows it, and testing the uppermost
+  // changed node tests everything below it.
+  std::vector<Branch*> tops;
+  for (const Kept& entry : kept) {
+    Branch* node = entry.node;
+    if (node == root || node == tested) continue;
+    if (!tops.empty() && IsAncestorOrSelf(tops.back(), node->parent)) continue;
+    if (Differs(entry.local.data(), node)) tops.push_back(node);
+  }
+  return tops;
+}
+
+void PoseStep::Restore(const KeptLocals& kept) {
+  for (const Kept& entry : kept) {
+    if (!Differs(entry.local.data(), entry.node)) continue;
+    MatrixCopy(entry.local.data(), entry.node->local);
+    entry.node->dirty = true;
+  }
+  UpdateMatrices();
+}
+
+void PoseStep::UpdateMatrices() {
+  if (root) root->UpdateMatrices();
+}
+
+void PoseStep::Begin(const std::vector<Branch*>& moves, bool collisions, const Branch* tested) {
+  Keep(MayChange(moves, false), &stepBefore);
+  if (dragNode) {
+    for (const Kept& entry : stepBefore) dragBefore.emplace(entry.node, entry);
+  }
+  before.clear();
+  if (collisions && root) CaptureBefore(MayChange(moves, true), tested);
+}
+
+void PoseStep::CaptureBefore(const std::vector<Branch*>& changing, const Branch* tested) {
+  // Only a part that becomes a top of the step needs the contacts from before it; one whose
+  // drag carries a set, or that an exact set of an ancestor covers, needs no new one.
+  auto covered = [&](Branch* node) {
+    if (!dragNode) return false;
+    auto carried = dragContacts.find(node);
+    if (carried != dragContacts.end() && carried->second.CapturedFor(node)) return true;
+    for (const Branch* up = node; up; up = up->parent) {
+      if (present.count(up)) return true;
+    }
+    return false;
+  };
+  bool updated = false;
+  std::vector<Branch*> taken;
+  for (Branch* node : changing) {
+    if (node == root || node == tested || covered(node)) continue;
+    bool below = false;
+    for (Branch* up : taken) below = below || IsAncestorOrSelf(up, node);
+    if (below) continue;
+    if (!updated) UpdateMatrices();
+    updated = true;
+    before[node] = FindCollisionPairs(node, root, {}, PairScope::kAll, false);
+    taken.push_back(node);
+  }
+}
+
+bool PoseStep::PairsBefore(Branch* top, std::vector<CollisionPair>* pairs) const {
+  for (const Branch* up = top; up; up = up->parent) {
+    auto taken = before.find(up);
+    if (taken != before.end()) {
+      *pairs = PairsOfSubtree(top, taken->second);
+      return true;
+    }
+    auto left = present.find(up);
+    if (dragNode && left != present.end()) {
+      *pairs = PairsOfSubtree(top, left->second);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool PoseStep::ChangedPartCollides(const Branch* tested, CollisionPair* pair) {
+  const std::vector<Branch*> tops = ChangedTops(stepBefore, tested);
+  if (tops.empty()) {
+    present.clear();
+    return false;
+  }
+  // Only contacts the step makes count. During a drag each part's contacts are taken at its
+  // first step and carried on (as the ordinary drag does); otherwise, and for a part the drag
+  // had not turned yet, they are those of the pose before the step.
+  if (!dragNode) dragContacts.clear();
+  std::vector<ContactSet*> sets;
+  for (Branch* top : tops) {
+    ContactSet& set = dragContacts[top];
+    std::vector<CollisionPair> pairs;
+    // Begin took a set for every part that can change: a part without one would have
+    // every collision refuse it.
+    if (!set.CapturedFor(top) && PairsBefore(top, &pairs)) set.Take(top, std::move(pairs));
+    sets.push_back(&set);
+  }
+  present.clear();
+  for (size_t i = 0; i < tops.size(); ++i) {
+    if (sets[i]->Refuses(tops[i], root, pair)) {
+      // The step goes back: the sets that let it pass dropped pairs that come back with it.
+      dragContacts.clear();
+      return true;
+    }
+  }
+  // Each top's test left its set exact for the new pose: the next step's may start from it.
+  if (dragNode) {
+    for (size_t i = 0; i < tops.size(); ++i) present[tops[i]] = sets[i]->Pairs();
+  }
+  return false;
+}
+
+void PoseStep::Clamp(Branch* node) {
+  if (limitsEnabled) solver.Clamp(node);
+}
+
+bool PoseStep::Settle(Branch* moved, bool collisions, CollisionPair* refused,
+                      const Branch* tested) {
+  UpdateMatrices();
+  if (moved && pins.Has(moved)) pins.Follow(moved);
+  pins.Solve(solver, limitsEnabled, moved);
+  CollisionPair pair;
+  const bool refuses = collisions && root && ChangedPartCollides(tested, &pair);
+  before.clear();
+  if (!collisions || !root) present.clear();
+  if (!refuses) return true;
+  if (refused) *refused = pair;
+  Restore(stepBefore);
+  // The pins are where they were before the step.
+  if (moved && pins.Has(moved)) pins.Follow(moved);
+  return false;
+}
+
+bool PoseStep::SettleOrReport(Branch* moved, bool collisions) {
+  CollisionPair pair;
+  if (Settle(moved, collisions, &pair)) return true;
+  PrintCollision(pair);
+  return false;
+}
+
+bool PoseStep::TryWorld(Branch* node, const float* world, bool collisions) {
+  const bool check = collisions && root;
+  // The contacts before the drag's first step; later steps carry them on.
+  if (check && !contacts.CapturedFor(node)) contacts.Capture(node, root);
+  Begin({node}, collisions, node);
+  float kept[16];
+  MatrixCopy(node->local, kept);
+  node->SetWorldMatrix(world);
+  Clamp(node);
+  CollisionPair pair;
+  if (check && contacts.Refuses(node, root, &pair)) {
+    MatrixCopy(kept, node->local);
+    node->dirty = true;
+    before.clear();
+    refusals.Refused(pair);
+    return false;
+  }
+  // The pins solved back after the turn, tested for the parts they turn.
+  if (!Settle(node, collisions, &pair, node)) {
+    refusals.Refused(pair);
+    contacts.Clear();  // the step is taken back: its contacts are those before it
+    return false;
+  }
+  return true;
+}
+
+void PoseStep::DragStep(Branch* node) {
+  if (dragNode || !node) return;
+  dragNode = node;
+  dragBefore.clear();
+  present.clear();
+}
+
+void PoseStep::EndDrag() {
+  dragContacts.clear();
+  present.clear();
+  if (!dragNode) return;
+  KeptLocals kept;
+  for (const auto& entry : dragBefore) kept.push_back(entry.second);
+  std::sort(kept.begin(), kept.end(),
+            [](const Kept& a, const Kept& b) { return a.order < b.order; });
+  history.Push(ChangesSince(kept));
+  dragNode = nullptr;
+  dragBefore.clear();
+}
+
+void PoseStep::ReleaseButton() {
+  contacts.Clear();
+  refusals.EndDrag();
+}
+
+void PoseStep::ClearContacts() {
+  contacts.Clear();
+  dragContacts.clear();
+  present.clear();
+}
+
+void PoseStep::KeepAllForDrag() {
+  if (!dragNode) return;
+  for (Branch* node : nodes) {
+    if (dragBefore.count(node)) continue;
+    Kept entry;
+    entry.order = order.at(node);
+    entry.node = node;
+    MatrixCopy(node->local, entry.local.data());
+    dragBefore.emplace(node, entry);
+  }
+}
+
+void PoseStep::Apply(const std::vector<PoseChange>& changes, bool solvePins) {
+  std::vector<Branch*> moves;
+  for (const PoseChange& change : changes) moves.push_back(change.node);
+  Begin(moves, false);
+  for (const PoseChange& change : changes) {
+    // A node whose local stays keeps its world matrix bit for bit (recomputing it from the
+    // parent could differ in the last bit), so a pose read back prints as it was saved.
+    if (std::memcmp(change.after, change.node->local, sizeof change.after) == 0) continue;
+    MatrixCopy(change.after, change.node->local);
+    change.node->dirty = true;
+  }
+  UpdateMatrices();
+  if (solvePins) pins.Solve(solver, limitsEnabled);
+  present.clear();
+  history.Push(StepChanges());
+}
+
+void PoseStep::SolvePins() {
+  present.clear();
+  UpdateMatrices();
+  pins.Solve(solver, limitsEnabled);
+}

@@ -1,0 +1,114 @@
+// One pose change from start to end: the locals it may change kept before it, the limits and
+// the pins after it, the contacts it makes tested against those before it, taken back when
+// refused, and the undo step it (or a whole drag) makes. The operations say what changes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "figure/Collision.h"
+#include "figure/ContactSet.h"
+#include "figure/PoseChange.h"
+#include "posing/DragRefusals.h"
+
+class Branch;
+class ChainSolver;
+class Pins;
+class PoseHistory;
+
+class PoseStep {
+ public:
+  // The solver, pins, history and limits switch are the pose tool's and outlive the step.
+  PoseStep(ChainSolver& solver, Pins& pins, PoseHistory& history, const bool& limitsEnabled);
+  PoseStep(const PoseStep&) = delete;
+  PoseStep& operator=(const PoseStep&) = delete;
+
+  // The tree below root (not owned, may be null) and its nodes in pre-order.
+  void Setup(Branch* root, const std::vector<Branch*>& nodes);
+
+  // Before a change of moves' locals: keeps them and those of every chain the pins may turn
+  // after it; with collisions on, the contacts of the pose before it that the test may need.
+  // tested is a node the caller tests itself (the ordinary drag's).
+  void Begin(const std::vector<Branch*>& moves, bool collisions, const Branch* tested = nullptr);
+  // After the change of moved (null: of several nodes): moved's pin follows it, the other pins
+  // are solved back, and with collisions on the whole step is taken back when a part that
+  // changed (but tested) comes into a collision it was not in before. False, with the pair in
+  // *refused, when it was taken back.
+  bool Settle(Branch* moved, bool collisions, CollisionPair* refused,
+              const Branch* tested = nullptr);
+  // Settle for an operation of its own (not a drag step): a refusal prints the collision line.
+  bool SettleOrReport(Branch* moved, bool collisions);
+  // The ordinary drag step: node gets the world matrix world, clamped to its limits, tested
+  // against the contacts its drag began with, then settled. False when taken back; a refusal
+  // is counted in refusals.
+  bool TryWorld(Branch* node, const float* world, bool collisions);
+  // node clamped to its limits when limits are on.
+  void Clamp(Branch* node);
+
+  // A drag of node begins (nothing when one is in progress or node is null): its steps, up to
+  // EndDrag, are one undo step.
+  void DragStep(Branch* node);
+  void EndDrag();
+  // The left button is up: the ordinary drag's contacts go, and its refusals are counted out.
+  void ReleaseButton();
+  // Before a change that Begin does not see (undo, redo) within a drag: every local is kept
+  // for the drag's undo step.
+  void KeepAllForDrag();
+  // The contacts carried through a drag go (the collision test was switched: the pose may
+  // have changed while it was off).
+  void ClearContacts();
+
+  // changes (after matrices) applied as one undo step, the pins solved back when solvePins.
+  void Apply(const std::vector<PoseChange>& changes, bool solvePins);
+  // After undo or redo: pins solved back, not recorded.
+  void SolvePins();
+  // The changes the last Begin's step made.
+  std::vector<PoseChange> StepChanges() const;
+
+  // Refused steps of the present drag and their console trace.
+  DragRefusals refusals;
+
+ private:
+  struct Kept {
+    size_t order;  // the node's place in pre-order
+    Branch* node;
+    std::array<float, 16> local;
+  };
+  using KeptLocals = std::vector<Kept>;  // in pre-order
+  // The nodes a change of moves may turn, the pins' chains with them, in pre-order.
+  std::vector<Branch*> MayChange(const std::vector<Branch*>& moves, bool tightPins) const;
+  void Keep(const std::vector<Branch*>& changing, KeptLocals* kept) const;
+  static std::vector<PoseChange> ChangesSince(const KeptLocals& kept);
+  std::vector<Branch*> ChangedTops(const KeptLocals& kept, const Branch* tested) const;
+  void Restore(const KeptLocals& kept);
+  // The contacts of the pose before the step for the parts that may become tops.
+  void CaptureBefore(const std::vector<Branch*>& changing, const Branch* tested);
+  // Pairs of the pose before the step for top, from a set taken for it or an ancestor.
+  bool PairsBefore(Branch* top, std::vector<CollisionPair>* pairs) const;
+  bool ChangedPartCollides(const Branch* tested, CollisionPair* pair);
+  void UpdateMatrices();
+  bool IsAncestorOrSelf(const Branch* up, const Branch* node) const;
+
+  ChainSolver& solver;
+  Pins& pins;
+  PoseHistory& history;
+  const bool& limitsEnabled;
+  Branch* root = nullptr;  // not owned
+  std::vector<Branch*> nodes;
+  std::unordered_map<const Branch*, size_t> order;  // pre-order place of each node
+
+  KeptLocals stepBefore;
+  Branch* dragNode = nullptr;
+  // The drag's locals before its first change, by node.
+  std::unordered_map<Branch*, Kept> dragBefore;
+  // The contacts each part had when the drag first changed it, carried on through the drag.
+  std::unordered_map<Branch*, ContactSet> dragContacts;
+  // The contacts before the drag's first step of the ordinary drag's node.
+  ContactSet contacts;
+  // Exact contact sets of the present pose by node: those taken before this step, and those
+  // the last accepted step of the drag left (its tops', refreshed by their test).
+  std::unordered_map<const Branch*, std::vector<CollisionPair>> before;
+  std::unordered_map<const Branch*, std::vector<CollisionPair>> present;
+};
