@@ -19,8 +19,8 @@ bool Differs(const float* kept, const Branch* node) {
   return std::memcmp(kept, node->local, sizeof node->local) != 0;
 }
 
-// The pairs whose moving part lies in top's subtree: a set taken for an ancestor holds every
-// pair that one taken for top would, in the same check.
+}  // namespace
+
 std::vector<CollisionPair> PairsOfSubtree(Branch* top, const std::vector<CollisionPair>& pairs) {
   class Parts : public Branch::LeafFunc {
    public:
@@ -35,7 +35,6 @@ std::vector<CollisionPair> PairsOfSubtree(Branch* top, const std::vector<Collisi
   }
   return kept;
 }
-}  // namespace
 
 PoseStep::PoseStep(ChainSolver& solver, Pins& pins, PoseHistory& history,
                    const bool& limitsEnabled)

@@ -18,6 +18,11 @@ class ChainSolver;
 class Pins;
 class PoseHistory;
 
+// Of pairs found for an ancestor of top (or top), those whose moving part lies in top's
+// subtree: what the same check finds for top itself, since a pair's test depends only on its
+// two parts.
+std::vector<CollisionPair> PairsOfSubtree(Branch* top, const std::vector<CollisionPair>& pairs);
+
 class PoseStep {
  public:
   // The solver, pins, history and limits switch are the pose tool's and outlive the step.
