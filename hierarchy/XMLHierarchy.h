@@ -1,16 +1,16 @@
-// The whole figure: owns the tree of parts that LoadFigure makes of the figure file; turns
-// the left mouse button and F2 into selection and posing each update step, and hands the
-// posing tool's keys and operations to its PoseTool.
+// The whole figure: owns the tree of parts that LoadFigure makes of the figure file, the
+// selection and the key points; its input (FigureInput) turns the left mouse button and F2
+// into selection and posing through its PoseTool, and FigureDrawing draws it.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/InputState.h"
-#include "figure/ContactSet.h"
 #include "figure/MyList.h"
-#include "posing/DragRefusals.h"
 #include "posefile/HandPresets.h"
+#include "hierarchy/FigureDrawing.h"
+#include "hierarchy/FigureInput.h"
 #include "hierarchy/Keypoint.h"
 #include "posing/PoseTool.h"
 #include "posing/Posing.h"
@@ -49,14 +49,14 @@ class XMLHierarchy {
               float nearPlane);
   // Meshes at the grey level, then black outlines under the identity model-view matrix.
   // Needs the GL context current; nothing without a root.
-  void Draw(float grey);
+  void Draw(float grey) { drawing.Draw(grey); }
   // The two halves of Draw: the meshes alone, and the outlines alone (their colours set here).
-  void DrawModels(float grey);
-  void DrawOutlines();
+  void DrawModels(float grey) { drawing.DrawModels(grey); }
+  void DrawOutlines() { drawing.DrawOutlines(); }
   // The selected node's outlines once more, thin and over everything, so that a selection
   // hidden behind other parts still shows. Needs the GL context current; nothing without a
   // selection.
-  void DrawSelectionOnTop();
+  void DrawSelectionOnTop() { drawing.DrawSelectionOnTop(); }
   // Takes the selection's colours and end marker away (false) or gives them back (true),
   // keeping the selection: for a picture of the figure alone.
   void ShowSelection(bool shown);
@@ -68,15 +68,15 @@ class XMLHierarchy {
   // Selects the node after the present selection among those the ray crosses, nearest
   // crossing first, else the first of them; nothing crossed clears the selection. Prints the
   // selection ("selection: "NAME"" or "selection: none").
-  void SelectByRay(const V3D& origin, const V3D& direction);
+  void SelectByRay(const V3D& origin, const V3D& direction) { input.SelectByRay(origin, direction); }
   // One end drag step towards the mouse (ndc); far (CTRL held) puts the end on the far side.
-  void MoveEnd(V2D mouse, bool far = false);
+  void MoveEnd(V2D mouse, bool far = false) { input.MoveEnd(mouse, far); }
   // One axis drag step from previous to mouse (both ndc).
-  void RotateAboutAxis(V2D previous, V2D mouse);
+  void RotateAboutAxis(V2D previous, V2D mouse) { input.RotateAboutAxis(previous, mouse); }
   // One ordinary drag step: node gets the trial world matrix, clamped to its limits when they
   // are on, and the pins are solved back; the step is taken back when it makes parts collide
   // that did not before. False when it was taken back.
-  bool TryPose(Branch* node, const float* world);
+  bool TryPose(Branch* node, const float* world) { return input.TryPose(node, world); }
 
   // Every key point of the figure, in file order, where the current pose puts it (brings the
   // world matrices up to date first).
@@ -108,8 +108,6 @@ class XMLHierarchy {
   Branch* root = nullptr;     // owned
   Branch* current = nullptr;  // the selection
   bool collisionsEnabled = false;
-  LeftButtonState leftButton;  // pressX/pressY, lastX/lastY, leftWasDown, dragging, axisMode
-  bool f2WasDown = false;
   // The figure as read; its parts' meshes are the tree's.
   FigureDescription description;
   // The OBJ files the figure file named, as opened (so that nothing overwrites them).
@@ -122,11 +120,9 @@ class XMLHierarchy {
   int clientWidth = 0;
   int clientHeight = 0;
   PoseTool tool;
+  FigureInput input{*this};
+  FigureDrawing drawing{*this};
 
  private:
   bool errorLogged = false;  // by the loading log
-  // The end marker back below node when another figure's selection took it.
-  void HangEndMarker(Branch* node);
-  // A point at each pin's pivot, drawn over the figure.
-  void DrawPins();
 };

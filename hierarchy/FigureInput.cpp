@@ -1,0 +1,147 @@
+// The figure's input: the collision switch, selection by ray and the drag steps.
+#include "hierarchy/FigureInput.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "figure/Branch.h"
+#include "figure/Model.h"
+#include "figure/NodeNames.h"
+#include "hierarchy/XMLHierarchy.h"
+#include "view/Camera.h"
+#include "view/Matrix.h"
+
+namespace {
+// The nodes the ray crosses, nearest crossing first; nodes crossed at the same distance (or
+// only behind the origin) keep the tree's pre-order.
+std::vector<Branch*> HitsNearestFirst(Branch* root, const V3D& origin, const V3D& direction) {
+  MyList<Branch*> hits;
+  root->Pick(origin, direction, hits);
+  std::vector<std::pair<float, Branch*>> order;
+  for (MyList<Branch*>::Node* node = hits.first; node; node = node->next) {
+    float t = std::numeric_limits<float>::infinity();
+    node->value->NearestRayHit(origin, direction, &t);
+    order.push_back({t, node->value});
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Branch*> nodes;
+  for (const auto& hit : order) nodes.push_back(hit.second);
+  return nodes;
+}
+}  // namespace
+
+void FigureInput::Update(const InputState& input) {
+  bool& collisionsEnabled = figure.collisionsEnabled;
+  PoseTool& tool = figure.tool;
+  Branch* current = figure.current;
+  if (input.f2Down && !f2WasDown) {
+    collisionsEnabled = !collisionsEnabled;
+    tool.ClearContacts();  // the pose may have changed while the test was off
+  }
+  f2WasDown = input.f2Down;
+
+  int16_t previousX = 0;
+  int16_t previousY = 0;
+  const LeftButtonAction action = StepLeftButton(leftButton, input, &previousX, &previousY);
+  const Camera* camera = figure.camera;
+  const int clientWidth = figure.clientWidth;
+  const int clientHeight = figure.clientHeight;
+  if (camera && clientWidth > 0 && clientHeight > 0) {
+    const V2D mouse = PixelsToNdc(input.mouseX, input.mouseY, clientWidth, clientHeight);
+    switch (action) {
+      case LeftButtonAction::kRotateAboutAxis:
+      case LeftButtonAction::kMoveEnd:
+        HangEndMarker(current);
+        tool.DragStep(current);
+        if (action == LeftButtonAction::kMoveEnd) {
+          const V2D previous = PixelsToNdc(previousX, previousY, clientWidth, clientHeight);
+          if (!tool.ikEnabled || !tool.IkDragStep(current, *camera, previous, mouse,
+                                                  input.ctrlDown, collisionsEnabled,
+                                                  &tool.step.refusals)) {
+            MoveEnd(mouse, input.ctrlDown);
+          }
+        } else if (input.shiftDown && tool.CanCurl(current)) {
+          // CTRL+SHIFT on a finger's base: down the screen curls the whole finger, up opens
+          // it; half the window's height is the full range.
+          const V2D previous = PixelsToNdc(previousX, previousY, clientWidth, clientHeight);
+          tool.CurlStep(current, tool.CurlFraction(current) + (previous.y - mouse.y), collisionsEnabled);
+        } else {
+          RotateAboutAxis(PixelsToNdc(previousX, previousY, clientWidth, clientHeight), mouse);
+        }
+        break;
+      case LeftButtonAction::kClick: {
+        V3D origin, direction;
+        camera->PickRay(mouse, origin, direction);
+        SelectByRay(origin, direction);
+        break;
+      }
+      case LeftButtonAction::kNone: break;
+    }
+  }
+  if (!input.leftDown) {
+    tool.EndDrag();
+    tool.step.ReleaseButton();
+  }
+  tool.HandleKeys(input, figure.current, collisionsEnabled);
+}
+
+void FigureInput::SelectByRay(const V3D& origin, const V3D& direction) {
+  if (!figure.root) return;
+  const std::vector<Branch*> hits = HitsNearestFirst(figure.root, origin, direction);
+  Branch* current = figure.current;
+  auto at = std::find(hits.begin(), hits.end(), current);
+  if (current && at != hits.end() && at + 1 != hits.end()) {
+    figure.SetSelection(*(at + 1));
+  } else {
+    figure.SetSelection(hits.empty() ? nullptr : hits.front());
+  }
+  current = figure.current;
+  const char* name = current ? NodeName(current) : nullptr;
+  if (current) {
+    std::printf("selection: \"%s\"\n", name ? name : "");
+  } else {
+    std::printf("selection: none\n");
+  }
+  std::fflush(stdout);
+}
+
+void FigureInput::MoveEnd(V2D mouse, bool far) {
+  Branch* node = figure.current;
+  if (!node || !figure.camera) return;
+  HangEndMarker(node);
+  node->UpdateMatrices();
+  const float* matrix = node->GetMatrix();
+  if (!matrix) return;
+  float world[16];
+  MatrixCopy(matrix, world);
+  float trial[16];
+  if (!MoveEndMatrix(world, node->direction, node->length, *figure.camera, mouse, far, trial)) return;
+  TryPose(node, trial);
+}
+
+void FigureInput::RotateAboutAxis(V2D previous, V2D mouse) {
+  Branch* node = figure.current;
+  if (!node || !figure.camera) return;
+  HangEndMarker(node);
+  const float* matrix = node->GetMatrix();
+  if (!matrix) return;
+  float world[16];
+  MatrixCopy(matrix, world);
+  float trial[16];
+  if (!RotateAboutAxisMatrix(world, node->direction, *figure.camera, previous, mouse, trial)) return;
+  TryPose(node, trial);
+}
+
+bool FigureInput::TryPose(Branch* node, const float* world) {
+  return figure.tool.step.TryWorld(node, world, figure.collisionsEnabled);
+}
+
+void FigureInput::HangEndMarker(Branch* node) {
+  // The one marker hangs below whichever figure's part was selected last: a drag brings it
+  // back to the dragged part.
+  if (node && node->hasEndMarker && endMarker && endMarker->parent != node) node->Select(true);
+}

@@ -1,0 +1,36 @@
+// The figure's input in each update step: F2 switches the collision test, a click selects by
+// ray, a left drag poses the selection (end drag, axis drag, IK drag, finger curl) through the
+// posing tool's step. The tree, the selection and the view are XMLHierarchy's.
+#pragma once
+
+#include "platform/InputState.h"
+#include "posing/Posing.h"
+#include "view/V2D.h"
+#include "view/V3D.h"
+
+class Branch;
+class XMLHierarchy;
+
+class FigureInput {
+ public:
+  // figure outlives the input (it owns it).
+  explicit FigureInput(XMLHierarchy& figure) : figure(figure) {}
+  FigureInput(const FigureInput&) = delete;
+  FigureInput& operator=(const FigureInput&) = delete;
+
+  // See XMLHierarchy for each.
+  void Update(const InputState& input);
+  void SelectByRay(const V3D& origin, const V3D& direction);
+  void MoveEnd(V2D mouse, bool far);
+  void RotateAboutAxis(V2D previous, V2D mouse);
+  bool TryPose(Branch* node, const float* world);
+
+  LeftButtonState leftButton;  // pressX/pressY, lastX/lastY, leftWasDown, dragging, axisMode
+  bool f2WasDown = false;
+
+ private:
+  // The end marker back below node when another figure's selection took it.
+  void HangEndMarker(Branch* node);
+
+  XMLHierarchy& figure;
+};
