@@ -341,6 +341,20 @@ void PoseStep::Apply(const std::vector<PoseChange>& changes, bool solvePins) {
   history.Push(StepChanges());
 }
 
+bool PoseStep::Undo() {
+  KeepAllForDrag();
+  if (!history.Undo()) return false;
+  SolvePins();
+  return true;
+}
+
+bool PoseStep::Redo() {
+  KeepAllForDrag();
+  if (!history.Redo()) return false;
+  SolvePins();
+  return true;
+}
+
 void PoseStep::SolvePins() {
   present.clear();
   UpdateMatrices();

@@ -58,17 +58,16 @@ class PoseStep {
   void EndDrag();
   // The left button is up: the ordinary drag's contacts go, and its refusals are counted out.
   void ReleaseButton();
-  // Before a change that Begin does not see (undo, redo) within a drag: every local is kept
-  // for the drag's undo step.
-  void KeepAllForDrag();
   // The contacts carried through a drag go (the collision test was switched: the pose may
   // have changed while it was off).
   void ClearContacts();
 
   // changes (after matrices) applied as one undo step, the pins solved back when solvePins.
   void Apply(const std::vector<PoseChange>& changes, bool solvePins);
-  // After undo or redo: pins solved back, not recorded.
-  void SolvePins();
+  // The history's last step taken back or done again, the pins solved back after it (not
+  // recorded); false when there is none.
+  bool Undo();
+  bool Redo();
   // The changes the last Begin's step made.
   std::vector<PoseChange> StepChanges() const;
 
@@ -94,6 +93,11 @@ class PoseStep {
   bool PairsBefore(Branch* top, std::vector<CollisionPair>* pairs) const;
   bool ChangedPartCollides(const Branch* tested, CollisionPair* pair);
   void UpdateMatrices();
+  // After undo or redo: pins solved back, not recorded.
+  void SolvePins();
+  // Before a change that Begin does not see (undo, redo) within a drag: every local is kept
+  // for the drag's undo step.
+  void KeepAllForDrag();
   bool IsAncestorOrSelf(const Branch* up, const Branch* node) const;
 
   ChainSolver& solver;

@@ -8,13 +8,8 @@
 #include "figure/Branch.h"
 #include "posing/DragTarget.h"
 #include "posing/FingerCurl.h"
-#include "figure/ContactSet.h"
 #include "posing/Mirror.h"
-#include "posefile/PoseFile.h"
-#include "posefile/PoseFit.h"
-#include "posefile/PoseLibrary.h"
 #include "posing/RestTurn.h"
-#include "platform/ErrorBox.h"
 #include "platform/Notice.h"
 #include "view/Matrix.h"
 
@@ -209,19 +204,9 @@ bool PoseTool::TryLocal(Branch* node, const float* local, bool collisions) {
   return step.SettleOrReport(node, collisions);
 }
 
-bool PoseTool::Undo() {
-  step.KeepAllForDrag();
-  if (!history.Undo()) return false;
-  step.SolvePins();
-  return true;
-}
+bool PoseTool::Undo() { return step.Undo(); }
 
-bool PoseTool::Redo() {
-  step.KeepAllForDrag();
-  if (!history.Redo()) return false;
-  step.SolvePins();
-  return true;
-}
+bool PoseTool::Redo() { return step.Redo(); }
 
 void PoseTool::ResetNode(Branch* node, bool collisions) {
   const float* restLocal = RestLocal(node);
