@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
-#include <unordered_set>
 
 #include "figure/Branch.h"
 #include "figure/Leaf.h"
@@ -61,25 +60,32 @@ bool PoseStep::IsAncestorOrSelf(const Branch* up, const Branch* node) const {
   return false;
 }
 
-std::vector<Branch*> PoseStep::MayChange(const std::vector<Branch*>& moves, bool tightPins) const {
-  std::unordered_set<const Branch*> in;
-  std::vector<Branch*> list;
+PoseStep::Changing PoseStep::MayChange(const std::vector<Branch*>& moves, bool tightPins) const {
+  // Short lists (a chain, a few pins' chains): a search beats a hash set.
+  Changing list;
+  auto has = [&list](const Branch* node) {
+    for (const auto& entry : list) {
+      if (entry.second == node) return true;
+    }
+    return false;
+  };
   auto add = [&](Branch* node) {
-    if (order.count(node) && in.insert(node).second) list.push_back(node);
+    auto found = order.find(node);
+    if (found != order.end() && !has(node)) list.push_back({found->second, node});
   };
   for (Branch* node : moves) add(node);
   // A pin is solved when its part stands off it after the change: when something above it
   // (or a pin solved before it) turns, or when it stood off already.
   auto mayMove = [&](const Pin& pin) {
     for (const Branch* node = pin.node; node; node = node->parent) {
-      if (in.count(node) || node->dirty) return true;
+      if (node->dirty || has(node)) return true;
     }
     const float* world = pin.node->GetMatrix();
     return !world || !Pins::Holds(world, pin, solver.Tolerance());
   };
   const std::vector<Pin>& all = pins.All();
   std::vector<bool> taken(all.size(), false);
-  for (bool grew = true; grew;) {
+  for (bool grew = !all.empty(); grew;) {
     grew = false;
     for (size_t i = 0; i < all.size(); ++i) {
       if (taken[i] || (tightPins && !mayMove(all[i]))) continue;
@@ -89,17 +95,16 @@ std::vector<Branch*> PoseStep::MayChange(const std::vector<Branch*>& moves, bool
       add(all[i].node);
     }
   }
-  std::sort(list.begin(), list.end(),
-            [this](Branch* a, Branch* b) { return order.at(a) < order.at(b); });
+  std::sort(list.begin(), list.end());
   return list;
 }
 
-void PoseStep::Keep(const std::vector<Branch*>& changing, KeptLocals* kept) const {
+void PoseStep::Keep(const Changing& changing, KeptLocals* kept) const {
   kept->clear();
   kept->reserve(changing.size());
-  for (Branch* node : changing) {
+  for (const auto& [place, node] : changing) {
     Kept entry;
-    entry.order = order.at(node);
+    entry.order = place;
     entry.node = node;
     MatrixCopy(node->local, entry.local.data());
     kept->push_back(entry);
@@ -143,15 +148,16 @@ void PoseStep::UpdateMatrices() {
 }
 
 void PoseStep::Begin(const std::vector<Branch*>& moves, bool collisions, const Branch* tested) {
-  Keep(MayChange(moves, false), &stepBefore);
+  const Changing changing = MayChange(moves, false);
+  Keep(changing, &stepBefore);
   if (dragNode) {
-    for (const Kept& entry : stepBefore) dragBefore.emplace(entry.node, entry);
+    for (const Kept& entry : stepBefore) dragBefore.try_emplace(entry.node, entry);
   }
   before.clear();
-  if (collisions && root) CaptureBefore(MayChange(moves, true), tested);
+  if (collisions && root) CaptureBefore(pins.Empty() ? changing : MayChange(moves, true), tested);
 }
 
-void PoseStep::CaptureBefore(const std::vector<Branch*>& changing, const Branch* tested) {
+void PoseStep::CaptureBefore(const Changing& changing, const Branch* tested) {
   // Only a part that becomes a top of the step needs the contacts from before it; one whose
   // drag carries a set, or that an exact set of an ancestor covers, needs no new one.
   auto covered = [&](Branch* node) {
@@ -165,7 +171,8 @@ void PoseStep::CaptureBefore(const std::vector<Branch*>& changing, const Branch*
   };
   bool updated = false;
   std::vector<Branch*> taken;
-  for (Branch* node : changing) {
+  for (const auto& entry : changing) {
+    Branch* node = entry.second;
     if (node == root || node == tested || covered(node)) continue;
     bool below = false;
     for (Branch* up : taken) below = below || IsAncestorOrSelf(up, node);
@@ -212,7 +219,6 @@ bool PoseStep::ChangedPartCollides(const Branch* tested, CollisionPair* pair) {
     if (!set.CapturedFor(top) && PairsBefore(top, &pairs)) set.Take(top, std::move(pairs));
     sets.push_back(&set);
   }
-  present.clear();
   for (size_t i = 0; i < tops.size(); ++i) {
     if (sets[i]->Refuses(tops[i], root, pair)) {
       // The step goes back: the sets that let it pass dropped pairs that come back with it.
@@ -221,6 +227,7 @@ bool PoseStep::ChangedPartCollides(const Branch* tested, CollisionPair* pair) {
     }
   }
   // Each top's test left its set exact for the new pose: the next step's may start from it.
+  present.clear();
   if (dragNode) {
     for (size_t i = 0; i < tops.size(); ++i) present[tops[i]] = sets[i]->Pairs();
   }
@@ -238,14 +245,26 @@ bool PoseStep::Settle(Branch* moved, bool collisions, CollisionPair* refused,
   pins.Solve(solver, limitsEnabled, moved);
   CollisionPair pair;
   const bool refuses = collisions && root && ChangedPartCollides(tested, &pair);
-  before.clear();
   if (!collisions || !root) present.clear();
-  if (!refuses) return true;
+  if (!refuses) {
+    before.clear();
+    return true;
+  }
   if (refused) *refused = pair;
   Restore(stepBefore);
   // The pins are where they were before the step.
   if (moved && pins.Has(moved)) pins.Follow(moved);
+  KeepBeforeAsPresent();
   return false;
+}
+
+void PoseStep::KeepBeforeAsPresent() {
+  // The locals are those before the step again, bit for bit: what was exact for that pose is
+  // exact now.
+  if (dragNode) {
+    for (auto& entry : before) present[entry.first] = std::move(entry.second);
+  }
+  before.clear();
 }
 
 bool PoseStep::SettleOrReport(Branch* moved, bool collisions) {
@@ -268,7 +287,7 @@ bool PoseStep::TryWorld(Branch* node, const float* world, bool collisions) {
   if (check && contacts.Refuses(node, root, &pair)) {
     MatrixCopy(kept, node->local);
     node->dirty = true;
-    before.clear();
+    KeepBeforeAsPresent();
     refusals.Refused(pair);
     return false;
   }

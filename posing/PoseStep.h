@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "figure/Collision.h"
@@ -81,17 +82,22 @@ class PoseStep {
     std::array<float, 16> local;
   };
   using KeptLocals = std::vector<Kept>;  // in pre-order
-  // The nodes a change of moves may turn, the pins' chains with them, in pre-order.
-  std::vector<Branch*> MayChange(const std::vector<Branch*>& moves, bool tightPins) const;
-  void Keep(const std::vector<Branch*>& changing, KeptLocals* kept) const;
+  // Nodes with their places in pre-order, in that order.
+  using Changing = std::vector<std::pair<size_t, Branch*>>;
+  // The nodes a change of moves may turn, with the chains of the pins that may be solved
+  // after it (tightPins: only those whose part can move or stands off its pin).
+  Changing MayChange(const std::vector<Branch*>& moves, bool tightPins) const;
+  void Keep(const Changing& changing, KeptLocals* kept) const;
   static std::vector<PoseChange> ChangesSince(const KeptLocals& kept);
   std::vector<Branch*> ChangedTops(const KeptLocals& kept, const Branch* tested) const;
   void Restore(const KeptLocals& kept);
   // The contacts of the pose before the step for the parts that may become tops.
-  void CaptureBefore(const std::vector<Branch*>& changing, const Branch* tested);
+  void CaptureBefore(const Changing& changing, const Branch* tested);
   // Pairs of the pose before the step for top, from a set taken for it or an ancestor.
   bool PairsBefore(Branch* top, std::vector<CollisionPair>* pairs) const;
   bool ChangedPartCollides(const Branch* tested, CollisionPair* pair);
+  // A step was taken back: the sets taken before it hold for the present pose.
+  void KeepBeforeAsPresent();
   void UpdateMatrices();
   // After undo or redo: pins solved back, not recorded.
   void SolvePins();
@@ -116,8 +122,9 @@ class PoseStep {
   std::unordered_map<Branch*, ContactSet> dragContacts;
   // The contacts before the drag's first step of the ordinary drag's node.
   ContactSet contacts;
-  // Exact contact sets of the present pose by node: those taken before this step, and those
-  // the last accepted step of the drag left (its tops', refreshed by their test).
+  // Exact contact sets by node: those taken for the pose before this step, and those of the
+  // present pose that the drag's last step left (an accepted one's tops', refreshed by their
+  // test; a refused one's, which put the pose before it back).
   std::unordered_map<const Branch*, std::vector<CollisionPair>> before;
   std::unordered_map<const Branch*, std::vector<CollisionPair>> present;
 };

@@ -350,6 +350,30 @@ TEST_F(StepAgainstReference, APartFirstTurnedLaterStartsFromThePoseBeforeItsStep
     EXPECT_TRUE(mine);
   }
   figure->tool.EndDrag();
+  reference.EndDrag();
+
+  // A new drag whose first step is refused: the next step starts from the pose before it.
+  const V3D axes[] = {kAxisX, kAxisY, kAxisZ, -kAxisX, -kAxisY, -kAxisZ};
+  figure->tool.DragStep(elbow);
+  bool refusedOnce = false;
+  for (const V3D& axis : axes) {
+    for (float angle : {2.5f, 1e-4f}) {
+      step.Begin({shoulder, elbow}, true);
+      TurnAboutPivot(elbow, axis, angle);
+      CollisionPair pair{}, twinPair{};
+      const bool mine = step.Settle(nullptr, true, &pair);
+      const bool theirs = reference.ChangeStep(
+          [&] { TurnAboutPivot(FindNodeByName(other->tool.Nodes(), "elbow_ball_l"), axis, angle); },
+          &twinPair);
+      ExpectSame("elbow", index++, mine, theirs, &pair, &twinPair);
+      if (angle < 1.0f) {
+        EXPECT_TRUE(mine);
+      }
+      refusedOnce = refusedOnce || !mine;
+    }
+  }
+  figure->tool.EndDrag();
+  EXPECT_TRUE(refusedOnce);
 }
 
 }  // namespace
