@@ -11,6 +11,7 @@
 #include "figure/Model.h"
 #include "figure/NodeNames.h"
 #include "hierarchy/XMLHierarchy.h"
+#include "support/LoggedFigure.h"
 #include "support/PosingHelpers.h"
 #include "view/Matrix.h"
 
@@ -54,8 +55,8 @@ class TwoFigures : public testing::Test {
  protected:
   void SetUp() override {
     const std::string path = std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml";
-    first = new XMLHierarchy(path.c_str());
-    second = new XMLHierarchy(path.c_str());
+    first = new LoggedFigure(path.c_str());
+    second = new LoggedFigure(path.c_str());
     ASSERT_NE(first->root, nullptr);
     ASSERT_NE(second->root, nullptr);
   }

@@ -18,6 +18,7 @@
 #include "figure/ContactSet.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "posing/PoseStep.h"
+#include "support/LoggedFigure.h"
 #include "support/PosingHelpers.h"
 #include "view/Matrix.h"
 
@@ -206,7 +207,7 @@ class StepAgainstReference : public MannequinTest {
  protected:
   void SetUp() override {
     MannequinTest::SetUp();
-    other = new XMLHierarchy(MannequinFile("Karvel.xml").c_str());
+    other = new LoggedFigure(MannequinFile("Karvel.xml").c_str());
     ASSERT_NE(other->root, nullptr);
     for (XMLHierarchy* each : {figure, other}) {
       Tangle(*each, 5);
