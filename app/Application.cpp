@@ -1,40 +1,29 @@
 // The Application instance, its mouse conversions and the scene's lifecycle: what Init builds,
-// the order of each update step, the passes of each frame and what Shutdown releases.
+// the order of each update step, of each frame and what Shutdown releases.
 #include "app/Application.h"
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
-#include "app/ImageExport.h"
-#include "platform/InputState.h"
 #include "app/Options.h"
-#include "app/PoseExport.h"
+#include "app/PictureState.h"
 #include "app/WindowUi.h"
-#include "figure/Branch.h"
 #include "figure/Model.h"
-#include "posing/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "light/LightManager.h"
 #include "light/Shadow.h"
-#include "light/ShadowShader.h"
-#include "mesh/DynamicMesh.h"
-#include "platform/ErrorBox.h"
 #include "platform/GL.h"
-#include "platform/Notice.h"
 #include "platform/Png.h"
+#include "posing/Posing.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Box3.h"
 #include "view/Camera.h"
 #include "view/HelpManager.h"
-#include "view/Matrix.h"
 #include "view/ReferenceImage.h"
 #include "view/ViewPresets.h"
 
 namespace {
 Application* instance = nullptr;  // owned; deleted by Shutdown
-
-constexpr float kFloorHalf = 20.0f;
 
 // The figure's current box; empty when the figure has no parts.
 Box3 CurrentBox(XMLHierarchy* hierarchy) {
@@ -45,14 +34,13 @@ Box3 CurrentBox(XMLHierarchy* hierarchy) {
 }  // namespace
 
 Application* Application::Instance() {
-  if (!instance) instance = new Application;
+  if (!instance) instance = new Application(inputState);
   return instance;
 }
 
-void Application::Init() {
-  hasDepthTexture = GLHasExtension("ARB_depth_texture");
-  hasDepthCompare = GLHasExtension("ARB_shadow");
+Application::Application(InputState& input) : input(input) {}
 
+void Application::Init(const Options& options) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
@@ -64,41 +52,23 @@ void Application::Init() {
   camera->yaw = 1.57f;
   camera->aspect = aspect;
 
-  // Without depth textures or depth comparison it prints why and draws no shadows.
-  shadow = new Shadow;
-  shadow->CreateTexture();
-  shadow->SetLight({1.0f, 2.0f, 3.0f});
-  // One shaded pass needs the depth texture as well as GLSL.
-  if (!CurrentOptions().fixedPipeline && shadow->texture != 0) {
-    shader = new ShadowShader;
-    if (shader->Create()) {
-      shadow->SetFiltered(true);
-    } else {
-      delete shader;
-      shader = nullptr;
-    }
-  }
-
-  floor = new DynamicMesh;
-  floor->BeginCreate();
-  const V3D up = kAxisZ;
-  floor->AddQuad(Vertex({-kFloorHalf, -kFloorHalf, 0.0f}, up),
-                 Vertex({kFloorHalf, -kFloorHalf, 0.0f}, up),
-                 Vertex({-kFloorHalf, kFloorHalf, 0.0f}, up),
-                 Vertex({kFloorHalf, kFloorHalf, 0.0f}, up));
-  floor->EndCreate();
+  renderer = new SceneRenderer;
+  renderer->Create(options.fixedPipeline);
 
   reference = new ReferenceImage;
-  light = new LightManager(inputState);
+  light = new LightManager(input);
   help = new HelpManager;
-  // Before the figure: loading errors already show in the window.
-  ui = new WindowUi(this);
+  // Before the figure: loading errors already show in the window. Scripted runs leave the
+  // user's settings alone.
+  ui = new WindowUi(this, options.yes || !options.play.empty());
 
-  OpenFigure(CurrentOptions().figurePath);
-  ui->Started();
+  OpenFigure(options.figurePath);
+  ui->Started(options.referencePath);
   // Framed at rest, so that every pose of a figure is seen from the same first view.
-  const std::string& pose = CurrentOptions().posePath;
-  if (!pose.empty()) startPoseFailed = !hierarchy->LoadPose(pose);
+  if (!options.posePath.empty()) {
+    startPoseFailed = !hierarchy->LoadPose(options.posePath);
+    startPosePath = options.posePath;
+  }
 
   glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
@@ -113,6 +83,8 @@ void Application::OpenFigure(const std::string& path) {
   }
   ProgressLogDialog loading;  // closed again once the figure is read
   hierarchy = new XMLHierarchy(path.c_str(), loading);
+  figurePath = path;
+  startPosePath.clear();
   hierarchy->SetView(camera, clientWidth, clientHeight);
   FrameFigure();
   InvalidateShadowMap();
@@ -147,206 +119,69 @@ void Application::Resize(int width, int height) {
 }
 
 bool Application::Update() {
-  camera->Update(inputState, clientWidth, clientHeight);
+  camera->Update(input, clientWidth, clientHeight);
   HandleViewKeys();
-  help->Update(inputState);
+  help->Update(input);
   // The eye and forward of the last drawn frame: picking matches the picture.
   outlineEye = camera->OutlineEye();
   outlineForward = camera->forward;
-  hierarchy->Update(inputState, outlineEye, outlineForward, camera->zNear);
-  light->Update(inputState);
-  shadow->SetLight(light->direction);
-  if (exportKey.Pressed(inputState.f12Down)) exportRequested = true;
-  if (poseExportKey.Pressed(inputState.f11Down)) poseExportRequested = true;
-  ui->Step(inputState);
+  hierarchy->Update(input, outlineEye, outlineForward, camera->zNear);
+  light->Update(input);
+  renderer->shadow->SetLight(light->direction);
+  ui->Step(input);
   return true;
 }
 
 void Application::HandleViewKeys() {
-  if (frontKey.Pressed(inputState.key1Down)) ApplyViewPreset(*camera, ViewPreset::kFront);
-  if (rightKey.Pressed(inputState.key3Down)) ApplyViewPreset(*camera, ViewPreset::kRight);
-  if (topKey.Pressed(inputState.key7Down)) ApplyViewPreset(*camera, ViewPreset::kTop);
-  if (projectionKey.Pressed(inputState.key5Down)) ToggleProjection(*camera);
-  if (frameKey.Pressed(inputState.frameDown)) FrameView();
+  if (frontKey.Pressed(input.key1Down)) ApplyViewPreset(*camera, ViewPreset::kFront);
+  if (rightKey.Pressed(input.key3Down)) ApplyViewPreset(*camera, ViewPreset::kRight);
+  if (topKey.Pressed(input.key7Down)) ApplyViewPreset(*camera, ViewPreset::kTop);
+  if (projectionKey.Pressed(input.key5Down)) ToggleProjection(*camera);
+  if (frameKey.Pressed(input.frameDown)) FrameView();
+  if (exportKey.Pressed(input.f12Down)) exports.RequestImage();
+  if (poseExportKey.Pressed(input.f11Down)) exports.RequestPose();
 }
 
-void Application::ExportImage() {
-  const std::string name = FreeImageFileName(std::time(nullptr));
-  if (!WriteBackBufferPng(name.c_str(), clientWidth, clientHeight)) {
-    ReportError("the image \"%s\" was not written", name.c_str());
-    return;
-  }
-  PrintNotice("image written to \"%s\"", name.c_str());
-}
-
-void Application::ExportPoseFiles() {
-  const PoseExportResult result = ExportPose(*this, ".", clientWidth, clientHeight);
-  if (!result.ok) {
-    ReportError("the pose export was not written: %s", result.error.c_str());
-    return;
-  }
-  PrintNotice("pose exported to \"%s\"", result.folder.c_str());
-}
-
-void Application::DrawSceneInto(unsigned int framebuffer, int width, int height) {
-  const int keptWidth = clientWidth;
-  const int keptHeight = clientHeight;
-  const float keptAspect = camera->aspect;
-  clientWidth = width;
-  clientHeight = height;
-  camera->aspect = static_cast<float>(width) / static_cast<float>(height);
-  sceneFramebuffer = framebuffer;
-  hierarchy->ShowSelection(false);
-  exporting = true;
-  DrawScene();
-  exporting = false;
-  hierarchy->ShowSelection(true);
-  sceneFramebuffer = 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  clientWidth = keptWidth;
-  clientHeight = keptHeight;
-  camera->aspect = keptAspect;
-  camera->ComputeView();
-  glViewport(0, 0, clientWidth, clientHeight);
+PoseExportScene Application::ExportScene() {
+  PoseExportScene scene;
+  scene.renderer = renderer;
+  scene.parts = Parts();
+  scene.figurePath = figurePath;
+  scene.posePath = startPosePath;
+  scene.settle = [this] { Update(); };
+  return scene;
 }
 
 void Application::AppendPictureState(std::vector<float>* numbers) const {
-  const Camera& c = *camera;
-  const V3D& l = light->direction;
-  float selected = -1.0f;
-  if (hierarchy && hierarchy->current) {
-    const std::vector<Branch*>& nodes = hierarchy->tool.Nodes();
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      if (nodes[i] == hierarchy->current) selected = static_cast<float>(i);
-    }
-  }
-  numbers->insert(numbers->end(),
-                  {c.target.x, c.target.y, c.target.z, c.distance, c.yaw, c.pitch, c.fov,
-                   c.aspect, c.zNear, c.zFar, c.orthographic ? 1.0f : 0.0f, l.x, l.y, l.z,
-                   light->intensity, static_cast<float>(help->page),
-                   inputState.ctrlDown ? 1.0f : 0.0f,
-                   hierarchy && hierarchy->collisionsEnabled ? 1.0f : 0.0f, selected,
-                   exportRequested || poseExportRequested ? 1.0f : 0.0f,
-                   static_cast<float>(clientWidth),
-                   static_cast<float>(clientHeight), outlineEye.x, outlineEye.y,
-                   outlineEye.z, outlineForward.x, outlineForward.y, outlineForward.z});
-  if (hierarchy) hierarchy->AppendPose(numbers);
-}
-
-bool Application::UsesShader() const { return shader && shadow && shadow->texture != 0; }
-
-bool Application::ShadowMapInputs::operator==(const ShadowMapInputs& other) const {
-  return lightDirection == other.lightDirection && box.min == other.box.min &&
-         box.max == other.box.max && pose == other.pose;
-}
-
-void Application::UpdateShadowMap(const Box3& box) {
-  ShadowMapInputs now{shadow->lightDirection, box, {}};
-  if (hierarchy) hierarchy->AppendPose(&now.pose);
-  // The camera, the selection and the outlines are not in the map: orbiting reuses it.
-  if (shadowMapValid && now == shadowMapInputs) return;
-  shadowMapInputs = std::move(now);
-  shadowMapValid = true;
-  ++shadowMapsDrawn;
-  // The floor casts no shadow: only the figure goes into the depth map.
-  shadow->BeginDepthPass(box);
-  hierarchy->DrawModels(1.0f);
-  shadow->CopyDepth(clientWidth, clientHeight);
+  PictureInputs in;
+  in.camera = camera;
+  in.light = light;
+  in.figure = hierarchy;
+  in.helpPage = help->page;
+  in.ctrlDown = input.ctrlDown;
+  in.exportPending = exports.Pending();
+  in.clientWidth = clientWidth;
+  in.clientHeight = clientHeight;
+  in.outlineEye = outlineEye;
+  in.outlineForward = outlineForward;
+  ::AppendPictureState(in, numbers);
 }
 
 void Application::Render() {
-  // The exported image is the view alone, drawn once more for it: no selection colours, no
-  // overlay, no interface.
-  if (exportRequested) {
-    exportRequested = false;
-    DrawExportScene();
-    ExportImage();
-  }
-  if (poseExportRequested) {
-    poseExportRequested = false;
-    ExportPoseFiles();
-  }
+  exports.Run(ExportScene(), clientWidth, clientHeight);
   DrawScene();
   hierarchy->DrawSelectionOnTop();
   glColor3f(0.0f, 0.0f, 0.0f);
-  help->Draw(camera->fov, hierarchy->collisionsEnabled, inputState.ctrlDown, clientWidth,
+  help->Draw(camera->fov, hierarchy->collisionsEnabled, input.ctrlDown, clientWidth,
              clientHeight);
   ui->Draw();
 }
 
-void Application::DrawExportScene() {
-  hierarchy->ShowSelection(false);
-  exporting = true;
-  DrawScene();
-  exporting = false;
-  hierarchy->ShowSelection(true);
-}
+void Application::DrawScene() { renderer->Draw(Parts(), clientWidth, clientHeight); }
 
 void Application::ReadExportView(std::vector<unsigned char>* rgb) {
-  DrawExportScene();
+  renderer->DrawExport(Parts(), 0, clientWidth, clientHeight);
   ReadBackBuffer(clientWidth, clientHeight, rgb);
-}
-
-void Application::DrawScene() {
-  Box3 box = CurrentBox(hierarchy);
-  // Only an empty box changes: it becomes the point at the origin.
-  box.Grow(box.Centre());
-
-  float floorMatrix[16];
-  MatrixTranslation({0.0f, 0.0f, box.min.z}, floorMatrix);
-  floor->SetMatrix(floorMatrix);
-
-  UpdateShadowMap(box);
-  // The light's pass leaves the window's framebuffer bound.
-  if (sceneFramebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
-  glViewport(0, 0, clientWidth, clientHeight);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  // An export leaves the reference picture out unless the user asked for it.
-  const bool withReference = reference->Loaded() && (!exporting || reference->inExports);
-  const bool behind = withReference && !reference->inFront;
-  // Behind the figure the picture takes the place of the background and the floor.
-  floorHidden = behind;
-  if (behind) reference->Draw(clientWidth, clientHeight);
-  camera->Apply();
-  if (UsesShader()) {
-    DrawShadedPass();
-  } else {
-    DrawFixedPasses();
-  }
-  floorHidden = false;
-  if (withReference && reference->inFront) reference->Draw(clientWidth, clientHeight);
-
-  glPixelTransferi(GL_MAP_COLOR, 0);
-}
-
-void Application::DrawFixedPasses() {
-  shadow->BeginShadowedPass();
-  // Everything in the shadow grey first ...
-  const float grey = light->intensity;
-  glDisable(GL_TEXTURE_2D);
-  hierarchy->Draw(grey);
-  glColor3f(grey, grey, grey);
-  if (!floorHidden) floor->Draw();
-
-  // ... then white again with the comparison's alpha, so lit fragments cover the grey ones.
-  // Without a depth texture texturing stays off and everything is lit.
-  if (shadow->texture != 0) glEnable(GL_TEXTURE_2D);
-  hierarchy->Draw(1.0f);
-  glColor3f(1.0f, 1.0f, 1.0f);
-  if (!floorHidden) floor->Draw();
-}
-
-void Application::DrawShadedPass() {
-  // The program does its own lookup; the outlines after it are plain fixed-function lines.
-  shadow->EndShadowedPass();
-  float planes[4][4];
-  ShadowTexGenPlanes(shadow->lightMatrix, planes);
-  shader->Begin(shadow->texture, planes, light->intensity);
-  hierarchy->DrawModels(1.0f);
-  glColor3f(1.0f, 1.0f, 1.0f);
-  if (!floorHidden) floor->Draw();
-  shader->End();
-  hierarchy->DrawOutlines();
 }
 
 void Application::Shutdown(bool freeFigure) {
@@ -356,12 +191,8 @@ void Application::Shutdown(bool freeFigure) {
     instance->ui = nullptr;
     delete instance->reference;
     instance->reference = nullptr;
-    delete instance->floor;
-    instance->floor = nullptr;
-    delete instance->shader;
-    instance->shader = nullptr;
-    delete instance->shadow;
-    instance->shadow = nullptr;
+    delete instance->renderer;
+    instance->renderer = nullptr;
     if (freeFigure) delete instance->hierarchy;
     instance->hierarchy = nullptr;
     delete instance->help;
@@ -379,4 +210,4 @@ V2D Application::ScreenToNdc(int16_t x, int16_t y) const {
   return PixelsToNdc(x, y, clientWidth, clientHeight);
 }
 
-V2D Application::MouseNdc() const { return ScreenToNdc(inputState.mouseX, inputState.mouseY); }
+V2D Application::MouseNdc() const { return ScreenToNdc(input.mouseX, input.mouseY); }

@@ -9,8 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/Options.h"
 #include "export/BvhWriter.h"
 #include "export/DepthImage.h"
 #include "export/ExportFramebuffer.h"
@@ -20,12 +18,14 @@
 #include "export/NormalShader.h"
 #include "export/PoseJson.h"
 #include "export/SkeletonImage.h"
-#include "posefile/PoseFile.h"
+#include "platform/AtomicFile.h"
 #include "posefile/PoseLibrary.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/GL.h"
+#include "platform/GlStateScope.h"
 #include "platform/Png.h"
 #include "view/Camera.h"
+#include "view/ViewSizeScope.h"
 
 namespace {
 // The view is drawn with as many samples as the window's usual multisampling.
@@ -84,18 +84,19 @@ std::vector<uint8_t> MaskRgb(const DepthImage& depth) {
 class Export {
  public:
   // frame: "" for a single export, else "-0001" ... put before each file's ending.
-  Export(Application& app, std::string folder, int width, int height, std::string frame = "")
-      : app(app), folder(std::move(folder)), width(width), height(height), frame(std::move(frame)) {}
+  Export(const PoseExportScene& scene, std::string folder, int width, int height,
+         std::string frame = "")
+      : scene(scene), figure(*scene.parts.figure), folder(std::move(folder)), width(width),
+        height(height), frame(std::move(frame)) {}
 
   // The pictures and key points, then (with withBvh) pose.bvh, then the glTF file.
   bool Run(bool withBvh) {
+    joints = CollectSkeleton(figure.root, figure.tool);
     return View() && FigurePasses() && Keypoints() && SkeletonPicture() &&
-           (!withBvh || WriteText("pose.bvh", BvhText({Joints()}))) && Glb();
+           (!withBvh || WriteText("pose.bvh", BvhText({joints}))) && Glb();
   }
-  // The figure's nodes as the export found them.
-  std::vector<SkeletonJoint> Joints() const {
-    return CollectSkeleton(app.hierarchy->root, app.hierarchy->tool);
-  }
+  // The figure's nodes as Run found them.
+  const std::vector<SkeletonJoint>& Joints() const { return joints; }
   bool WriteText(const char* name, const std::string& text) {
     std::string reason;
     if (WriteFileAtomically(File(name), text, &reason)) return true;
@@ -127,7 +128,7 @@ class Export {
       return Fail("no offscreen picture of " + std::to_string(width) + " x " +
                   std::to_string(height) + " pixels can be made");
     }
-    app.DrawSceneInto(target.Id(), width, height);
+    scene.renderer->DrawExport(scene.parts, target.Id(), width, height);
     std::vector<uint8_t> rgb;
     target.ReadRgb(&rgb);
     return WritePicture("view.png", rgb, true);
@@ -140,36 +141,30 @@ class Export {
     if (!target.Create(width, height, 0)) return Fail("no offscreen picture can be made");
     NormalShader shader;
     if (!shader.Create()) return Fail("the normal map cannot be drawn");
-    Camera& camera = *app.camera;
-    const float keptAspect = camera.aspect;
-    camera.aspect = static_cast<float>(width) / static_cast<float>(height);
-    GLfloat clear[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.Id());
-    glViewport(0, 0, width, height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // The pass's colours are the normals: no blending with what is behind, no textures.
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    camera.Apply();
-    shader.Begin(camera);
-    app.hierarchy->DrawModels(1.0f);
-    shader.End();
-    glEnable(GL_BLEND);
     std::vector<uint8_t> normals;
-    target.ReadRgb(&normals);
     std::vector<float> buffer;
-    target.ReadDepth(&buffer);
-    depth = DepthFromBuffer(buffer, width, height, camera.zNear, camera.zFar, camera.orthographic);
-    view = camera;
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    camera.aspect = keptAspect;
-    camera.ComputeView();
-    glViewport(0, 0, app.clientWidth, app.clientHeight);
+    Camera& camera = *scene.parts.camera;
+    {
+      // The window's frame goes on with its own target, view and state.
+      GlStateScope kept(kGlFramebuffer | kGlViewport | kGlClearColour | kGlEnables);
+      ViewSizeScope size(camera, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, target.Id());
+      glViewport(0, 0, width, height);
+      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      // The pass's colours are the normals: no blending with what is behind, no textures.
+      glDisable(GL_BLEND);
+      glDisable(GL_TEXTURE_2D);
+      camera.Apply();
+      shader.Begin(camera);
+      figure.DrawModels(1.0f);
+      shader.End();
+      target.ReadRgb(&normals);
+      target.ReadDepth(&buffer);
+      depth = DepthFromBuffer(buffer, width, height, camera.zNear, camera.zFar,
+                              camera.orthographic);
+      view = camera;
+    }
     if (!WritePicture("normal.png", normals, true)) return false;
     if (!WritePicture("mask.png", MaskRgb(depth), false)) return false;
     const std::vector<uint16_t> grey = DepthGrey16(depth);
@@ -181,8 +176,8 @@ class Export {
 
   bool Keypoints() {
     Box3 box;
-    app.hierarchy->GetCurrentBox(&box);
-    points = DetectKeypoints(app.hierarchy->Keypoints(), view, depth, OcclusionTolerance(box));
+    figure.GetCurrentBox(&box);
+    points = DetectKeypoints(figure.Keypoints(), view, depth, OcclusionTolerance(box));
     return WriteText("pose.json", OpenPoseJson(points)) &&
            WriteText("pose-controlnet.json", ControlNetPoseJson(points, width, height));
   }
@@ -194,25 +189,26 @@ class Export {
 
   bool Glb() {
     std::string reason;
-    if (!WriteGlb(Joints(), File("pose.glb"), &reason)) return Fail(reason);
+    if (!WriteGlb(joints, File("pose.glb"), &reason)) return Fail(reason);
     return true;
   }
 
-  Application& app;
+  const PoseExportScene& scene;
+  XMLHierarchy& figure;
   std::string folder;
   int width, height;
   std::string frame;
   DepthImage depth;
   Camera view;  // the camera as the export pictures saw it
   std::vector<DetectedPoint> points;
+  std::vector<SkeletonJoint> joints;  // collected once, for the BVH and the glTF files
 };
-}  // namespace
 
-// The pose file the run started with, or else the figure.
-std::string ExportNamedAfter() {
-  const Options& options = CurrentOptions();
-  return options.posePath.empty() ? options.figurePath : options.posePath;
+// Whether scene has a figure to export and what draws it.
+bool Exportable(const PoseExportScene& scene) {
+  return scene.renderer && scene.parts.figure && scene.parts.camera;
 }
+}  // namespace
 
 std::string ExportFolderName(const std::string& base, const std::tm& local, int attempt) {
   char stamp[32];
@@ -234,37 +230,39 @@ std::string ExportBaseName(const std::string& figurePath) {
   return name.empty() ? "pose" : name;
 }
 
-PoseExportResult ExportPose(Application& app, const std::string& parent, int width, int height) {
+PoseExportResult ExportPose(const PoseExportScene& scene, const std::string& parent, int width,
+                            int height) {
   PoseExportResult result;
-  if (!app.hierarchy || !app.camera) {
+  if (!Exportable(scene)) {
     result.error = "there is no figure to export";
     return result;
   }
-  if (!MakeExportFolder(parent.empty() ? "." : parent, ExportBaseName(ExportNamedAfter()),
+  const std::string& namedAfter = scene.posePath.empty() ? scene.figurePath : scene.posePath;
+  if (!MakeExportFolder(parent.empty() ? "." : parent, ExportBaseName(namedAfter),
                         &result.folder, &result.error)) {
     return result;
   }
-  Export pass(app, result.folder, width, height);
+  Export pass(scene, result.folder, width, height);
   result.ok = pass.Run(true);
   result.error = pass.error;
   return result;
 }
 
-PoseExportResult ExportPoseSequence(Application& app, const std::string& parent, int width,
-                                    int height) {
+PoseExportResult ExportPoseSequence(const PoseExportScene& scene, const std::string& parent,
+                                    int width, int height) {
   PoseExportResult result;
-  if (!app.hierarchy || !app.camera || !app.hierarchy->root) {
+  if (!Exportable(scene) || !scene.parts.figure->root) {
     result.error = "there is no figure to export";
     return result;
   }
-  const std::string figurePath = CurrentOptions().figurePath;
-  PoseLibrary library(app.hierarchy->tool.LibraryFolder());
+  XMLHierarchy& figure = *scene.parts.figure;
+  PoseLibrary library(figure.tool.LibraryFolder());
   library.Refresh();
   if (library.Entries().empty()) {
     result.error = "the figure's pose library \"" + library.Folder() + "\" has no poses";
     return result;
   }
-  if (!MakeExportFolder(parent.empty() ? "." : parent, ExportBaseName(figurePath) + "-poses",
+  if (!MakeExportFolder(parent.empty() ? "." : parent, ExportBaseName(scene.figurePath) + "-poses",
                         &result.folder, &result.error)) {
     return result;
   }
@@ -272,16 +270,16 @@ PoseExportResult ExportPoseSequence(Application& app, const std::string& parent,
   std::string list;
   std::vector<std::string> skipped;
   for (const PoseLibraryEntry& entry : library.Entries()) {
-    if (entry.broken || !app.hierarchy->LoadPose(entry.path)) {
+    if (entry.broken || !figure.LoadPose(entry.path)) {
       skipped.push_back("\"" + entry.name + "\"" + (entry.problem.empty() ? "" : ": " + entry.problem));
       continue;
     }
     // An update step with nothing pressed brings the world matrices and the outlines to the
     // pose just read.
-    app.Update();
+    if (scene.settle) scene.settle();
     char number[16];
     std::snprintf(number, sizeof number, "-%04d", static_cast<int>(frames.size()) + 1);
-    Export pass(app, result.folder, width, height, number);
+    Export pass(scene, result.folder, width, height, number);
     if (!pass.Run(false)) {
       result.error = pass.error;
       return result;
@@ -289,7 +287,7 @@ PoseExportResult ExportPoseSequence(Application& app, const std::string& parent,
     frames.push_back(pass.Joints());
     list += std::string(number + 1) + " " + entry.name + "\n";
   }
-  Export files(app, result.folder, width, height);
+  Export files(scene, result.folder, width, height);
   if (!frames.empty() &&
       (!files.WriteText("poses.bvh", BvhText(frames)) || !files.WriteText("poses.txt", list))) {
     result.error = files.error;

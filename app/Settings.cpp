@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "app/Options.h"
-#include "posefile/PoseFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
 
 namespace {

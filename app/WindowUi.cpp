@@ -8,7 +8,6 @@
 
 #include "app/Application.h"
 #include "app/DroppedFile.h"
-#include "app/Options.h"
 #include "app/PoseThumbnail.h"
 #include "figure/Branch.h"
 #include "hierarchy/BodyTypeFigures.h"
@@ -32,7 +31,8 @@ std::string AbsolutePath(const std::string& path) {
 }
 }  // namespace
 
-WindowUi::WindowUi(Application* application) : app(application) {
+WindowUi::WindowUi(Application* application, bool scripted)
+    : app(application), scripted(scripted) {
   InstallMessageModal();
   SetMainWindowBackdrop([this] {
     // While the figure loads there is no scene to show yet.
@@ -54,9 +54,7 @@ WindowUi::~WindowUi() {
   ProgressLogDialog::SetCloseWhenClean(false);
   settings.panelShown = panel.visible;
   if (panel.chosenLens > 0.0f) settings.lens = panel.chosenLens;
-  // Scripted runs leave the user's settings alone.
-  const Options& options = CurrentOptions();
-  if (options.yes || !options.play.empty() || settings == settingsRead) return;
+  if (scripted || settings == settingsRead) return;
   std::string error;
   if (!SaveSettings(settingsPath, settings, &error)) {
     std::fprintf(stderr, "Karvel: settings not written to \"%s\": %s\n", settingsPath.c_str(),
@@ -64,10 +62,10 @@ WindowUi::~WindowUi() {
   }
 }
 
-void WindowUi::Started() {
+void WindowUi::Started(const std::string& referencePath) {
   if (settings.lens > 0.0f && app->camera) ApplyLens(*app->camera, settings.lens);
   // Shown at the first step, as a dropped picture would be.
-  pendingImage = CurrentOptions().referencePath;
+  pendingImage = referencePath;
 }
 
 void WindowUi::FigureOpened(const std::string& path) {

@@ -17,15 +17,17 @@ class Application;
 class WindowUi {
  public:
   // Installs the in-window ErrorBox and the scene as the modal's backdrop, and reads the
-  // settings (before the figure loads: one of them is for the loading window).
-  explicit WindowUi(Application* app);
-  // Writes the settings when they changed, unless the run answers for the user or replays.
+  // settings (before the figure loads: one of them is for the loading window). scripted: the
+  // run answers for the user or replays, and leaves the user's settings file alone.
+  WindowUi(Application* app, bool scripted);
+  // Writes the settings when they changed, unless the run is scripted.
   ~WindowUi();
   WindowUi(const WindowUi&) = delete;
   WindowUi& operator=(const WindowUi&) = delete;
 
-  // The start-up figure is loaded and framed: the remembered lens goes on.
-  void Started();
+  // The start-up figure is loaded and framed: the remembered lens goes on, and the reference
+  // picture at referencePath (none when empty) shows from the first step.
+  void Started(const std::string& referencePath);
   // A figure was opened from path: it heads the recent figures, and its pose library is
   // the panel's.
   void FigureOpened(const std::string& path);
@@ -72,6 +74,7 @@ class WindowUi {
 
  private:
   Application* app;  // not owned
+  bool scripted;
   // The present pose, with a thumbnail of the view, as the library's pose name.
   void SaveNamedPose(const std::string& name);
   KeyEdge tabKey, saveKey;

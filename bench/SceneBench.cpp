@@ -69,11 +69,10 @@ class Scene {
     Options options;
     options.figurePath = path;
     options.yes = true;
-    SetCurrentOptions(options);
     {
       // The loading log goes to standard output in this mode; it is not part of the report.
       SilencedStdout silenced;
-      Application::Instance()->Init();
+      Application::Instance()->Init(options);
     }
     loaded = figure;
     return Application::Instance()->hierarchy->root != nullptr;
@@ -123,36 +122,36 @@ void BM_Scene(benchmark::State& state) {
   app->hierarchy->GetCurrentBox(&box);
   // The figure passes draw with the camera's projection and the shadow comparison set up,
   // as in a frame; the overlay left its own projection behind.
-  app->shadow->BeginDepthPass(box);
+  app->renderer->shadow->BeginDepthPass(box);
   app->hierarchy->Draw(1.0f);
-  app->shadow->CopyDepth(app->clientWidth, app->clientHeight);
-  app->shadow->BeginShadowedPass();
+  app->renderer->shadow->CopyDepth(app->clientWidth, app->clientHeight);
+  app->renderer->shadow->BeginShadowedPass();
   app->camera->Apply();
   for (auto _ : state) {
     switch (piece) {
       case kFrame: app->Render(); break;
       case kDepthPass:
-        app->shadow->BeginDepthPass(box);
+        app->renderer->shadow->BeginDepthPass(box);
         app->hierarchy->Draw(1.0f);
-        app->shadow->CopyDepth(app->clientWidth, app->clientHeight);
+        app->renderer->shadow->CopyDepth(app->clientWidth, app->clientHeight);
         break;
       case kShadowedPass:
         glDisable(GL_TEXTURE_2D);
         app->hierarchy->Draw(app->light->intensity);
-        app->floor->Draw();
+        app->renderer->floor->Draw();
         break;
       case kLitPass:
-        if (app->shadow->texture != 0) glEnable(GL_TEXTURE_2D);
+        if (app->renderer->shadow->texture != 0) glEnable(GL_TEXTURE_2D);
         app->hierarchy->Draw(1.0f);
-        app->floor->Draw();
+        app->renderer->floor->Draw();
         break;
       case kMeshes:
-        if (app->shadow->texture != 0) glEnable(GL_TEXTURE_2D);
+        if (app->renderer->shadow->texture != 0) glEnable(GL_TEXTURE_2D);
         glColor3f(1.0f, 1.0f, 1.0f);
         app->hierarchy->root->DrawModel();
         break;
       case kOutlines:
-        if (app->shadow->texture != 0) glEnable(GL_TEXTURE_2D);
+        if (app->renderer->shadow->texture != 0) glEnable(GL_TEXTURE_2D);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glColor3f(0.0f, 0.0f, 0.0f);
@@ -171,7 +170,7 @@ void BM_Scene(benchmark::State& state) {
     if (piece == kDepthPass) {
       // The passes after it expect the camera's projection and the comparison set up.
       state.PauseTiming();
-      app->shadow->BeginShadowedPass();
+      app->renderer->shadow->BeginShadowedPass();
       app->camera->Apply();
       state.ResumeTiming();
     }

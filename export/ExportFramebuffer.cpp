@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/GL.h"
+#include "platform/GlStateScope.h"
 
 ExportFramebuffer::~ExportFramebuffer() { Release(); }
 
@@ -19,8 +20,17 @@ bool ExportFramebuffer::Create(int w, int h, int samples) {
   width = w;
   height = h;
   multisampled = samples > 1;
-  GLint bound = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  bool complete = false;
+  {
+    // Making the target leaves bound what was bound.
+    GlStateScope kept(kGlFramebuffer);
+    complete = Build(w, h, samples);
+  }
+  if (!complete) Release();
+  return complete;
+}
+
+bool ExportFramebuffer::Build(int w, int h, int samples) {
   glGenFramebuffers(1, &framebuffer);
   glGenRenderbuffers(1, &colour);
   glGenRenderbuffers(1, &depth);
@@ -40,17 +50,12 @@ bool ExportFramebuffer::Create(int w, int h, int samples) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-  if (!complete) Release();
-  return complete;
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void ExportFramebuffer::ReadRgb(std::vector<uint8_t>* rgb) const {
   rgb->assign(static_cast<size_t>(width) * height * 3, 0);
-  GLint readBound = 0, drawBound = 0;
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+  GlStateScope kept(kGlFramebuffer);
   GLuint resolved = 0, resolvedColour = 0;
   GLuint source = framebuffer;
   if (multisampled) {
@@ -71,18 +76,15 @@ void ExportFramebuffer::ReadRgb(std::vector<uint8_t>* rgb) const {
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb->data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+  kept.Restore();
   if (resolved) glDeleteFramebuffers(1, &resolved);
   if (resolvedColour) glDeleteRenderbuffers(1, &resolvedColour);
 }
 
 void ExportFramebuffer::ReadDepth(std::vector<float>* values) const {
   values->assign(static_cast<size_t>(width) * height, 1.0f);
-  GLint readBound = 0;
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
+  GlStateScope kept(kGlFramebuffer);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, values->data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
 }

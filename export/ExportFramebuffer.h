@@ -28,6 +28,8 @@ class ExportFramebuffer {
 
  private:
   void Release();
+  // Makes and binds the objects; whether they are complete.
+  bool Build(int width, int height, int samples);
   unsigned int framebuffer = 0;
   unsigned int colour = 0;
   unsigned int depth = 0;

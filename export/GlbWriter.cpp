@@ -10,7 +10,7 @@
 #include "figure/Group.h"
 #include "figure/Leaf.h"
 #include "figure/Model.h"
-#include "posefile/PoseFile.h"
+#include "platform/AtomicFile.h"
 #include "mesh/DynamicMesh.h"
 #include "view/Matrix.h"
 

@@ -155,6 +155,7 @@ void Shadow::BeginDepthPass(const Box3& box) {
   // Depth does not depend on texturing, and sampling the map while rendering into it would
   // be a feedback loop; BeginShadowedPass switches both back on.
   EndShadowedPass();
+  beforeDepthPass.Record(kGlFramebuffer);
   if (framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -171,12 +172,11 @@ void Shadow::BeginDepthPass(const Box3& box) {
 void Shadow::CopyDepth(int clientWidth, int clientHeight) {
   glDisable(GL_POLYGON_OFFSET_FILL);
   glFrontFace(GL_CCW);
-  if (framebuffer != 0) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  } else if (texture != 0) {
+  if (framebuffer == 0 && texture != 0) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kShadowMapSize, kShadowMapSize);
   }
+  beforeDepthPass.Restore();
   // Also without a texture: the passes after this one draw into the whole client area.
   glViewport(0, 0, clientWidth, clientHeight);
 }
@@ -190,10 +190,8 @@ void Shadow::BeginShadowedPass() {
   ShadowTexGenPlanes(lightMatrix, planes);
   // Eye planes are taken through the current model-view matrix; given with the identity they
   // act on world coordinates.
-  GLint matrixMode = GL_MODELVIEW;
-  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+  GlStateScope matrices(kGlMatrices);
   glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
   glLoadIdentity();
   const GLenum coords[4] = {GL_S, GL_T, GL_R, GL_Q};
   const GLenum gens[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R,
@@ -203,8 +201,6 @@ void Shadow::BeginShadowedPass() {
     glTexGenfv(coords[i], GL_EYE_PLANE, planes[i]);
     glEnable(gens[i]);
   }
-  glPopMatrix();
-  glMatrixMode(matrixMode);
 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE_ARB, GL_COMPARE_R_TO_TEXTURE_ARB);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC_ARB, GL_LEQUAL);

@@ -3,6 +3,7 @@
 // are free functions beside the class, so they are tested without a window.
 #pragma once
 
+#include "platform/GlStateScope.h"
 #include "view/Box3.h"
 #include "view/V3D.h"
 
@@ -41,8 +42,8 @@ class Shadow {
   // Sets up the light's camera in the projection matrix, the 512 x 512 viewport of the depth
   // pass (off-screen when the driver has framebuffer objects) and clears it.
   void BeginDepthPass(const Box3& box);
-  // Ends the depth pass: the depth is in the texture afterwards and the viewport is the
-  // client area again.
+  // Ends the depth pass: the depth is in the texture afterwards, the framebuffer bound before
+  // BeginDepthPass is bound again and the viewport is the client area.
   void CopyDepth(int clientWidth, int clientHeight);
   // Leaves texturing and texture-coordinate generation on, with the depth comparison in alpha.
   void BeginShadowedPass();
@@ -62,4 +63,6 @@ class Shadow {
  private:
   unsigned int framebuffer = 0;  // 0: the depth pass draws into the window and is copied
   bool filtered = false;
+  // The framebuffer the depth pass found bound, put back when it ends.
+  GlStateScope beforeDepthPass;
 };

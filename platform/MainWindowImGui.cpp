@@ -9,6 +9,8 @@
 
 #include "platform/EventPump.h"
 #include "platform/GL.h"
+#include "platform/GlStateScope.h"
+#include "platform/ImGuiBackends.h"
 
 namespace {
 ImGuiContext* context = nullptr;  // owned
@@ -58,28 +60,14 @@ bool InitMainWindowImGui() {
   window = SDL_GetWindowFromID(MainWindowId());
   SDL_GLContext gl = SDL_GL_GetCurrentContext();
   if (!window || !gl) return false;
-  ImGuiContext* previous = ImGui::GetCurrentContext();
-  context = ImGui::CreateContext();
-  ImGui::SetCurrentContext(context);
-  ImGuiIO& io = ImGui::GetIO();
-  // Nothing of ImGui's own is written next to the user's files; settings are the program's.
-  io.IniFilename = nullptr;
-  io.LogFilename = nullptr;
-  ImGui::StyleColorsLight();
-  ImGui_ImplSDL2_InitForOpenGL(window, gl);
-  ImGui_ImplOpenGL2_Init();
-  ImGui::SetCurrentContext(previous ? previous : context);
+  context = CreateImGuiBackends(window, gl);
+  if (!ImGui::GetCurrentContext()) ImGui::SetCurrentContext(context);
   return true;
 }
 
 void ShutdownMainWindowImGui() {
   if (!context) return;
-  ImGuiContext* previous = ImGui::GetCurrentContext();
-  ImGui::SetCurrentContext(context);
-  ImGui_ImplOpenGL2_Shutdown();
-  ImGui_ImplSDL2_Shutdown();
-  ImGui::DestroyContext(context);
-  ImGui::SetCurrentContext(previous == context ? nullptr : previous);
+  DestroyImGuiBackends(context);
   context = nullptr;
   window = nullptr;
   replay = false;
@@ -184,14 +172,14 @@ bool MainWindowImGuiInFrame() { return context && context->WithinFrameScope; }
 
 void EndMainWindowImGuiFrame() {
   ImGui::Render();
-  // The back end keeps and restores the fixed-function state it changes.
-  glPushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT);
+  // The back end keeps and restores the fixed-function state it changes, but not the texture
+  // coordinate generation the scene leaves on, which it must draw without.
+  GlStateScope kept(kGlEnables | kGlMatrices);
   glDisable(GL_TEXTURE_GEN_S);
   glDisable(GL_TEXTURE_GEN_T);
   glDisable(GL_TEXTURE_GEN_R);
   glDisable(GL_TEXTURE_GEN_Q);
   ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-  glPopAttrib();
 }
 
 void SetMainWindowBackdrop(std::function<bool()> drawScene) { backdrop = std::move(drawScene); }
@@ -199,10 +187,9 @@ void SetMainWindowBackdrop(std::function<bool()> drawScene) { backdrop = std::mo
 void DrawMainWindowBackdrop() {
   if (backdrop && backdrop()) return;
   // The scene's clear colour stays as the scene set it.
-  glPushAttrib(GL_COLOR_BUFFER_BIT);
+  GlStateScope kept(kGlClearColour);
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glPopAttrib();
 }
 
 void SwapMainWindow() {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/GL.h"
+#include "platform/GlStateScope.h"
 
 bool WritePng(const char* path, int width, int height, const unsigned char* rgb, bool bottomUp) {
   png_image image;
@@ -63,9 +64,7 @@ bool ReadResolvedBackBuffer(int width, int height, std::vector<unsigned char>* p
   GLint sampleBuffers = 0;
   glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
   if (sampleBuffers == 0) return false;
-  GLint readBound = 0, drawBound = 0;
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+  GlStateScope kept(kGlFramebuffer);
   GLuint framebuffer = 0, colour = 0;
   glGenFramebuffers(1, &framebuffer);
   glGenRenderbuffers(1, &colour);
@@ -85,8 +84,7 @@ bool ReadResolvedBackBuffer(int width, int height, std::vector<unsigned char>* p
     ReadRgb(width, height, pixels);
   }
   // The frame goes on into the window: everything as it was.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+  kept.Restore();
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   glDeleteRenderbuffers(1, &colour);
   glDeleteFramebuffers(1, &framebuffer);

@@ -8,6 +8,7 @@
 
 #include "platform/EventPump.h"
 #include "platform/GL.h"
+#include "platform/ImGuiBackends.h"
 
 namespace {
 // Makes the tool window's context current and puts the previous one back on leaving.
@@ -52,16 +53,7 @@ ToolWindow::ToolWindow(const char* title, int clientWidth, int clientHeight) {
   }
   // A vertical-sync wait on this window would pace loading.
   SDL_GL_SetSwapInterval(0);
-  ImGuiContext* previous = ImGui::GetCurrentContext();
-  imgui = ImGui::CreateContext();
-  ImGui::SetCurrentContext(imgui);
-  ImGui::GetIO().IniFilename = nullptr;
-  ImGui::GetIO().LogFilename = nullptr;
-  // Dark text on light controls, like a classic dialog.
-  ImGui::StyleColorsLight();
-  ImGui_ImplSDL2_InitForOpenGL(window, context);
-  ImGui_ImplOpenGL2_Init();
-  ImGui::SetCurrentContext(previous);
+  imgui = CreateImGuiBackends(window, context);
   SDL_GL_MakeCurrent(owner, ownerContext);
 
   SetWindowEventHandler(windowId, [this](const SDL_Event& event) { HandleEvent(event); });
@@ -72,12 +64,7 @@ ToolWindow::~ToolWindow() {
   SetWindowEventHandler(windowId, EventHandler());
   {
     CurrentFor current(window, context);
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(imgui);
-    ImGui_ImplOpenGL2_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext(imgui);
-    ImGui::SetCurrentContext(previous == imgui ? nullptr : previous);
+    DestroyImGuiBackends(imgui);
   }
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);

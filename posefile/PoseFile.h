@@ -47,15 +47,6 @@ bool CheckWorldMatrices(const std::vector<Branch*>& nodes,
 // The whole file; false with *error when it cannot be read, is not a regular file (a FIFO, a
 // device) or is larger than a pose file can sensibly be.
 bool ReadTextFile(const std::string& path, std::string* text, std::string* error);
-// Writes text to a temporary file beside path and renames it over path, so that path holds
-// either its old content or all of text. False with *error, and path untouched, on failure.
-// The temporary file has no name until it is whole (O_TMPFILE) where the file system allows;
-// elsewhere it is named as below and removed on failure.
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error);
-// "<name>.XXXXXX" beside path (six characters to fill in), path's own name cut so that the
-// whole is at most longestName bytes: it fits wherever path's name fits. A cut never splits
-// a UTF-8 character.
-std::string TemporaryNameBeside(const std::string& path, size_t longestName);
 // "<figure name>.pose" in the figure file's folder: the figure file's name without its
 // extension.
 std::string PosePathBeside(const std::string& figurePath);

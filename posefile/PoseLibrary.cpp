@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "figure/NodeNames.h"
+#include "platform/AtomicFile.h"
 #include "posefile/PoseFile.h"
 #include "platform/Png.h"
 #include "platform/RegularFile.h"

@@ -9,6 +9,7 @@
 #include "figure/Collision.h"
 #include "ik/JointLimits.h"
 #include "figure/NodeNames.h"
+#include "platform/AtomicFile.h"
 #include "posefile/PoseFile.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/ErrorBox.h"

@@ -36,7 +36,7 @@ TEST(MainWindow, SampleTriesStopAtTheLargestCountAskedFor) {
 }
 
 TEST(Application, ScreenToNdcMapsCornersAndCentre) {
-  Application app;
+  Application app(inputState);
   app.clientWidth = 1024;
   app.clientHeight = 768;
   struct Row {
@@ -56,7 +56,7 @@ TEST(Application, ScreenToNdcMapsCornersAndCentre) {
 }
 
 TEST(Application, ScreenToNdcOnAnOddSize) {
-  Application app;
+  Application app(inputState);
   app.clientWidth = 400;
   app.clientHeight = 300;
   V2D ndc = app.ScreenToNdc(1, 299);
@@ -65,7 +65,7 @@ TEST(Application, ScreenToNdcOnAnOddSize) {
 }
 
 TEST(Application, MouseNdcReadsTheInputState) {
-  Application app;
+  Application app(inputState);
   app.clientWidth = 800;
   app.clientHeight = 600;
   InputState saved = inputState;

@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "platform/InputState.h"
 #include "app/MainWindow.h"
+#include "app/Options.h"
 #include "platform/ErrorBox.h"
 #include "platform/EventPump.h"
 #include "platform/GL.h"
@@ -100,7 +101,7 @@ TEST(MainWindowGL, CreatesTheWindowWithAContextAndNoQuitRequest) {
 
   // No figure in the working folder: the scene is empty, and nothing may wait for a user.
   ScopedAnswersForUser answers;
-  app->Init();
+  app->Init(Options());
   app->Render();
   unsigned char pixel[3] = {0, 0, 0};
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

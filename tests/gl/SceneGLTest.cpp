@@ -271,9 +271,8 @@ class SceneInProcess : public testing::Test {
     options.figurePath = WriteFixture(folder);
     options.yes = true;
     options.fixedPipeline = fixedPipeline;
-    SetCurrentOptions(options);
     app = Application::Instance();
-    app->Init();
+    app->Init(options);
     ASSERT_NE(app->hierarchy->root, nullptr);
   }
   void TearDown() override {
@@ -282,7 +281,6 @@ class SceneInProcess : public testing::Test {
     DestroyGLWindow(mainWindow);
     mainWindow = nullptr;
     ShutdownVideo();
-    SetCurrentOptions(Options());
     inputState = InputState();
   }
   void Step() {
@@ -359,7 +357,7 @@ TEST_P(ScenePipelines, TheLightsMapIsDrawnOnlyWhenLightOrPoseChanged) {
   inputState.mouseX = 300;
   inputState.mouseY = 300;
   Step();
-  EXPECT_EQ(app->shadowMapsDrawn, 1);
+  EXPECT_EQ(app->renderer->shadowMapsDrawn, 1);
   ExpectShadowsFrom(Picture("karvel_scene_map_first.png"), *app->camera, {app->light->direction});
 
   // Orbit with the middle button, zoom with the wheel.
@@ -371,11 +369,11 @@ TEST_P(ScenePipelines, TheLightsMapIsDrawnOnlyWhenLightOrPoseChanged) {
   inputState.middleDown = false;
   inputState.wheel = 2;
   Step();
-  EXPECT_EQ(app->shadowMapsDrawn, 1);
+  EXPECT_EQ(app->renderer->shadowMapsDrawn, 1);
   const Image reused = Picture("karvel_scene_map_reused.png");
   app->InvalidateShadowMap();
   app->Render();
-  EXPECT_EQ(app->shadowMapsDrawn, 2);
+  EXPECT_EQ(app->renderer->shadowMapsDrawn, 2);
   EXPECT_TRUE(SamePixels(reused, Picture("karvel_scene_map_fresh.png")))
       << "the reused map gives another picture than a fresh one";
   ExpectShadowsFrom(reused, *app->camera, {app->light->direction});
@@ -383,18 +381,18 @@ TEST_P(ScenePipelines, TheLightsMapIsDrawnOnlyWhenLightOrPoseChanged) {
   // A click on the arm selects it: no new map.
   ClickAt({0.5f, 2.5f, 3});
   ASSERT_NE(app->hierarchy->current, nullptr);
-  EXPECT_EQ(app->shadowMapsDrawn, 2);
+  EXPECT_EQ(app->renderer->shadowMapsDrawn, 2);
 
   // A pose change (the arm a quarter turn about z at its pivot) and a light change each draw it.
   TurnQuarterAboutZ(app->hierarchy->current);
   Step();
-  EXPECT_EQ(app->shadowMapsDrawn, 3);
+  EXPECT_EQ(app->renderer->shadowMapsDrawn, 3);
   app->light->yaw += 0.5f;
   app->light->UpdateDirection();
   Step();
-  EXPECT_EQ(app->shadowMapsDrawn, 4);
+  EXPECT_EQ(app->renderer->shadowMapsDrawn, 4);
   Step();
-  EXPECT_EQ(app->shadowMapsDrawn, 4);
+  EXPECT_EQ(app->renderer->shadowMapsDrawn, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShaderAndFixed, ScenePipelines, testing::Values(false, true),
@@ -476,7 +474,7 @@ TEST_F(SceneInProcess, FramesTheFigureAndSetsTheFloorUnderIt) {
   Step();
   EXPECT_FLOAT_EQ(app->camera->distance, 2 * kFigureBox.Diagonal());
   EXPECT_FLOAT_EQ(app->camera->target.z, 2.0f);
-  EXPECT_FLOAT_EQ(app->floor->matrix[14], 0.0f);
+  EXPECT_FLOAT_EQ(app->renderer->floor->matrix[14], 0.0f);
 
   // The whole figure one unit down: the floor follows its lowest point on the next frame.
   float down[16];
@@ -484,7 +482,7 @@ TEST_F(SceneInProcess, FramesTheFigureAndSetsTheFloorUnderIt) {
   down[14] -= 1.0f;
   app->hierarchy->root->SetWorldMatrix(down);
   Step();
-  EXPECT_FLOAT_EQ(app->floor->matrix[14], -1.0f);
+  EXPECT_FLOAT_EQ(app->renderer->floor->matrix[14], -1.0f);
 }
 
 TEST_F(SceneInProcess, DraggingTheLightMovesTheShadow) {
@@ -575,9 +573,9 @@ TEST_F(SceneInProcess, F1CyclesTheOverlayAwayOnPage0) {
 // A driver without depth textures leaves the shadow without a texture: the scene is then
 // drawn lit all over, outlines and overlay as ever.
 TEST_F(SceneInProcess, WithoutADepthTextureEverythingIsLit) {
-  delete app->shadow;
-  app->shadow = new Shadow;  // no CreateTexture: texture 0, as after the missing extensions
-  app->shadow->SetLight({1, 2, 3});
+  delete app->renderer->shadow;
+  app->renderer->shadow = new Shadow;  // no CreateTexture: texture 0, as after the missing extensions
+  app->renderer->shadow->SetLight({1, 2, 3});
   Step();
   const Image image = Picture("karvel_scene_no_shadows.png");
   EXPECT_EQ(Count(image, {0, kOverlay.bottom, image.width, image.height}, IsShadowGrey), 0);

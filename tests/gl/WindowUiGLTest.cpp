@@ -62,12 +62,11 @@ class WindowUiInProcess : public testing::Test {
     Options options;
     options.figurePath = kMannequin;
     options.yes = true;
-    SetCurrentOptions(options);
     SetErrorBoxAutoAnswer(true);
     ProgressLogDialog::SetAnswerForUser(true);
     app = Application::Instance();
     testing::internal::CaptureStdout();
-    app->Init();
+    app->Init(options);
     testing::internal::GetCapturedStdout();
     ASSERT_NE(app->hierarchy->root, nullptr);
   }
@@ -78,7 +77,6 @@ class WindowUiInProcess : public testing::Test {
     DestroyGLWindow(mainWindow);
     mainWindow = nullptr;
     ShutdownVideo();
-    SetCurrentOptions(Options());
     inputState = InputState();
     SetErrorBoxAutoAnswer(false);
     ProgressLogDialog::SetAnswerForUser(false);

@@ -14,6 +14,7 @@
 #include "figure/Branch.h"
 #include "figure/Model.h"
 #include "figure/NodeNames.h"
+#include "platform/AtomicFile.h"
 #include "posefile/PoseFile.h"
 #include "posing/Posing.h"
 #include "support/LoggedFigure.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "figure/Branch.h"
+#include "platform/AtomicFile.h"
 #include "posefile/PoseFile.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "tools/lib/MannequinHand.h"
