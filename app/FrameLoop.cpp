@@ -23,8 +23,8 @@
 #include "platform/Png.h"
 
 namespace {
-bool WriteScreenshot(const Application* app, const Options& options) {
-  if (WriteBackBufferPng(options.screenshot.c_str(), app->clientWidth, app->clientHeight)) {
+bool WriteScreenshot(const Application& app, const Options& options) {
+  if (WriteBackBufferPng(options.screenshot.c_str(), app.clientWidth, app.clientHeight)) {
     return true;
   }
   std::fprintf(stderr, "Karvel: the screenshot was not written\n");
@@ -32,9 +32,8 @@ bool WriteScreenshot(const Application* app, const Options& options) {
 }
 }  // namespace
 
-bool RunFrameLoop(Application& application, const Options& options, InputState& liveInput,
+bool RunFrameLoop(Application& app, const Options& options, InputState& liveInput,
                   InputPlayer* player, InputRecorder* recorder, int* framesDrawnOut) {
-  Application* app = &application;
   const bool onDemand = !player && !recorder && options.frames == 0;
   if (onDemand) EnableVerticalSync();
   uint64_t frequency = PerformanceFrequency();
@@ -49,7 +48,7 @@ bool RunFrameLoop(Application& application, const Options& options, InputState& 
   CapturedInput captured;
   bool uiEvent = false;  // an event arrived since the interface was last asked
   InputLatch latch(liveInput);
-  auto update = [app, player, recorder, &latch, &captured, &liveInput] {
+  auto update = [&app, player, recorder, &latch, &captured, &liveInput] {
     inputState = player ? player->Next() : latch.Step(liveInput);
     if (player) {
       // The recording's mouse goes to the panel first, as live events do.
@@ -58,7 +57,7 @@ bool RunFrameLoop(Application& application, const Options& options, InputState& 
                      MainWindowImGuiWantsMouse(), &inputState);
     }
     if (recorder && !recorder->Step(inputState)) ReportError("%s", recorder->Failure().c_str());
-    return app->Update();
+    return app.Update();
   };
   while (ok) {
     // One event per turn; no frame while events wait.
@@ -67,7 +66,7 @@ bool RunFrameLoop(Application& application, const Options& options, InputState& 
       latch.Observe(liveInput);
       int width = 0;
       int height = 0;
-      if (TakeMainWindowResize(&width, &height)) app->Resize(width, height);
+      if (TakeMainWindowResize(&width, &height)) app.Resize(width, height);
       demand.EventArrived();
       uiEvent = true;
       ok = !QuitRequested();
@@ -84,7 +83,7 @@ bool RunFrameLoop(Application& application, const Options& options, InputState& 
     }
     // The loading window of a figure opened by the step held the loop: that time is no
     // step's, and must not age the message the open left.
-    if (app->ui && app->ui->TakeFigureOpened()) previous = PerformanceCounter();
+    if (app.ui && app.ui->TakeFigureOpened()) previous = PerformanceCounter();
     if (turn.sleep && !onDemand) {
       SleepMs(kUnfocusedSleepMs);
       continue;
@@ -97,15 +96,15 @@ bool RunFrameLoop(Application& application, const Options& options, InputState& 
     if (onDemand) {
       // Without the focus nothing updates, but an exposed window still gets its picture.
       picture.clear();
-      app->AppendPictureState(&picture);
+      app.AppendPictureState(&picture);
       if (TakeMainWindowExposed()) demand.Expose();
       // A rest or a slow frame drops steps; a message still goes when its time is up.
-      app->ui->TimePassed(turn.droppedSteps);
+      app.ui->TimePassed(turn.droppedSteps);
       // The interface's own picture (messages, the panel's widgets) is not in the numbers.
-      if (app->ui->NeedsRedraw(uiEvent)) demand.InterfaceChanged();
+      if (app.ui->NeedsRedraw(uiEvent)) demand.InterfaceChanged();
       uiEvent = false;
       const bool draw = demand.TakeFrame(turn.updates, picture);
-      demand.ChangeDueInSteps(app->ui->StepsToNextChange());
+      demand.ChangeDueInSteps(app.ui->StepsToNextChange());
       // A quick click shows its release to the step after its press: that step is due too.
       if (latch.Pending(liveInput)) demand.EventArrived();
       if (!draw) {
@@ -113,12 +112,12 @@ bool RunFrameLoop(Application& application, const Options& options, InputState& 
         continue;
       }
     }
-    app->Render();
+    app.Render();
     ++framesDrawn;
     if (onDemand && MainWindowImGuiHoldsMouse()) demand.InterfaceHoldsMouse();
     // What the panel asked for in this frame (open a figure, load or save a pose) is done
     // by the next step: that step is due now, not at the next event.
-    if (onDemand && app->ui && app->ui->HasPendingWork()) demand.EventArrived();
+    if (onDemand && app.ui && app.ui->HasPendingWork()) demand.EventArrived();
     if (onDemand && options.yes) {
       std::printf("frame %d drawn\n", framesDrawn);
       std::fflush(stdout);
@@ -135,7 +134,7 @@ bool RunFrameLoop(Application& application, const Options& options, InputState& 
   }
   // Closed by the user: the screenshot shows the picture the window last had.
   if (!shotTaken && options.frames == 0 && !options.screenshot.empty()) {
-    app->Render();
+    app.Render();
     written = WriteScreenshot(app, options);
   }
   *framesDrawnOut = framesDrawn;

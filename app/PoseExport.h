@@ -4,7 +4,6 @@
 // scene's camera at one size. Drawn offscreen: the window's picture is not touched.
 #pragma once
 
-#include <ctime>
 #include <functional>
 #include <string>
 
@@ -24,12 +23,6 @@ struct PoseExportScene {
   // world matrices and the outlines to that pose.
   std::function<void()> settle;
 };
-
-// "<base>-YYYYMMDD-HHMMSS" in local time; attempt n > 1 adds "-n".
-std::string ExportFolderName(const std::string& base, const std::tm& local, int attempt);
-// The figure file's name without its folder and ending, letters, digits, "-" and "_" kept
-// (others become "_"); "pose" when nothing is left.
-std::string ExportBaseName(const std::string& figurePath);
 
 struct PoseExportResult {
   bool ok = false;

@@ -62,8 +62,8 @@ void SceneRenderer::Draw(const SceneParts& parts, int width, int height) {
 
 void SceneRenderer::DrawExport(const SceneParts& parts, unsigned int framebuffer, int width,
                                int height) {
-  // The window's frame goes on where it was, with the window's view.
-  GlStateScope kept(kGlFramebuffer | kGlViewport);
+  // The window's frame goes on where it was, with the window's view and state.
+  GlStateScope kept(kGlFramebuffer | kGlViewport | kGlEnables);
   ViewSizeScope size(*parts.camera, width, height);
   parts.figure->ShowSelection(false);
   DrawPasses(parts, static_cast<int>(framebuffer), width, height, true);

@@ -40,8 +40,8 @@ class SceneRenderer {
   void Draw(const SceneParts& parts, int width, int height);
   // The scene as an export sees it, into framebuffer (0: the window) at width x height: no
   // selection colours, the reference picture only when asked for in exports. The camera's
-  // aspect follows the size for this drawing only; the framebuffer binding and the viewport
-  // are what they were before afterwards.
+  // aspect follows the size for this drawing only; the framebuffer binding, the viewport and
+  // the enables are what they were before afterwards.
   void DrawExport(const SceneParts& parts, unsigned int framebuffer, int width, int height);
 
   // Whether frames are drawn in one shaded pass (GLSL) rather than the fixed three.

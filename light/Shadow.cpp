@@ -128,13 +128,14 @@ void Shadow::CreateTexture(bool offscreen) {
   // Off-screen, the map is whole whatever the window size; a window smaller than the map
   // would leave part of a copied map without depth.
   if (!offscreen || !HasFramebufferObjects()) return;
+  GlStateScope kept(kGlFramebuffer);
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  kept.Restore();
   if (!complete) {
     glDeleteFramebuffers(1, &framebuffer);
     framebuffer = 0;

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/PoseExport.h"
+#include "export/ExportFolder.h"
 #include "platform/Png.h"
 #include "support/FigureFiles.h"
 #include "support/RunCommand.h"

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/InputState.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
+#include "app/PoseExport.h"
 #include "app/WindowUi.h"
 #include "figure/Branch.h"
 #include "figure/Group.h"
@@ -452,4 +454,83 @@ TEST_F(WindowUiInProcess, ExportsLeaveTheReferenceImageOutUnlessAsked) {
     }
   }
   std::filesystem::current_path(was);
+}
+
+// F11 names its folder after the figure that is open, not after the one the run started with:
+// after a dropped figure, and after a body type switch (which opens the type's own file).
+TEST_F(WindowUiInProcess, F11NamesTheFolderAfterTheFigureThatIsOpen) {
+  char kept[4096];
+  ASSERT_NE(getcwd(kept, sizeof kept), nullptr);
+  ASSERT_EQ(chdir(folder.path.c_str()), 0);
+  struct Back {
+    const char* to;
+    ~Back() { EXPECT_EQ(chdir(to), 0); }
+  } back{kept};
+  struct Row {
+    const char* name;
+    std::function<void()> open;
+    const char* folderStart;
+  };
+  const std::string arm = WriteArmFigure(folder);
+  const Row rows[] = {
+      {"a dropped figure", [&] { Drop(arm); }, "figure-"},
+      {"a body type switch",
+       [&] { app->OpenFigure(std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel-child.xml"); },
+       "Karvel-child-"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::internal::CaptureStdout();
+    row.open();
+    Step();
+    inputState.f11Down = true;
+    Step();
+    inputState.f11Down = false;
+    Step();
+    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string marker = "pose exported to \"./";
+    const size_t at = said.find(marker);
+    ASSERT_NE(at, std::string::npos) << said;
+    const size_t begin = at + marker.size();
+    const std::string name = said.substr(begin, said.find('"', begin) - begin);
+    EXPECT_EQ(name.rfind(row.folderStart, 0), 0u) << name;
+    std::filesystem::remove_all(folder.path + "/" + name);
+  }
+}
+
+// An export leaves the GL state and the camera as it found them: the enables, the framebuffer,
+// the viewport and clear colour, and the window's aspect.
+TEST_F(WindowUiInProcess, AnExportLeavesTheStateItFound) {
+  struct Row {
+    bool blend, texture;
+  };
+  const Row rows[] = {{true, false}, {false, true}, {false, false}, {true, true}};
+  Step();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "blend " << row.blend << " texture " << row.texture);
+    row.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    row.texture ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
+    glViewport(3, 4, 50, 60);
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    const float aspect = app->camera->aspect;
+    testing::internal::CaptureStdout();
+    const PoseExportResult result = ExportPose(app->ExportScene(), folder.path, 96, 64);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(glIsEnabled(GL_BLEND), row.blend ? GL_TRUE : GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), row.texture ? GL_TRUE : GL_FALSE);
+    GLint bound = -1, viewport[4];
+    GLfloat clear[4];
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(bound, 0);
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{3, 4, 50, 60}));
+    EXPECT_EQ(std::vector<GLfloat>(clear, clear + 4),
+              (std::vector<GLfloat>{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(app->camera->aspect, aspect);
+    std::filesystem::remove_all(result.folder);
+  }
+  glEnable(GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
 }
