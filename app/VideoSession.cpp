@@ -36,14 +36,14 @@ VideoSession::~VideoSession() {
   ShutdownVideo();
 }
 
-Application* VideoSession::Start(const Options& options) {
-  if (!InitVideo(!options.exportDir.empty())) return nullptr;
+bool VideoSession::Start(const Options& options, Application& app) {
+  if (!InitVideo(!options.exportDir.empty())) return false;
   // A replay owns the input: live events still arrive (the close request must work) but
   // their mouse and keys go where no update step reads them.
   InstallMainWindowEvents(options.play.empty() ? &liveInput : &ignoredInput);
   const char* limitFrom = "";
   const int sampleLimit = SampleLimit(options, &limitFrom);
-  if (!CreateMainWindow(sampleLimit)) return nullptr;
+  if (!CreateMainWindow(sampleLimit)) return false;
   windowMade = true;
   // Without it the window shows the scene alone and messages use the platform's box.
   if (!InitMainWindowImGui()) std::fprintf(stderr, "Karvel: no interface in the window\n");
@@ -57,12 +57,11 @@ Application* VideoSession::Start(const Options& options) {
     std::fflush(stdout);
   }
 
-  Application* app = Application::Instance();
-  app->Init(options);
+  app.Init(options);
   // A limit the user set is worth a word in the status line: it explains a coarser picture.
   if (sampleLimit >= 0) {
     PrintNotice("samples: at most %d asked by %s, %d granted", sampleLimit, limitFrom,
                 mainWindowSamples);
   }
-  return app;
+  return true;
 }

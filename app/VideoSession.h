@@ -18,9 +18,9 @@ class VideoSession {
 
   // Starts the video (offscreen for an export unless a driver is asked for), routes the main
   // window's events, makes the window with at most the samples asked for (says what was
-  // granted with --yes), and builds the Application for options. Null when the video or the
-  // window cannot be started: the run then ends with status 255.
-  Application* Start(const Options& options);
+  // granted with --yes), and builds app (the program's one) for options. False when the
+  // video or the window cannot be started: the run then ends with status 255.
+  bool Start(const Options& options, Application& app);
   // The levels as the main window's events leave them (nothing of the mouse and keys during
   // a replay, which owns the input).
   InputState& LiveInput() { return liveInput; }

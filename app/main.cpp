@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
   std::srand(TickCount());
   // Everything it starts is shut down when main returns, after the run's status is known.
   VideoSession session;
-  Application* app = session.Start(options);
-  if (!app) return 255;
+  Application* app = Application::Instance();
+  if (!session.Start(options, *app)) return 255;
   InputRecorder recorder;
   if (!options.record.empty() && !OpenRecording(*app, options, &recorder)) return 2;
   if (options.yes) {
