@@ -8,6 +8,7 @@
 #include "posefile/PoseFit.h"
 #include "posefile/PoseLibrary.h"
 #include "posing/PoseTool.h"
+#include "platform/AtomicFile.h"
 #include "platform/ErrorBox.h"
 #include "platform/Notice.h"
 #include "view/Matrix.h"

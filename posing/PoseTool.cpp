@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "figure/Branch.h"
-#include "platform/AtomicFile.h"
 #include "posing/DragTarget.h"
 #include "posing/FingerCurl.h"
 #include "posing/Mirror.h"
