@@ -1,6 +1,7 @@
 // Command-line parsing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -204,4 +205,49 @@ TEST(Options, ParsesExportAndSize) {
     // An export shows no boxes: it answers for the user.
     EXPECT_EQ(options.yes, !options.exportDir.empty());
   }
+}
+
+TEST(Options, ErrorTextsNameTheOptionAndWhatItNeeds) {
+  struct Row {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  const Row rows[] = {
+      {{"--frames"}, "--frames needs a number"},
+      {{"--frames", "0"}, "--frames needs a whole number of at least 1, not \"0\""},
+      {{"--frames", ""}, "--frames needs a whole number of at least 1, not \"\""},
+      {{"--screenshot"}, "--screenshot needs a file name"},
+      {{"--record", ""}, "--record needs a file name"},
+      {{"--play"}, "--play needs a file name"},
+      {{"--pose"}, "--pose needs a file name"},
+      {{"--reference", ""}, "--reference needs a file name"},
+      {{"--export"}, "--export needs a folder name"},
+      {{"--samples"}, "--samples needs a number"},
+      {{"--samples", "3"}, "--samples needs 0, 2, 4, 8 or 16, not \"3\""},
+      {{"--size"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "9x0"}, "--size needs WIDTHxHEIGHT, each 1 to 8192, not \"9x0\""},
+      {{"--every-pose"}, "--every-pose needs --export DIR"},
+      {{"-x"}, "unknown option \"-x\""},
+      {{"--yes=1"}, "unknown option \"--yes=1\""},
+      {{"a.xml", "--pose", "p", "b.glb"}, "more than one figure file: \"a.xml\" and \"b.glb\""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.error);
+    Options options;
+    std::string error;
+    EXPECT_EQ(Parse(row.args, &options, &error), CommandLineAction::kError);
+    EXPECT_EQ(error, row.error);
+  }
+}
+
+// The whole --help text, as the fixture holds it byte for byte.
+TEST(Options, HelpTextIsTheFixture) {
+  const std::string path = std::string(KARVEL_SOURCE_DIR) + "/tests/app/fixtures/help.txt";
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr) << path;
+  std::string expected;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) expected.append(buffer, n);
+  std::fclose(file);
+  EXPECT_EQ(UsageText(), expected);
 }
