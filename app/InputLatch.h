@@ -6,7 +6,7 @@
 // replay gives the steps its recorded states directly).
 #pragma once
 
-#include "platform/InputState.h"
+#include "platform/KeyBindings.h"
 
 class InputLatch {
  public:

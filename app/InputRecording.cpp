@@ -7,14 +7,15 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/KeyBindings.h"
 #include "platform/RegularFile.h"
 
 namespace {
 // Some three million steps, half a day of live input; the parsed steps take a few times more.
 constexpr size_t kMaxRecordingBytes = 64u * 1024 * 1024;
 
-// One recorded field. A new key is one more row (and one more InputState field); old files
-// stay valid because a field they do not name keeps its starting value.
+// One recorded field. A new key is a new row of the key bindings; old files stay valid
+// because a field they do not name keeps its starting value.
 struct Field {
   const char* name;
   int16_t InputState::*number;  // or null
@@ -22,35 +23,23 @@ struct Field {
   bool perStep;                 // seen by one step only (the wheel), not held
 };
 
-const Field kFields[] = {
-    {"x", &InputState::mouseX, nullptr, false},
-    {"y", &InputState::mouseY, nullptr, false},
-    {"wheel", &InputState::wheel, nullptr, true},
-    {"left", nullptr, &InputState::leftDown, false},
-    {"right", nullptr, &InputState::rightDown, false},
-    {"middle", nullptr, &InputState::middleDown, false},
-    {"ctrl", nullptr, &InputState::ctrlDown, false},
-    {"f1", nullptr, &InputState::f1Down, false},
-    {"f2", nullptr, &InputState::f2Down, false},
-    {"shift", nullptr, &InputState::shiftDown, false},
-    {"key_z", nullptr, &InputState::zDown, false},
-    {"key_y", nullptr, &InputState::yDown, false},
-    {"key_s", nullptr, &InputState::sDown, false},
-    {"key_l", nullptr, &InputState::lDown, false},
-    {"key_r", nullptr, &InputState::rDown, false},
-    {"key_m", nullptr, &InputState::mDown, false},
-    {"f12", nullptr, &InputState::f12Down, false},
-    {"f11", nullptr, &InputState::f11Down, false},
-    {"key_1", nullptr, &InputState::key1Down, false},
-    {"key_3", nullptr, &InputState::key3Down, false},
-    {"key_5", nullptr, &InputState::key5Down, false},
-    {"key_7", nullptr, &InputState::key7Down, false},
-    {"key_f", nullptr, &InputState::frameDown, false},  // F or Home
-    {"key_i", nullptr, &InputState::iDown, false},
-    {"key_j", nullptr, &InputState::jDown, false},
-    {"key_p", nullptr, &InputState::pDown, false},
-    {"tab", nullptr, &InputState::tabDown, false},
-};
+// The mouse, then the keys in the bindings' order.
+std::vector<Field> MakeFields() {
+  std::vector<Field> fields = {
+      {"x", &InputState::mouseX, nullptr, false},
+      {"y", &InputState::mouseY, nullptr, false},
+      {"wheel", &InputState::wheel, nullptr, true},
+      {"left", nullptr, &InputState::leftDown, false},
+      {"right", nullptr, &InputState::rightDown, false},
+      {"middle", nullptr, &InputState::middleDown, false},
+  };
+  for (const KeyBinding& binding : kKeyBindings) {
+    fields.push_back({binding.recordingName, nullptr, binding.flag, false});
+  }
+  return fields;
+}
+
+const std::vector<Field> kFields = MakeFields();
 
 int ValueOf(const Field& field, const InputState& state) {
   return field.number ? state.*field.number : (state.*field.flag ? 1 : 0);

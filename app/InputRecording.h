@@ -7,13 +7,12 @@
 //   STEP                              a step without changes: the replay lasts up to it
 //   end                               closes the file, so that a file cut off is refused
 //                                     (version 1 had none: whole when its last line is)
-// Fields: x y (mouse, client pixels) wheel left right middle ctrl f1 f2, and the posing
-// tool's keys shift key_z key_y key_s key_l key_r key_m f12 key_1 key_3 key_5 key_7 (the digits
-// of the main row and the keypad are one key each), key_f (F or Home) and tab (the panel).
-// Every field but wheel
-// holds its value until changed; wheel is the notches of that one step (0 in steps that do not
-// name it), as the frame loop clears it after every step. New keys are new rows of the field
-// table; a file naming a field this program does not know is refused, not half played.
+// Fields: x y (mouse, client pixels) wheel left right middle, then one per key binding under
+// its recording name (platform/KeyBindings.h: ctrl, f1, key_z, tab, ...; the digits of the main
+// row and the keypad are one key each, key_f is F or Home).
+// Every field but wheel holds its value until changed; wheel is the notches of that one step
+// (0 in steps that do not name it), as the frame loop clears it after every step. New keys are new rows of the key
+// bindings; a file naming a field this program does not know is refused, not half played.
 #pragma once
 
 #include <cstdio>

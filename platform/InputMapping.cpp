@@ -24,31 +24,8 @@ void RecordInput(const InputEvent& event, InputState* state) {
     }
     case InputEvent::kKeyDown:
     case InputEvent::kKeyUp: {
-      bool down = event.type == InputEvent::kKeyDown;
-      switch (event.key) {
-        case InputEvent::kKeyControl: state->ctrlDown = down; break;
-        case InputEvent::kKeyF1: state->f1Down = down; break;
-        case InputEvent::kKeyF2: state->f2Down = down; break;
-        case InputEvent::kKeyShift: state->shiftDown = down; break;
-        case InputEvent::kKeyZ: state->zDown = down; break;
-        case InputEvent::kKeyY: state->yDown = down; break;
-        case InputEvent::kKeyS: state->sDown = down; break;
-        case InputEvent::kKeyL: state->lDown = down; break;
-        case InputEvent::kKeyR: state->rDown = down; break;
-        case InputEvent::kKeyM: state->mDown = down; break;
-        case InputEvent::kKeyF12: state->f12Down = down; break;
-        case InputEvent::kKeyF11: state->f11Down = down; break;
-        case InputEvent::kKey1: state->key1Down = down; break;
-        case InputEvent::kKey3: state->key3Down = down; break;
-        case InputEvent::kKey5: state->key5Down = down; break;
-        case InputEvent::kKey7: state->key7Down = down; break;
-        case InputEvent::kKeyFrame: state->frameDown = down; break;
-        case InputEvent::kKeyI: state->iDown = down; break;
-        case InputEvent::kKeyJ: state->jDown = down; break;
-        case InputEvent::kKeyP: state->pDown = down; break;
-        case InputEvent::kKeyTab: state->tabDown = down; break;
-        case InputEvent::kKeyOther: break;
-      }
+      const KeyBinding* binding = FindKeyBinding(event.key);
+      if (binding) state->*binding->flag = event.type == InputEvent::kKeyDown;
       break;
     }
   }

@@ -1,10 +1,10 @@
 // The one InputState of the process.
 #include "platform/InputState.h"
 
+#include "platform/KeyBindings.h"
+
 InputState inputState;
 
 void ReleaseKeys(InputState& state) {
-  for (bool InputState::*flag : kInputFlags) {
-    if (!IsMouseButton(flag)) state.*flag = false;
-  }
+  for (const KeyBinding& binding : kKeyBindings) state.*binding.flag = false;
 }

@@ -1,7 +1,8 @@
 // The polled mouse and keyboard levels that update steps read. The main window's event
 // handling writes the live levels; each step is given them through InputLatch, so that a press
 // shorter than a step is still seen. Readers keep their own previous values to find edges.
-// Plain header: it includes nothing else of the project.
+// Plain header: it includes nothing else of the project. The keys that set each level are in
+// platform/KeyBindings.h.
 #pragma once
 
 #include <cstdint>
@@ -39,31 +40,6 @@ struct InputState {
   // Shows or hides the tool panel.
   bool tabDown = false;
 };
-
-// Every held button and key of the InputState, for code that treats them all alike.
-inline constexpr bool InputState::*kInputFlags[] = {
-    &InputState::leftDown, &InputState::rightDown, &InputState::middleDown,
-    &InputState::ctrlDown, &InputState::f1Down,    &InputState::f2Down,
-    &InputState::shiftDown, &InputState::zDown,    &InputState::yDown,
-    &InputState::sDown,    &InputState::lDown,     &InputState::rDown,
-    &InputState::mDown,    &InputState::f12Down,   &InputState::key1Down,
-    &InputState::key3Down, &InputState::key5Down,  &InputState::key7Down,
-    &InputState::frameDown, &InputState::tabDown,
-    &InputState::iDown,    &InputState::jDown,     &InputState::pDown,
-    &InputState::f11Down,
-};
-inline constexpr int kInputFlagCount = sizeof kInputFlags / sizeof kInputFlags[0];
-// A key added to InputState but not to the list above would not be latched: the size
-// (rounded up to the struct's alignment) tells most such additions.
-static_assert(sizeof(InputState) ==
-                  (3 * sizeof(int16_t) + kInputFlagCount * sizeof(bool) + alignof(InputState) -
-                   1) / alignof(InputState) * alignof(InputState),
-              "every bool of InputState belongs in kInputFlags");
-
-inline bool IsMouseButton(bool InputState::*flag) {
-  return flag == &InputState::leftDown || flag == &InputState::rightDown ||
-         flag == &InputState::middleDown;
-}
 
 // What the update steps read: the levels as the last step was given them (see InputLatch).
 extern InputState inputState;

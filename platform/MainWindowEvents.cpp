@@ -5,6 +5,7 @@
 
 #include "platform/EventPump.h"
 #include "platform/InputMapping.h"
+#include "platform/KeyBindings.h"
 #include "platform/MainWindowImGui.h"
 
 namespace {
@@ -24,43 +25,35 @@ void SetButtons(InputEvent* described) {
   described->middle = (buttons & SDL_BUTTON_MMASK) != 0;
 }
 
-// Letters by the layout's label (CTRL+Z is where the keyboard says Z); digits by their place,
-// so that the view keys work on layouts whose main row needs SHIFT for digits.
-InputEvent::Key KeyOf(const SDL_Keysym& keysym) {
-  switch (keysym.scancode) {
-    case SDL_SCANCODE_1:
-    case SDL_SCANCODE_KP_1: return InputEvent::kKey1;
-    case SDL_SCANCODE_3:
-    case SDL_SCANCODE_KP_3: return InputEvent::kKey3;
-    case SDL_SCANCODE_5:
-    case SDL_SCANCODE_KP_5: return InputEvent::kKey5;
-    case SDL_SCANCODE_7:
-    case SDL_SCANCODE_KP_7: return InputEvent::kKey7;
-    default: break;
-  }
-  switch (keysym.sym) {
+// Digits by their place, so that the view keys work on layouts whose main row needs SHIFT for
+// digits; the keypad's digits are the same keys.
+KeyCode DigitByPlace(SDL_Scancode code) {
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return '1' + (code - SDL_SCANCODE_1);
+  if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) return '1' + (code - SDL_SCANCODE_KP_1);
+  if (code == SDL_SCANCODE_0 || code == SDL_SCANCODE_KP_0) return '0';
+  return kKeyNone;
+}
+
+// Letters by the layout's label: CTRL+Z is where the keyboard says Z.
+KeyCode ByLabel(SDL_Keycode sym) {
+  if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(sym);
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return FunctionKey(1 + static_cast<int>(sym - SDLK_F1));
+  switch (sym) {
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return InputEvent::kKeyControl;
-    case SDLK_F1: return InputEvent::kKeyF1;
-    case SDLK_F2: return InputEvent::kKeyF2;
+    case SDLK_RCTRL: return kKeyControl;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return InputEvent::kKeyShift;
-    case SDLK_z: return InputEvent::kKeyZ;
-    case SDLK_y: return InputEvent::kKeyY;
-    case SDLK_s: return InputEvent::kKeyS;
-    case SDLK_l: return InputEvent::kKeyL;
-    case SDLK_r: return InputEvent::kKeyR;
-    case SDLK_m: return InputEvent::kKeyM;
-    case SDLK_F12: return InputEvent::kKeyF12;
-    case SDLK_F11: return InputEvent::kKeyF11;
-    case SDLK_f:
-    case SDLK_HOME: return InputEvent::kKeyFrame;
-    case SDLK_i: return InputEvent::kKeyI;
-    case SDLK_j: return InputEvent::kKeyJ;
-    case SDLK_p: return InputEvent::kKeyP;
-    case SDLK_TAB: return InputEvent::kKeyTab;
-    default: return InputEvent::kKeyOther;
+    case SDLK_RSHIFT: return kKeyShift;
+    case SDLK_TAB: return kKeyTab;
+    case SDLK_HOME: return kKeyHome;
+    default: return kKeyNone;
   }
+}
+
+// A digit's place counts only where a digit is bound; elsewhere the key is what it says.
+KeyCode KeyOf(const SDL_Keysym& keysym) {
+  const KeyCode byPlace = DigitByPlace(keysym.scancode);
+  if (FindKeyBinding(byPlace)) return byPlace;
+  return ByLabel(keysym.sym);
 }
 
 // False for events that are not the main window's input.

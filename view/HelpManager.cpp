@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/GL.h"
+#include "platform/KeyBindings.h"
 #include "view/BitmapText.h"
 
 namespace {
@@ -39,21 +40,6 @@ constexpr ControlRow kControls[12] = {
     {"[CTRL]+Right", ""},
     {"Right drag", "Rotate the light"},
     {"[CTRL]+drag", "change light intensity"},
-};
-
-// The posing tool's own keys, on the last page.
-constexpr ControlRow kToolKeys[] = {
-    {"Tab", ":Show/hide the tool panel"},
-    {"[CTRL]+Z", ":Undo (with [SHIFT]: redo)"},
-    {"[CTRL]+Y", ":Redo"},
-    {"R", ":Reset selection to its rest pose"},
-    {"[SHIFT]+R", ":Reset all parts"},
-    {"M", ":Mirror selection to the other side"},
-    {"[CTRL]+S", ":Save pose (with [SHIFT]: under a name)"},
-    {"[CTRL]+L", ":Load pose"},
-    {"1 / 3 / 7", ":Front / right / top view"},
-    {"5", ":Perspective or orthographic"},
-    {"F12", ":Write an image of the view"},
 };
 
 constexpr const char* kExplanations[5] = {
@@ -90,9 +76,10 @@ void LayoutHelpPage(int page, float fov, bool collisionsEnabled, bool ctrlDown, 
   if (page == 4) {
     Add(out, kActionX, 70, collisionsEnabled ? ":Disable collsions" : ":Enable collsions");
     float y = 85;
-    for (const ControlRow& row : kToolKeys) {
+    // The posing tool's own keys.
+    for (const KeyHelpLine& row : KeyHelpLines(KeyHelpText::kOverlay)) {
       y += 15;
-      Add(out, kKeyX, y, row.key);
+      Add(out, kKeyX, y, row.keys);
       Add(out, kActionX, y, row.action);
     }
     return;

@@ -6,6 +6,7 @@
 #include "app/InputRecording.h"
 #include "platform/InputState.h"
 #include "platform/InputMapping.h"
+#include "platform/KeyBindings.h"
 
 namespace {
 InputEvent Wheel(float notches) {
@@ -28,7 +29,7 @@ InputEvent Mouse(InputEvent::Type type, int x, int y, bool left, bool right, boo
   return event;
 }
 
-InputEvent Key(InputEvent::Type type, InputEvent::Key key) {
+InputEvent Key(InputEvent::Type type, KeyCode key) {
   InputEvent event;
   event.type = type;
   event.key = key;
@@ -100,16 +101,16 @@ TEST(InputMapping, EventsSetTheRecord) {
        {Mouse(T::kMouseMotion, -3, -7, false, false, false)},
        {-3, -7, 0, false, false, false, false, false, false}},
       {"CTRL, F1 and F2 down",
-       {Key(T::kKeyDown, T::kKeyControl), Key(T::kKeyDown, T::kKeyF1),
-        Key(T::kKeyDown, T::kKeyF2)},
+       {Key(T::kKeyDown, kKeyControl), Key(T::kKeyDown, FunctionKey(1)),
+        Key(T::kKeyDown, FunctionKey(2))},
        {0, 0, 0, false, false, false, true, true, true}},
       {"CTRL and F2 up again, F1 held",
-       {Key(T::kKeyDown, T::kKeyControl), Key(T::kKeyDown, T::kKeyF1),
-        Key(T::kKeyDown, T::kKeyF2), Key(T::kKeyUp, T::kKeyControl), Key(T::kKeyUp, T::kKeyF2)},
+       {Key(T::kKeyDown, kKeyControl), Key(T::kKeyDown, FunctionKey(1)),
+        Key(T::kKeyDown, FunctionKey(2)), Key(T::kKeyUp, kKeyControl), Key(T::kKeyUp, FunctionKey(2))},
        {0, 0, 0, false, false, false, false, true, false}},
       {"other keys are ignored",
-       {Key(T::kKeyDown, T::kKeyF1), Key(T::kKeyDown, T::kKeyOther),
-        Key(T::kKeyUp, T::kKeyOther)},
+       {Key(T::kKeyDown, FunctionKey(1)), Key(T::kKeyDown, kKeyNone),
+        Key(T::kKeyUp, kKeyNone)},
        {0, 0, 0, false, false, false, false, true, false}},
   };
   for (const MappingCase& row : cases) {
@@ -124,8 +125,8 @@ TEST(InputMapping, KeysAndWheelLeaveTheMouseAndEachOtherAlone) {
   InputState state;
   RecordInput(Mouse(T::kMouseMotion, 11, 12, true, true, true), &state);
   RecordInput(Wheel(-4.0f), &state);
-  RecordInput(Key(T::kKeyDown, T::kKeyControl), &state);
-  RecordInput(Key(T::kKeyDown, T::kKeyOther), &state);
+  RecordInput(Key(T::kKeyDown, kKeyControl), &state);
+  RecordInput(Key(T::kKeyDown, kKeyNone), &state);
   ExpectFields(Read(state), {11, 12, -4, true, true, true, true, false, false});
 }
 
@@ -137,41 +138,62 @@ TEST(InputMapping, ExtremeWheelValuesStayInRange) {
   EXPECT_EQ(state.wheel, -32768);
 }
 
+namespace {
+// Every key of the bindings, by the code the event handling gives it, and the level it sets.
+struct KeyCase {
+  const char* name;
+  KeyCode key;
+  bool InputState::*field;
+};
+const KeyCase kKeyCases[] = {
+    {"CTRL", kKeyControl, &InputState::ctrlDown},   {"F1", FunctionKey(1), &InputState::f1Down},
+    {"F2", FunctionKey(2), &InputState::f2Down},
+    {"SHIFT", kKeyShift, &InputState::shiftDown},   {"Z", 'z', &InputState::zDown},
+    {"Y", 'y', &InputState::yDown},                 {"S", 's', &InputState::sDown},
+    {"L", 'l', &InputState::lDown},                 {"R", 'r', &InputState::rDown},
+    {"M", 'm', &InputState::mDown},                 {"F12", FunctionKey(12), &InputState::f12Down},
+    {"F11", FunctionKey(11), &InputState::f11Down},
+    {"1", '1', &InputState::key1Down},              {"3", '3', &InputState::key3Down},
+    {"5", '5', &InputState::key5Down},              {"7", '7', &InputState::key7Down},
+    {"F", 'f', &InputState::frameDown},             {"Home", kKeyHome, &InputState::frameDown},
+    {"I", 'i', &InputState::iDown},                 {"J", 'j', &InputState::jDown},
+    {"P", 'p', &InputState::pDown},
+    {"Tab", kKeyTab, &InputState::tabDown},
+};
+}  // namespace
+
 TEST(InputMapping, EachPosingKeySetsItsOwnLevelOnly) {
-  struct KeyCase {
-    const char* name;
-    InputEvent::Key key;
-    bool InputState::*field;
-  };
-  const KeyCase keys[] = {
-      {"SHIFT", T::kKeyShift, &InputState::shiftDown}, {"Z", T::kKeyZ, &InputState::zDown},
-      {"Y", T::kKeyY, &InputState::yDown},             {"S", T::kKeyS, &InputState::sDown},
-      {"L", T::kKeyL, &InputState::lDown},             {"R", T::kKeyR, &InputState::rDown},
-      {"M", T::kKeyM, &InputState::mDown},             {"F12", T::kKeyF12, &InputState::f12Down},
-      {"1", T::kKey1, &InputState::key1Down},          {"3", T::kKey3, &InputState::key3Down},
-      {"5", T::kKey5, &InputState::key5Down},          {"7", T::kKey7, &InputState::key7Down},
-      {"F or Home", T::kKeyFrame, &InputState::frameDown},
-      {"I", T::kKeyI, &InputState::iDown},             {"J", T::kKeyJ, &InputState::jDown},
-      {"P", T::kKeyP, &InputState::pDown},
-      {"Tab", T::kKeyTab, &InputState::tabDown},
-  };
-  for (const KeyCase& row : keys) {
+  for (const KeyCase& row : kKeyCases) {
     SCOPED_TRACE(row.name);
     InputState state;
     RecordInput(Mouse(T::kMouseMotion, 3, 4, true, false, false), &state);
-    RecordInput(Key(T::kKeyDown, T::kKeyControl), &state);
+    RecordInput(Key(T::kKeyDown, kKeyControl), &state);
     RecordInput(Key(T::kKeyDown, row.key), &state);
     EXPECT_TRUE(state.*row.field);
-    for (const KeyCase& other : keys) {
-      if (other.field != row.field) {
+    for (const KeyCase& other : kKeyCases) {
+      if (other.field != row.field && other.field != &InputState::ctrlDown) {
         EXPECT_FALSE(state.*other.field) << other.name;
       }
     }
     // The old fields are as they were.
-    ExpectFields(Read(state), {3, 4, 0, true, false, false, true, false, false});
+    ExpectFields(Read(state), {3, 4, 0, true, false, false, true,
+                               row.field == &InputState::f1Down, row.field == &InputState::f2Down});
     RecordInput(Key(T::kKeyUp, row.key), &state);
     EXPECT_FALSE(state.*row.field);
-    EXPECT_TRUE(state.ctrlDown);
+    EXPECT_EQ(state.ctrlDown, row.field != &InputState::ctrlDown);
+  }
+}
+
+// A key added to the bindings needs its row above.
+TEST(InputMapping, EveryBoundKeyHasACase) {
+  for (const KeyBinding& binding : kKeyBindings) {
+    SCOPED_TRACE(binding.recordingName);
+    for (KeyCode key : binding.keys) {
+      if (key == kKeyNone) continue;
+      bool found = false;
+      for (const KeyCase& row : kKeyCases) found |= row.key == key && row.field == binding.flag;
+      EXPECT_TRUE(found) << "key code " << key;
+    }
   }
 }
 

@@ -184,3 +184,33 @@ TEST(HelpLayout, TheBackdropCoversEveryText) {
   EXPECT_LT(HelpBackdropOf(header).right, 250.0f);
   EXPECT_LT(HelpBackdropOf(header).bottom, 70.0f);
 }
+
+// The posing tool's keys on page 4, every text and its line, after the F2 line.
+TEST(HelpLayout, PageFourTextsInOrder) {
+  const char* const expected[][2] = {
+      {"Tab", ":Show/hide the tool panel"},
+      {"[CTRL]+Z", ":Undo (with [SHIFT]: redo)"},
+      {"[CTRL]+Y", ":Redo"},
+      {"R", ":Reset selection to its rest pose"},
+      {"[SHIFT]+R", ":Reset all parts"},
+      {"M", ":Mirror selection to the other side"},
+      {"[CTRL]+S", ":Save pose (with [SHIFT]: under a name)"},
+      {"[CTRL]+L", ":Load pose"},
+      {"1 / 3 / 7", ":Front / right / top view"},
+      {"5", ":Perspective or orthographic"},
+      {"F12", ":Write an image of the view"},
+  };
+  const int rows = sizeof expected / sizeof expected[0];
+  HelpLayout layout;
+  LayoutHelpPage(4, 38, true, false, layout);
+  ASSERT_EQ(layout.count, 5 + 2 * rows);
+  for (int r = 0; r < rows; ++r) {
+    SCOPED_TRACE(expected[r][0]);
+    const HelpText& key = layout.texts[5 + 2 * r];
+    const HelpText& action = layout.texts[6 + 2 * r];
+    EXPECT_STREQ(key.text, expected[r][0]);
+    EXPECT_STREQ(action.text, expected[r][1]);
+    EXPECT_EQ(key.y, 100.0f + 15.0f * static_cast<float>(r));
+    EXPECT_EQ(action.y, key.y);
+  }
+}
