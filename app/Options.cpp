@@ -1,4 +1,4 @@
-// Command-line parsing.
+// Command-line parsing and the --help text, both from one table of the options.
 #include "app/Options.h"
 
 #include <cctype>
@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/KeyBindings.h"
 
 namespace {
 Options current;
@@ -61,69 +63,163 @@ bool ParseSize(const char* text, int* width, int* height) {
 }
 }  // namespace
 
+namespace {
+// One command-line option. An option with a metavariable takes the next argument as its value:
+// set refuses it by returning false, and the error says what the option needs.
+struct OptionRow {
+  const char* names[2];  // the first is the one --help shows
+  const char* metavariable;  // null for an option without a value
+  const char* help;          // lines after the first start with '\n'
+  CommandLineAction action;  // what the option asks for at once; kRun: parsing goes on
+  // For an option with a value, how its error ends: "needs" when the value is missing (or
+  // refused and wants is empty), else "wants, not "VALUE"".
+  const char* needs;
+  std::string wants;
+  bool (*set)(const char* value, Options* options);
+};
+
+bool SetNothing(const char*, Options*) { return true; }
+
+// In the order --help lists them.
+const OptionRow kOptionRows[] = {
+    {{"--yes"}, nullptr,
+     "answer for the user: message boxes go to standard error as\n"
+     "\"ERROR: <text>\"; the loading window does not open and its log\n"
+     "lines go to standard output.",
+     CommandLineAction::kRun, nullptr, "",
+     [](const char*, Options* o) { return o->yes = true; }},
+    {{"--frames"}, "N", "run N drawn frames (N >= 1), then quit with exit status 0.",
+     CommandLineAction::kRun, "a number", "a whole number of at least 1",
+     [](const char* v, Options* o) { return ParseFrameCount(v, &o->frames); }},
+    {{"--screenshot"}, "FILE",
+     "after the last frame, write the client area as a PNG file, as\n"
+     "the screen shows it (overlay and selection included).",
+     CommandLineAction::kRun, "a file name", "",
+     [](const char* v, Options* o) { return !(o->screenshot = v).empty(); }},
+    {{"--record"}, "FILE", "write the input of every update step to FILE (a text file).",
+     CommandLineAction::kRun, "a file name", "",
+     [](const char* v, Options* o) { return !(o->record = v).empty(); }},
+    {{"--play"}, "FILE",
+     "the update steps read their input from FILE instead of the\n"
+     "mouse and keyboard: one step per frame, quit after its last\n"
+     "step (or after --frames).",
+     CommandLineAction::kRun, "a file name", "",
+     [](const char* v, Options* o) { return !(o->play = v).empty(); }},
+    {{"--print-pose"}, nullptr, "at exit, print each node's world matrix, one line each.",
+     CommandLineAction::kRun, nullptr, "",
+     [](const char*, Options* o) { return o->printPose = true; }},
+    {{"--info"}, nullptr,
+     "load the figure without any window, print its log and its\n"
+     "tree, exit 0, or 1 when a loading error was logged.",
+     CommandLineAction::kRun, nullptr, "",
+     [](const char*, Options* o) { return o->info = true; }},
+    {{"--check"}, nullptr,
+     "load the figure without any window, print its log and warnings\n"
+     "about what the loader passes over in silence (unknown or\n"
+     "unread attributes, misspelt names, parts that overlap at rest,\n"
+     "ends that cannot be dragged); exit 1 when there is any.",
+     CommandLineAction::kRun, nullptr, "",
+     [](const char*, Options* o) { return o->check = true; }},
+    {{"--pose"}, "FILE",
+     "apply the pose file FILE once the figure is loaded (exit\n"
+     "status 1 at the end when it could not be applied).",
+     CommandLineAction::kRun, "a file name", "",
+     [](const char* v, Options* o) { return !(o->posePath = v).empty(); }},
+    {{"--reference"}, "FILE",
+     "show the PNG or JPEG picture FILE behind the figure (the\n"
+     "panel's reference image).",
+     CommandLineAction::kRun, "a file name", "",
+     [](const char* v, Options* o) { return !(o->referencePath = v).empty(); }},
+    {{"--samples"}, "N",
+     "at most N samples per pixel (0, 2, 4, 8 or 16; 0 is none);\n"
+     "default: the settings file's samples=N, else the most of\n"
+     "16, 8, 4, 2 the display offers.",
+     CommandLineAction::kRun, "a number", "0, 2, 4, 8 or 16",
+     [](const char* v, Options* o) { return ParseSampleCount(v, &o->samples); }},
+    {{"--fixed-pipeline"}, nullptr,
+     "draw with the fixed-function passes even where the driver\n"
+     "offers shaders.",
+     CommandLineAction::kRun, nullptr, "",
+     [](const char*, Options* o) { return o->fixedPipeline = true; }},
+    {{"--export"}, "DIR",
+     "write the pose export (view, mask, depth, normal and skeleton\n"
+     "pictures, pose.json, pose-controlnet.json, pose.bvh, pose.glb)\n"
+     "into a new folder in DIR, without showing a window, and exit\n"
+     "(status 1 when anything could not be written). Implies --yes.",
+     CommandLineAction::kRun, "a folder name", "",
+     [](const char* v, Options* o) { return !(o->exportDir = v).empty() && (o->yes = true); }},
+    {{"--size"}, "WxH", "the export's picture size (default: the window's client size).",
+     CommandLineAction::kRun, "WIDTHxHEIGHT",
+     "WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxExportSide),
+     [](const char* v, Options* o) { return ParseSize(v, &o->exportWidth, &o->exportHeight); }},
+    {{"--every-pose"}, nullptr,
+     "with --export: every pose of the figure's pose library as\n"
+     "numbered frames of one folder, and one BVH of them all.",
+     CommandLineAction::kRun, nullptr, "",
+     [](const char*, Options* o) { return o->exportEveryPose = true; }},
+    {{"--help", "-h"}, nullptr, "show this text.", CommandLineAction::kHelp, nullptr, "",
+     SetNothing},
+    {{"--version"}, nullptr, "show the version.", CommandLineAction::kVersion, nullptr, "",
+     SetNothing},
+};
+
+// The arguments that are not options, as --help describes them.
+constexpr const char* kArgumentHelp[][2] = {
+    {"FIGURE.xml", "the figure file; default \"Karvel.xml\" in the working directory."},
+    {"CHARACTER.glb/.gltf", "a glTF character, opened as a figure without a figure file."},
+};
+
+// Where the descriptions of options and keys begin.
+constexpr size_t kHelpColumn = 22;
+
+// "  LABEL   TEXT": the text at the help column (two spaces after a label that reaches it),
+// its later lines indented to that column.
+void AppendHelpLine(std::string* out, const std::string& label, const char* text) {
+  std::string line = "  " + label;
+  line.append(line.size() < kHelpColumn ? kHelpColumn - line.size() : 2, ' ');
+  for (const char* c = text; *c; ++c) {
+    line += *c;
+    if (*c == '\n') line.append(kHelpColumn, ' ');
+  }
+  *out += line + "\n";
+}
+
+std::string MakeUsageText() {
+  std::string text = "usage: karvel [options] [FIGURE.xml | CHARACTER.glb | CHARACTER.gltf]\n";
+  for (const auto& argument : kArgumentHelp) AppendHelpLine(&text, argument[0], argument[1]);
+  for (const OptionRow& row : kOptionRows) {
+    std::string label = row.names[0];
+    if (row.metavariable) label += std::string(" ") + row.metavariable;
+    AppendHelpLine(&text, label, row.help);
+  }
+  text += "\nkeys besides the mouse, F1 and F2:\n";
+  for (const KeyHelpLine& line : KeyHelpLines(KeyHelpText::kUsage)) {
+    AppendHelpLine(&text, line.keys, line.action);
+  }
+  text += "Dropping a figure, a .pose file or a picture onto the window opens or applies it.\n";
+  return text;
+}
+
+const OptionRow* FindOption(const char* arg) {
+  for (const OptionRow& row : kOptionRows) {
+    for (const char* name : row.names) {
+      if (name && std::strcmp(arg, name) == 0) return &row;
+    }
+  }
+  return nullptr;
+}
+
+// "--frames needs a number", "--frames needs a whole number of at least 1, not "x"".
+std::string NeedsText(const OptionRow& row, const char* value) {
+  std::string text = std::string(row.names[0]) + " needs ";
+  if (!value || row.wants.empty()) return text + row.needs;
+  return text + row.wants + ", not \"" + value + "\"";
+}
+}  // namespace
+
 const char* UsageText() {
-  return "usage: karvel [options] [FIGURE.xml | CHARACTER.glb | CHARACTER.gltf]\n"
-         "  FIGURE.xml          the figure file; default \"Karvel.xml\" in the working directory.\n"
-         "  CHARACTER.glb/.gltf a glTF character, opened as a figure without a figure file.\n"
-         "  --yes               answer for the user: message boxes go to standard error as\n"
-         "                      \"ERROR: <text>\"; the loading window does not open and its log\n"
-         "                      lines go to standard output.\n"
-         "  --frames N          run N drawn frames (N >= 1), then quit with exit status 0.\n"
-         "  --screenshot FILE   after the last frame, write the client area as a PNG file, as\n"
-         "                      the screen shows it (overlay and selection included).\n"
-         "  --record FILE       write the input of every update step to FILE (a text file).\n"
-         "  --play FILE         the update steps read their input from FILE instead of the\n"
-         "                      mouse and keyboard: one step per frame, quit after its last\n"
-         "                      step (or after --frames).\n"
-         "  --print-pose        at exit, print each node's world matrix, one line each.\n"
-         "  --info              load the figure without any window, print its log and its\n"
-         "                      tree, exit 0, or 1 when a loading error was logged.\n"
-         "  --check             load the figure without any window, print its log and warnings\n"
-         "                      about what the loader passes over in silence (unknown or\n"
-         "                      unread attributes, misspelt names, parts that overlap at rest,\n"
-         "                      ends that cannot be dragged); exit 1 when there is any.\n"
-         "  --pose FILE         apply the pose file FILE once the figure is loaded (exit\n"
-         "                      status 1 at the end when it could not be applied).\n"
-         "  --reference FILE    show the PNG or JPEG picture FILE behind the figure (the\n"
-         "                      panel's reference image).\n"
-         "  --samples N         at most N samples per pixel (0, 2, 4, 8 or 16; 0 is none);\n"
-         "                      default: the settings file's samples=N, else the most of\n"
-         "                      16, 8, 4, 2 the display offers.\n"
-         "  --fixed-pipeline    draw with the fixed-function passes even where the driver\n"
-         "                      offers shaders.\n"
-         "  --export DIR        write the pose export (view, mask, depth, normal and skeleton\n"
-         "                      pictures, pose.json, pose-controlnet.json, pose.bvh, pose.glb)\n"
-         "                      into a new folder in DIR, without showing a window, and exit\n"
-         "                      (status 1 when anything could not be written). Implies --yes.\n"
-         "  --size WxH          the export's picture size (default: the window's client size).\n"
-         "  --every-pose        with --export: every pose of the figure's pose library as\n"
-         "                      numbered frames of one folder, and one BVH of them all.\n"
-         "  --help              show this text.\n"
-         "  --version           show the version.\n"
-         "\n"
-         "keys besides the mouse, F1 and F2:\n"
-         "  CTRL+SHIFT+drag     on a finger's base: curl the whole finger (down closes it)\n"
-         "  CTRL+Z              undo the last pose change\n"
-         "  CTRL+Y, CTRL+SHIFT+Z  redo\n"
-         "  CTRL+S              write the pose to <figure name>.pose beside the figure file\n"
-         "  CTRL+L              read the pose back from that file\n"
-         "  R, SHIFT+R          reset the selected part, or the whole figure, to the rest pose\n"
-         "  M                   mirror the selected part's turn onto its left/right counterpart\n"
-         "  1, 3, 7             front, right and top view (main row or keypad)\n"
-         "  5                   switch between perspective and orthographic projection\n"
-         "  F, Home             frame the figure again, from the present view direction\n"
-         "  F11                 write the pose export into a new folder in the working\n"
-         "                      directory (as --export .)\n"
-         "  F12                 write the view (no overlay, no selection colours) as\n"
-         "                      karvel-YYYYMMDD-HHMMSS.png\n"
-         "  I                   switch IK drags on or off: a left drag moves the part's pivot\n"
-         "                      and turns the parts above it; on the root, moves the figure;\n"
-         "                      CTRL during the drag moves along the view\n"
-         "  J                   switch the joint limits on or off\n"
-         "  P, SHIFT+P          pin or unpin the selected part; remove all pins\n"
-         "  Tab                 show or hide the tool panel\n"
-         "  SHIFT+CTRL+S        save the pose under a name in the figure's pose library\n"
-         "Dropping a figure, a .pose file or a picture onto the window opens or applies it.\n";
+  static const std::string text = MakeUsageText();
+  return text.c_str();
 }
 
 CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* options,
@@ -131,82 +227,21 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* o
   bool figureGiven = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-      return CommandLineAction::kHelp;
-    } else if (std::strcmp(arg, "--version") == 0) {
-      return CommandLineAction::kVersion;
-    } else if (std::strcmp(arg, "--yes") == 0) {
-      options->yes = true;
-    } else if (std::strcmp(arg, "--info") == 0) {
-      options->info = true;
-    } else if (std::strcmp(arg, "--check") == 0) {
-      options->check = true;
-    } else if (std::strcmp(arg, "--frames") == 0) {
-      if (!ParseFrameCount(next, &options->frames)) {
-        *error = next ? std::string("--frames needs a whole number of at least 1, not \"") +
-                            next + "\""
-                      : "--frames needs a number";
+    const OptionRow* row = FindOption(arg);
+    if (row) {
+      if (row->action != CommandLineAction::kRun) return row->action;
+      const char* value = nullptr;
+      if (row->metavariable) {
+        value = i + 1 < argc ? argv[++i] : nullptr;
+        if (!value) {
+          *error = NeedsText(*row, value);
+          return CommandLineAction::kError;
+        }
+      }
+      if (!row->set(value, options)) {
+        *error = NeedsText(*row, value);
         return CommandLineAction::kError;
       }
-      ++i;
-    } else if (std::strcmp(arg, "--pose") == 0) {
-      if (!next || !*next) {
-        *error = "--pose needs a file name";
-        return CommandLineAction::kError;
-      }
-      options->posePath = next;
-      ++i;
-    } else if (std::strcmp(arg, "--reference") == 0) {
-      if (!next || !*next) {
-        *error = "--reference needs a file name";
-        return CommandLineAction::kError;
-      }
-      options->referencePath = next;
-      ++i;
-    } else if (std::strcmp(arg, "--samples") == 0) {
-      if (!ParseSampleCount(next, &options->samples)) {
-        *error = next ? std::string("--samples needs 0, 2, 4, 8 or 16, not \"") + next + "\""
-                      : "--samples needs a number";
-        return CommandLineAction::kError;
-      }
-      ++i;
-    } else if (std::strcmp(arg, "--fixed-pipeline") == 0) {
-      options->fixedPipeline = true;
-    } else if (std::strcmp(arg, "--print-pose") == 0) {
-      options->printPose = true;
-    } else if (std::strcmp(arg, "--record") == 0 || std::strcmp(arg, "--play") == 0) {
-      if (!next || !*next) {
-        *error = std::string(arg) + " needs a file name";
-        return CommandLineAction::kError;
-      }
-      (arg[2] == 'r' ? options->record : options->play) = next;
-      ++i;
-    } else if (std::strcmp(arg, "--export") == 0) {
-      if (!next || !*next) {
-        *error = "--export needs a folder name";
-        return CommandLineAction::kError;
-      }
-      options->exportDir = next;
-      options->yes = true;
-      ++i;
-    } else if (std::strcmp(arg, "--every-pose") == 0) {
-      options->exportEveryPose = true;
-    } else if (std::strcmp(arg, "--size") == 0) {
-      if (!ParseSize(next, &options->exportWidth, &options->exportHeight)) {
-        *error = next ? std::string("--size needs WIDTHxHEIGHT, each 1 to ") +
-                            std::to_string(kMaxExportSide) + ", not \"" + next + "\""
-                      : "--size needs WIDTHxHEIGHT";
-        return CommandLineAction::kError;
-      }
-      ++i;
-    } else if (std::strcmp(arg, "--screenshot") == 0) {
-      if (!next || !*next) {
-        *error = "--screenshot needs a file name";
-        return CommandLineAction::kError;
-      }
-      options->screenshot = next;
-      ++i;
     } else if (arg[0] == '-' && arg[1] != '\0') {
       *error = std::string("unknown option \"") + arg + "\"";
       return CommandLineAction::kError;
