@@ -49,13 +49,6 @@ KeyCode ByLabel(SDL_Keycode sym) {
   }
 }
 
-// A digit's place counts only where a digit is bound; elsewhere the key is what it says.
-KeyCode KeyOf(const SDL_Keysym& keysym) {
-  const KeyCode byPlace = DigitByPlace(keysym.scancode);
-  if (FindKeyBinding(byPlace)) return byPlace;
-  return ByLabel(keysym.sym);
-}
-
 // False for events that are not the main window's input.
 bool Describe(const SDL_Event& event, InputEvent* described) {
   uint32_t mainId = MainWindowId();
@@ -94,7 +87,7 @@ bool Describe(const SDL_Event& event, InputEvent* described) {
     case SDL_KEYUP:
       if (event.key.windowID != mainId) return false;
       described->type = event.type == SDL_KEYDOWN ? InputEvent::kKeyDown : InputEvent::kKeyUp;
-      described->key = KeyOf(event.key.keysym);
+      described->key = KeyCodeOfSdlKey(event.key.keysym.scancode, event.key.keysym.sym);
       return true;
     default: return false;
   }
@@ -139,6 +132,13 @@ void HandleMainWindowEvent(const SDL_Event& event) {
   if (input && Describe(event, &described)) RecordInput(described, input);
 }
 }  // namespace
+
+// A digit's place counts only where a digit is bound; elsewhere the key is what it says.
+KeyCode KeyCodeOfSdlKey(int scancode, int keycode) {
+  const KeyCode byPlace = DigitByPlace(static_cast<SDL_Scancode>(scancode));
+  if (FindKeyBinding(byPlace)) return byPlace;
+  return ByLabel(static_cast<SDL_Keycode>(keycode));
+}
 
 void InstallMainWindowEvents(InputState* target) {
   input = target;

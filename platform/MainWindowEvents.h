@@ -6,10 +6,13 @@
 #include <string>
 
 #include "platform/InputState.h"
+#include "platform/KeyBindings.h"
 
 // Installs the default event handler of the event pump; input is written to *target, which
 // must outlive the program's event handling.
 void InstallMainWindowEvents(InputState* target);
+// The key code of an SDL key event's scancode and keycode (kKeyNone for keys without a name).
+KeyCode KeyCodeOfSdlKey(int scancode, int keycode);
 // Whether the main window was asked to close (or the system asked the program to quit).
 bool QuitRequested();
 // Whether the main window's client area changed size since the last call; the latest size
