@@ -80,6 +80,9 @@ struct OptionRow {
 
 bool SetNothing(const char*, Options*) { return true; }
 
+// What every option that takes a file needs.
+constexpr const char* kFileName = "a file name";
+
 // In the order --help lists them.
 const OptionRow kOptionRows[] = {
     {{"--yes"}, nullptr,
@@ -94,16 +97,16 @@ const OptionRow kOptionRows[] = {
     {{"--screenshot"}, "FILE",
      "after the last frame, write the client area as a PNG file, as\n"
      "the screen shows it (overlay and selection included).",
-     CommandLineAction::kRun, "a file name", "",
+     CommandLineAction::kRun, kFileName, "",
      [](const char* v, Options* o) { return !(o->screenshot = v).empty(); }},
     {{"--record"}, "FILE", "write the input of every update step to FILE (a text file).",
-     CommandLineAction::kRun, "a file name", "",
+     CommandLineAction::kRun, kFileName, "",
      [](const char* v, Options* o) { return !(o->record = v).empty(); }},
     {{"--play"}, "FILE",
      "the update steps read their input from FILE instead of the\n"
      "mouse and keyboard: one step per frame, quit after its last\n"
      "step (or after --frames).",
-     CommandLineAction::kRun, "a file name", "",
+     CommandLineAction::kRun, kFileName, "",
      [](const char* v, Options* o) { return !(o->play = v).empty(); }},
     {{"--print-pose"}, nullptr, "at exit, print each node's world matrix, one line each.",
      CommandLineAction::kRun, nullptr, "",
@@ -123,12 +126,12 @@ const OptionRow kOptionRows[] = {
     {{"--pose"}, "FILE",
      "apply the pose file FILE once the figure is loaded (exit\n"
      "status 1 at the end when it could not be applied).",
-     CommandLineAction::kRun, "a file name", "",
+     CommandLineAction::kRun, kFileName, "",
      [](const char* v, Options* o) { return !(o->posePath = v).empty(); }},
     {{"--reference"}, "FILE",
      "show the PNG or JPEG picture FILE behind the figure (the\n"
      "panel's reference image).",
-     CommandLineAction::kRun, "a file name", "",
+     CommandLineAction::kRun, kFileName, "",
      [](const char* v, Options* o) { return !(o->referencePath = v).empty(); }},
     {{"--samples"}, "N",
      "at most N samples per pixel (0, 2, 4, 8 or 16; 0 is none);\n"
