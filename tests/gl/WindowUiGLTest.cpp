@@ -111,6 +111,23 @@ class WindowUiInProcess : public testing::Test {
     HandlePendingEvents();
   }
 
+  // Presses F11 for a step and returns the folder the export says it wrote ("" when it said
+  // nothing of the kind; the test has then failed).
+  std::string PressF11() {
+    testing::internal::CaptureStdout();
+    inputState.f11Down = true;
+    Step();
+    inputState.f11Down = false;
+    Step();
+    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string marker = "pose exported to \"./";
+    const size_t at = said.find(marker);
+    EXPECT_NE(at, std::string::npos) << said;
+    if (at == std::string::npos) return "";
+    const size_t begin = at + marker.size();
+    return said.substr(begin, said.find('"', begin) - begin);
+  }
+
   Application* app = nullptr;
   TempFolder folder;
 };
@@ -277,17 +294,8 @@ TEST_F(WindowUiInProcess, F11WritesThePoseExportIntoTheWorkingFolder) {
   Step();
   std::vector<unsigned char> before(static_cast<size_t>(app->clientWidth) * app->clientHeight * 3);
   glReadPixels(0, 0, app->clientWidth, app->clientHeight, GL_RGB, GL_UNSIGNED_BYTE, before.data());
-  testing::internal::CaptureStdout();
-  inputState.f11Down = true;
-  Step();
-  inputState.f11Down = false;
-  Step();
-  const std::string said = testing::internal::GetCapturedStdout();
-  const std::string marker = "pose exported to \"./";
-  const size_t at = said.find(marker);
-  ASSERT_NE(at, std::string::npos) << said;
-  const size_t begin = at + marker.size();
-  const std::string name = said.substr(begin, said.find('"', begin) - begin);
+  const std::string name = PressF11();
+  ASSERT_FALSE(name.empty());
   EXPECT_EQ(name.rfind("Karvel-", 0), 0u) << name;
   for (const char* file : {"view.png", "mask.png", "depth.png", "normal.png", "skeleton.png",
                            "pose.json", "pose-controlnet.json", "pose.bvh", "pose.glb"}) {
@@ -480,19 +488,10 @@ TEST_F(WindowUiInProcess, F11NamesTheFolderAfterTheFigureThatIsOpen) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    testing::internal::CaptureStdout();
     row.open();
     Step();
-    inputState.f11Down = true;
-    Step();
-    inputState.f11Down = false;
-    Step();
-    const std::string said = testing::internal::GetCapturedStdout();
-    const std::string marker = "pose exported to \"./";
-    const size_t at = said.find(marker);
-    ASSERT_NE(at, std::string::npos) << said;
-    const size_t begin = at + marker.size();
-    const std::string name = said.substr(begin, said.find('"', begin) - begin);
+    const std::string name = PressF11();
+    ASSERT_FALSE(name.empty());
     EXPECT_EQ(name.rfind(row.folderStart, 0), 0u) << name;
     std::filesystem::remove_all(folder.path + "/" + name);
   }

@@ -17,17 +17,7 @@
 
 namespace {
 
-using Locals = std::vector<std::array<float, 16>>;
 
-Locals LocalsOf(XMLHierarchy& figure) {
-  Locals locals;
-  for (Branch* node : figure.tool.Nodes()) {
-    std::array<float, 16> local;
-    MatrixCopy(node->local, local.data());
-    locals.push_back(local);
-  }
-  return locals;
-}
 
 bool SameLocals(const Locals& a, const Locals& b) {
   if (a.size() != b.size()) return false;

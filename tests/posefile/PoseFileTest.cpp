@@ -26,12 +26,6 @@
 
 namespace {
 
-std::vector<std::vector<float>> Locals(XMLHierarchy& figure) {
-  std::vector<std::vector<float>> locals;
-  for (Branch* node : figure.tool.Nodes()) locals.emplace_back(node->local, node->local + 16);
-  return locals;
-}
-
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -73,16 +67,16 @@ class MannequinPoseFile : public testing::Test {
 
 TEST_F(MannequinPoseFile, WriteResetReadGivesTheSamePose) {
   Pose();
-  const auto posed = Locals(*figure);
+  const auto posed = LocalsOf(*figure);
   testing::internal::CaptureStdout();
   ASSERT_TRUE(figure->SavePose(path));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "pose written to \"" + path + "\"\n");
   figure->ResetAll();
-  ASSERT_NE(Locals(*figure), posed);
+  ASSERT_NE(LocalsOf(*figure), posed);
   testing::internal::CaptureStdout();
   ASSERT_TRUE(figure->LoadPose(path));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "pose read from \"" + path + "\"\n");
-  const auto read = Locals(*figure);
+  const auto read = LocalsOf(*figure);
   ASSERT_EQ(read.size(), posed.size());
   for (size_t i = 0; i < read.size(); ++i) {
     for (int k = 0; k < 16; ++k) EXPECT_NEAR(read[i][k], posed[i][k], 1e-6f) << i << " " << k;
@@ -107,7 +101,7 @@ TEST_F(MannequinPoseFile, PinsAndTheRootsTranslationAreWrittenAsVersion2AndReadB
   figure->root->UpdateMatrices();
   Branch* feet[] = {Node("ankle_ball_l"), Node("ankle_ball_r")};
   for (Branch* foot : feet) ASSERT_TRUE(figure->tool.pins.Toggle(foot));
-  const auto posed = Locals(*figure);
+  const auto posed = LocalsOf(*figure);
   testing::internal::CaptureStdout();
   ASSERT_TRUE(figure->SavePose(path));
   testing::internal::GetCapturedStdout();
@@ -121,7 +115,7 @@ TEST_F(MannequinPoseFile, PinsAndTheRootsTranslationAreWrittenAsVersion2AndReadB
   testing::internal::CaptureStdout();
   ASSERT_TRUE(figure->LoadPose(path));
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(Locals(*figure), posed);
+  EXPECT_EQ(LocalsOf(*figure), posed);
   ASSERT_EQ(figure->tool.pins.All().size(), 2u);
   for (int side = 0; side < 2; ++side) {
     const Pin& pin = figure->tool.pins.All()[side];
@@ -141,14 +135,14 @@ TEST_F(MannequinPoseFile, PinsAndTheRootsTranslationAreWrittenAsVersion2AndReadB
 
 TEST_F(MannequinPoseFile, PartsTheFileDoesNotNameKeepTheirPose) {
   Pose();
-  const auto posed = Locals(*figure);
+  const auto posed = LocalsOf(*figure);
   std::ofstream(path) << "karvel-pose 1\n# the left hand only\n"
                          "node 0 1 0 0 -1 0 0 0 0 0 1 0 0 0.711756 -2.65626 1 wrist_ball_l\n"
                          "end\n";
   testing::internal::CaptureStdout();
   ASSERT_TRUE(figure->LoadPose(path));
   testing::internal::GetCapturedStdout();
-  const auto read = Locals(*figure);
+  const auto read = LocalsOf(*figure);
   size_t changed = 0;
   for (size_t i = 0; i < read.size(); ++i) {
     if (read[i] != posed[i]) {
@@ -196,7 +190,7 @@ TEST_F(MannequinPoseFile, BrokenFilesAreRefusedAndChangeNothing) {
        "node 1 0 0 0 0 1 0 0 0 0 1 0 3e38 0 0 1 waist_ball\nend\n",
        "the pose puts \"waist_ball\" out of range: its world matrix would not be finite"},
   };
-  const auto posed = Locals(*figure);
+  const auto posed = LocalsOf(*figure);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     {
@@ -212,7 +206,7 @@ TEST_F(MannequinPoseFile, BrokenFilesAreRefusedAndChangeNothing) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find(c.reason), std::string::npos) << boxes.texts[0];
-    EXPECT_EQ(Locals(*figure), posed);
+    EXPECT_EQ(LocalsOf(*figure), posed);
     EXPECT_EQ(figure->tool.history.UndoSteps(), steps);
   }
   // A file that is not there, a FIFO without a writer (it must not block) and a device are
@@ -231,7 +225,7 @@ TEST_F(MannequinPoseFile, BrokenFilesAreRefusedAndChangeNothing) {
     EXPECT_FALSE(figure->LoadPose(other));
     EXPECT_NE(testing::internal::GetCapturedStderr().find(reason), std::string::npos);
     EXPECT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(Locals(*figure), posed);
+    EXPECT_EQ(LocalsOf(*figure), posed);
   }
   std::remove(fifo.c_str());
 }
@@ -372,7 +366,7 @@ TEST_F(MannequinPoseFile, JointsKeepTheirOffsetsAndTheRootScalesWithTheFilesSize
   testing::internal::CaptureStdout();
   ASSERT_TRUE(figure->SavePose(path));
   testing::internal::GetCapturedStdout();
-  const auto posed = Locals(*figure);
+  const auto posed = LocalsOf(*figure);
   std::vector<PoseEntry> entries;
   std::string error;
   ASSERT_TRUE(ParsePose(Read(path), &entries, &error)) << error;
@@ -391,7 +385,7 @@ TEST_F(MannequinPoseFile, JointsKeepTheirOffsetsAndTheRootScalesWithTheFilesSize
   testing::internal::CaptureStdout();
   ASSERT_TRUE(figure->LoadPose(path));
   testing::internal::GetCapturedStdout();
-  const auto read = Locals(*figure);
+  const auto read = LocalsOf(*figure);
   for (size_t i = 0; i < read.size(); ++i) {
     Branch* node = figure->tool.Nodes()[i];
     SCOPED_TRACE(NodeName(node) ? NodeName(node) : "?");

@@ -73,7 +73,6 @@ TEST_F(PosingStep, APartsContactsAreItsParentsThatLieInIt) {
   EXPECT_GT(pairsSeen, 0u);
 }
 
-using Locals = std::vector<std::array<float, 16>>;
 
 // The pose step as it was: every local kept before a step, and each newly tested part's
 // contacts taken by putting the pose before the step back and then the step again.
@@ -186,15 +185,6 @@ class ReferenceStep {
   ContactSet contacts;
 };
 
-Locals LocalsOf(XMLHierarchy& figure) {
-  Locals locals;
-  for (Branch* node : figure.tool.Nodes()) {
-    std::array<float, 16> local;
-    MatrixCopy(node->local, local.data());
-    locals.push_back(local);
-  }
-  return locals;
-}
 
 V3D PivotOf(Branch* node) {
   node->UpdateMatrices();

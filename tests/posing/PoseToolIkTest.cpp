@@ -36,12 +36,6 @@ bool SameRotation(const float* a, const float* b, float tolerance) {
   return true;
 }
 
-std::vector<std::vector<float>> Locals(XMLHierarchy& figure) {
-  std::vector<std::vector<float>> locals;
-  for (Branch* node : figure.tool.Nodes()) locals.emplace_back(node->local, node->local + 16);
-  return locals;
-}
-
 // The mannequin seen from the front (it faces +x), 40 units away, a field of 28 degrees.
 class MannequinIk : public MannequinTest {
  protected:
@@ -118,7 +112,7 @@ TEST_F(MannequinIk, StatusStartsWithIkOffAndLimitsOnAndTheKeysFlipThem) {
 }
 
 TEST_F(MannequinIk, IkDragPutsTheWristUnderTheMouseKeepingTheHandsAngleInOneUndoStep) {
-  const auto rest = Locals(*figure);
+  const auto rest = LocalsOf(*figure);
   Branch* hand = Node("wrist_ball_l");
   Press(&InputState::iDown);
   Press(&InputState::jDown);  // limits off: the target is reachable without them
@@ -141,7 +135,7 @@ TEST_F(MannequinIk, IkDragPutsTheWristUnderTheMouseKeepingTheHandsAngleInOneUndo
   }
   EXPECT_EQ(figure->tool.history.UndoSteps(), 1u);
   EXPECT_TRUE(figure->Undo());
-  EXPECT_EQ(Locals(*figure), rest);
+  EXPECT_EQ(LocalsOf(*figure), rest);
 }
 
 TEST_F(MannequinIk, WithIkOffTheDragIsTheOrdinaryOne) {

@@ -1,9 +1,11 @@
 // Helpers the posing tests share: a camera from its basis, a node turned about its pivot,
-// and the small body-and-arm figure.
+// every local of a figure, and the small body-and-arm figure.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,18 @@
 #include "support/LoggedFigure.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"
+
+// Every node's local matrix in the posing tool's pre-order.
+using Locals = std::vector<std::array<float, 16>>;
+inline Locals LocalsOf(XMLHierarchy& figure) {
+  Locals locals;
+  for (Branch* node : figure.tool.Nodes()) {
+    std::array<float, 16> local;
+    MatrixCopy(node->local, local.data());
+    locals.push_back(local);
+  }
+  return locals;
+}
 
 // A camera at eye looking along forward, with unit scales (no Apply needed).
 inline Camera MakeCamera(V3D eye, V3D forward, V3D right, V3D up) {
