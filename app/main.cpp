@@ -15,6 +15,7 @@
 #include "hierarchy/FigureInfo.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
+#include "platform/LogWindowMaker.h"
 #include "ui/ProgressLogDialog.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     case CommandLineAction::kRun: break;
   }
   SetCurrentOptions(options);
+  SetLogWindowMaker(ProgressLogDialog::MakeWindow);  // a load handed no log opens the loading window
   // Beyond a file-size limit (ulimit -f) a write then fails with EFBIG and is reported like
   // any other failed write, instead of the signal ending the program.
   std::signal(SIGXFSZ, SIG_IGN);

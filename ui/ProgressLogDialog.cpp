@@ -6,12 +6,9 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
-#include "platform/FormattedText.h"
 #include "platform/ToolWindow.h"
 
 namespace {
@@ -24,6 +21,8 @@ constexpr int kHeight = 200;
 // and up between two frames needs one more frame to count as pressed.
 constexpr int kWaitMs = 30;
 }  // namespace
+
+LogSink* ProgressLogDialog::MakeWindow() { return new ProgressLogDialog; }
 
 void ProgressLogDialog::SetAnswerForUser(bool on) { answerForUser = on; }
 bool ProgressLogDialog::AnswerForUser() { return answerForUser; }
@@ -75,10 +74,7 @@ void ProgressLogDialog::Line(const std::string& text) {
   if (!IsOpen()) return;
   lines.push_back(text);
   scrollToEnd = true;
-  if (printing && answerForUser) {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
-  }
+  if (printing && answerForUser) terminal.Line(text);
 }
 
 void ProgressLogDialog::SetRange(int32_t low, int32_t high) {

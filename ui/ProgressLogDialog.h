@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/LogSink.h"
+#include "platform/TerminalLog.h"
 
 class ToolWindow;
 
@@ -48,6 +49,8 @@ class ProgressLogDialog : public LogSink {
   static constexpr uint32_t kPumpIntervalMs = 10;
   static constexpr uint32_t kRepaintIntervalMs = 30;
 
+  // A new dialog, for SetLogWindowMaker: code handed no log then opens one of its own.
+  static LogSink* MakeWindow();
   // With --yes no window opens: Log prints each line to standard output.
   static void SetAnswerForUser(bool on);
   static bool AnswerForUser();
@@ -72,4 +75,5 @@ class ProgressLogDialog : public LogSink {
   uint32_t lastRepaint = 0;
   bool scrollToEnd = false;
   std::vector<std::string> lines;
+  TerminalLog terminal;  // where the lines go in answer-for-user mode
 };

@@ -13,7 +13,7 @@
 #include "figure/Model.h"
 #include "figure/OutlineRender.h"
 #include "support/Approx.h"
-#include "ui/ProgressLogDialog.h"
+#include "support/LogCollector.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -126,13 +126,12 @@ TEST_F(FigureTree, SetupLogsEveryPartInTreeOrder) {
   AddMember(group, "b", PartMesh({0, 0, 2}, 0.5f, "arm"));
   AddMember(group, "a", PartMesh({0, 0, 3}, 0.5f, "elbow"), true);
   AddModel(root, "c", PartMesh({0, 2, 0}, 0.5f, "leg"));
-  ProgressLogDialog dialog;
-  dialog.Open("loading");
-  root->Setup(&dialog);
+  LogCollector log;
+  root->Setup(&log);
   const std::vector<std::string> expected = {
       "creating line list for \"pelvis\"...", "creating line list for \"elbow\"...",
       "creating line list for \"arm\"...", "creating line list for \"leg\"..."};
-  EXPECT_EQ(dialog.Lines(), expected);
+  EXPECT_EQ(log.Lines(), expected);
   // Both members turn about the centre member's pivot.
   ExpectNear(Translation(group->GetMatrix()), {0, 0, 3});
   ExpectNear(Translation(group->Members().last->value.GetMatrix()), {0, 0, 3});

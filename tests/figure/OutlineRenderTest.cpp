@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "support/FigureMeshes.h"
+#include "support/LogCollector.h"
 #include "support/ReferenceOutline.h"
 #include "support/Approx.h"
-#include "ui/ProgressLogDialog.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -290,13 +290,12 @@ TEST(OutlineRender, KeptOutputMatchesARecomputationForEveryMatrixAndEye) {
 
 TEST(OutlineRender, LogsAndAcceptsNoDialog) {
   DynamicMesh* mesh = MakeBoxMesh({0, 0, 0}, {1, 1, 1}, "forearm.L");
-  ProgressLogDialog dialog;
-  dialog.Open("test");
+  LogCollector log;
   OutlineRender logged, quiet;
-  logged.CreateLineList(mesh, &dialog);
+  logged.CreateLineList(mesh, &log);
   quiet.CreateLineList(mesh, nullptr);
-  ASSERT_EQ(dialog.Lines().size(), 1u);
-  EXPECT_EQ(dialog.Lines()[0], "creating line list for \"forearm.L\"...");
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0], "creating line list for \"forearm.L\"...");
   ExpectSameLines(LinesOf(logged), LinesOf(quiet));
   delete mesh;
 }
@@ -337,7 +336,7 @@ TEST(OutlineRender, CreateLineListMatchesTheLinearSearchOnMeshes) {
 // tolerance, just outside it, across grid cell borders) with few distinct normals, built into
 // meshes: many vertices share a position within the tolerance but not their normals, so the
 // lookup by vertex numbers must search each corner's whole neighbourhood, and edges are
-// shared by many faces, so every case of adding an edge occurs. With a dialog or without,
+// shared by many faces, so every case of adding an edge occurs. With a log or without,
 // the build gives the lines of the plain walk.
 TEST(OutlineRender, BuildMatchesTheLinearSearchOnMergedSoups) {
   const float offsets[] = {0.0f, 0.0004f, -0.0009f, 0.001f, 0.0011f, -0.0012f, 0.005f, 0.0099f};
@@ -377,10 +376,9 @@ TEST(OutlineRender, BuildMatchesTheLinearSearchOnMergedSoups) {
       DynamicMesh* mesh = MakeMesh(triangles);
       OutlineRender quiet;
       quiet.CreateLineList(mesh, nullptr);
-      ProgressLogDialog dialog;
-      dialog.Open("test");
+      LogCollector log;
       OutlineRender logged;
-      logged.CreateLineList(mesh, &dialog);
+      logged.CreateLineList(mesh, &log);
       ReferenceOutline reference;
       reference.AddMesh(*mesh);
       std::vector<Line> expected = reference.Lines();

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/LogSink.h"
+#include "platform/TerminalLog.h"
 #include "support/ScopedSettings.h"
 #include "ui/ProgressLogDialog.h"
 
@@ -93,4 +95,34 @@ TEST(ProgressLogDialog, SetRangeResetsPosition) {
   dialog.SetRange(5, 20);
   EXPECT_EQ(dialog.Position(), 0);
   EXPECT_EQ(dialog.RangeLow(), 5);
+}
+
+TEST(ProgressLogDialog, AnswerForUserPrintsAsTheTerminalLog) {
+  ScopedProgressAnswer mode(true);
+  const std::string longText(2000, 'y');
+  auto feed = [&](LogSink& log) {
+    log.Open("Loading Obj...");
+    log.Log("Parsing \"%s\"...", "b.obj");
+    log.SetRange(0, 9);
+    log.SetPosition(9);
+    log.Log("%s", longText.c_str());
+    log.WaitForOk();
+  };
+  ProgressLogDialog dialog;
+  TerminalLog terminal;
+  testing::internal::CaptureStdout();
+  feed(dialog);
+  const std::string fromDialog = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  feed(terminal);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), fromDialog);
+  EXPECT_EQ(fromDialog.rfind("Parsing \"b.obj\"...\n", 0), 0u);
+}
+
+TEST(ProgressLogDialog, MakeWindowGivesAClosedDialog) {
+  LogSink* made = ProgressLogDialog::MakeWindow();
+  ProgressLogDialog* dialog = dynamic_cast<ProgressLogDialog*>(made);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->IsOpen());
+  delete made;
 }
