@@ -1,5 +1,5 @@
 // The OBJ reader: "v", "vn", "f" and "o" lines (and "g" in files without "o") into one
-// DynamicMesh per object, turned from Y up to Z up, with progress in the loading window.
+// DynamicMesh per object, turned from Y up to Z up, with progress reported to a log.
 #pragma once
 
 #include <cstddef>
@@ -13,15 +13,19 @@ class LogSink;
 // Reads the OBJ file at path. mesh receives the first object (null: the reader makes one);
 // with meshes every object becomes its own mesh, appended in file order (the list does not
 // own them), without it all objects go into the one mesh. A mesh the reader made and could
-// hand to no list is deleted again. With log null the reader opens its own "Loading Obj..."
-// window and waits for OK. A file that cannot be opened returns at once, silently; one that is
-// not a regular file (a FIFO, a device, a folder) is logged as such and not read. Lines
-// longer than 1 MiB are skipped, each named in the log. Returns false when the file changed
-// while it was read (logged): the meshes then hold no consistent figure, for the caller to drop.
+// hand to no list is deleted again. With log null the reader asks MakeLogWindow
+// (platform/LogWindowMaker.h) for a sink of its own, opens it as "Loading Obj...", waits on
+// it at the end and deletes it: in the program that is the loading window, waiting for OK;
+// where no maker is registered (unit tests, tools) the load reports nowhere. A file that
+// cannot be opened returns at once, silently; one that is not a regular file (a FIFO, a
+// device, a folder) is logged as such and not read. Lines longer than 1 MiB are skipped, each
+// named in the log. Returns false when the file changed while it was read (logged): the
+// meshes then hold no consistent figure, for the caller to drop.
 bool LoadObj(const char* path, DynamicMesh* mesh, MyList<DynamicMesh*>* meshes,
              LogSink* log);
 
-// The same for OBJ text already in memory; name stands in for the path in the log.
+// The same for OBJ text already in memory; name stands in for the path in the log. A null
+// log is treated as by LoadObj.
 void LoadObjText(const char* text, size_t size, const char* name, DynamicMesh* mesh,
                  MyList<DynamicMesh*>* meshes, LogSink* log);
 

@@ -8,10 +8,11 @@
 #include "figure/MyList.h"
 #include "mesh/DynamicMesh.h"
 #include "mesh/ObjReader.h"
+#include "platform/LogWindowMaker.h"
 #include "support/Approx.h"
 #include "support/FigureFiles.h"
+#include "support/LogCollector.h"
 #include "support/ScopedSettings.h"
-#include "ui/ProgressLogDialog.h"
 
 namespace {
 
@@ -143,8 +144,7 @@ TEST(ObjReader, TableOfInlineTexts) {
     for (const ObjCase& row : Cases()) {
       SCOPED_TRACE(row.name);
       MeshList meshes;
-      ProgressLogDialog log;
-      log.Open("test");
+      LogCollector log;
       LoadObjText(row.text.data(), row.text.size(), "test.obj", nullptr, &meshes.list, &log);
       std::vector<DynamicMesh*> got = meshes.Meshes();
       ASSERT_EQ(got.size(), row.names.size());
@@ -184,8 +184,7 @@ TEST(ObjReader, FileMatchesTextAndReportsSize) {
   std::fclose(file);
 
   MeshList meshes;
-  ProgressLogDialog log;
-  log.Open("test");
+  LogCollector log;
   LoadObj(path.c_str(), nullptr, &meshes.list, &log);
   std::vector<DynamicMesh*> got = meshes.Meshes();
   ASSERT_EQ(got.size(), 2u);
@@ -204,8 +203,7 @@ TEST(ObjReader, UnopenableFileLeavesOneEmptyMeshSilently) {
   for (const char* path : paths) {
     SCOPED_TRACE(path);
     MeshList meshes;
-    ProgressLogDialog log;
-    log.Open("test");
+    LogCollector log;
     LoadObj(path, nullptr, &meshes.list, &log);
     ASSERT_EQ(meshes.Meshes().size(), 1u);
     EXPECT_STREQ(meshes.Meshes()[0]->name, "");
@@ -216,8 +214,7 @@ TEST(ObjReader, UnopenableFileLeavesOneEmptyMeshSilently) {
 
 TEST(ObjReader, DirectoryIsNotReadAndGivesAnEmptyMesh) {
   MeshList meshes;
-  ProgressLogDialog log;
-  log.Open("test");
+  LogCollector log;
   LoadObj(testing::TempDir().c_str(), nullptr, &meshes.list, &log);
   ASSERT_EQ(meshes.Meshes().size(), 1u);
   EXPECT_EQ(meshes.Meshes()[0]->triangleCount, 0u);
@@ -229,8 +226,7 @@ TEST(ObjReader, Utf16IsRefusedWithOneLine) {
   const std::string texts[] = {std::string("\xFF\xFEv\0 \0001\0", 8), std::string("\xFE\xFF\0v\0 \0001", 8)};
   for (const std::string& text : texts) {
     MeshList meshes;
-    ProgressLogDialog log;
-    log.Open("test");
+    LogCollector log;
     LoadObjText(text.data(), text.size(), "wide.obj", nullptr, &meshes.list, &log);
     ASSERT_EQ(meshes.Meshes().size(), 1u);
     EXPECT_EQ(meshes.Meshes()[0]->vertexCount, 0u);
@@ -242,13 +238,83 @@ TEST(ObjReader, Utf16IsRefusedWithOneLine) {
 TEST(ObjReader, WithoutListAllObjectsGoIntoTheGivenMesh) {
   const std::string text = "o Arm\n" + kTri + "f 1 2 3\no Leg\nv 0 0 1\nf 1 2 4\n";
   DynamicMesh mesh;
-  ProgressLogDialog log;
-  log.Open("test");
+  LogCollector log;
   LoadObjText(text.data(), text.size(), "one.obj", &mesh, nullptr, &log);
   EXPECT_STREQ(mesh.name, "Leg");
   EXPECT_EQ(mesh.triangleCount, 2u);
   EXPECT_EQ(mesh.vertexCount, 4u);
   EXPECT_FALSE(mesh.creating);
+}
+
+namespace {
+// The maker the program registers at start-up is whatever makes its window.
+using ScopedLogWindowMaker = ScopedSetting<LogWindowMaker, CurrentLogWindowMaker, SetLogWindowMaker>;
+
+// A stand-in for the loading window: the reader deletes its own log, so what it was told is
+// kept in lastWindow then.
+LogCollector lastWindow;
+int windowsMade = 0;
+class RecordedWindow : public LogCollector {
+ public:
+  ~RecordedWindow() override { lastWindow = *this; }
+};
+LogSink* MakeRecordedWindow() {
+  ++windowsMade;
+  return new RecordedWindow;
+}
+}  // namespace
+
+TEST(ObjReader, WithoutLogTheRegisteredWindowIsOpenedWaitedOnAndDeleted) {
+  const std::string text = "o Arm\n" + kTri + "f 1 2 3\n";
+  TempFolder folder;
+  const std::string path = folder.Write("own.obj", text);
+  struct Way {
+    const char* name;
+    bool fromFile;
+  };
+  for (const Way& way : {Way{"file", true}, Way{"memory", false}}) {
+    SCOPED_TRACE(way.name);
+    ScopedLogWindowMaker maker(MakeRecordedWindow);
+    windowsMade = 0;
+    lastWindow = LogCollector();
+    MeshList meshes;
+    if (way.fromFile) {
+      EXPECT_TRUE(LoadObj(path.c_str(), nullptr, &meshes.list, nullptr));
+    } else {
+      LoadObjText(text.data(), text.size(), path.c_str(), nullptr, &meshes.list, nullptr);
+    }
+    EXPECT_EQ(windowsMade, 1);
+    EXPECT_EQ(lastWindow.Opens(), 1);
+    EXPECT_EQ(lastWindow.Title(), "Loading Obj...");
+    EXPECT_EQ(lastWindow.Waits(), 1);
+    ASSERT_EQ(lastWindow.Lines().size(), 3u);
+    EXPECT_EQ(lastWindow.Lines()[0], "Parsing \"" + path + "\"...");
+    EXPECT_EQ(lastWindow.Lines()[1], "Parsing obj: \"Arm\"...");
+    EXPECT_EQ(lastWindow.Lines()[2].rfind("Time for loading:", 0), 0u);
+    EXPECT_EQ(lastWindow.RangeHigh(), static_cast<int32_t>(text.size()));
+    EXPECT_EQ(lastWindow.Position(), static_cast<int32_t>(text.size()));
+
+    // A log handed in is used alone.
+    LogCollector given;
+    MeshList more;
+    LoadObjText(text.data(), text.size(), "given.obj", nullptr, &more.list, &given);
+    EXPECT_EQ(windowsMade, 1);
+    EXPECT_EQ(given.Lines().size(), 3u);
+    EXPECT_EQ(given.Opens(), 0);
+    EXPECT_EQ(given.Waits(), 0);
+  }
+}
+
+TEST(ObjReader, WithoutLogOrMakerReportsNowhere) {
+  ScopedLogWindowMaker none(nullptr);
+  const std::string text = "o Arm\n" + kTri + "f 1 2 3\n";
+  MeshList meshes;
+  testing::internal::CaptureStdout();
+  LoadObjText(text.data(), text.size(), "quiet.obj", nullptr, &meshes.list, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_EQ(meshes.Meshes().size(), 1u);
+  EXPECT_STREQ(meshes.Meshes()[0]->name, "Arm");
+  EXPECT_EQ(meshes.Meshes()[0]->triangleCount, 1u);
 }
 
 TEST(ObjReader, OwnWindowWithoutDisplayReturns) {
@@ -283,9 +349,7 @@ TEST(ObjReader, FileInPiecesMatchesMemory) {
   std::fclose(file);
 
   MeshList fromFile, fromText;
-  ProgressLogDialog fileLog, textLog;
-  fileLog.Open("file");
-  textLog.Open("text");
+  LogCollector fileLog, textLog;
   LoadObj(path.c_str(), nullptr, &fromFile.list, &fileLog);
   LoadObjText(text.data(), text.size(), path.c_str(), nullptr, &fromText.list, &textLog);
   std::remove(path.c_str());
@@ -338,8 +402,7 @@ TEST(ObjReader, LinesLongerThanTheBoundAreSkippedByNumberOnEveryPath) {
     ScopedSharedWorkers workers(row.workers);
     ScopedObjParallelParseBytes bytes(row.parallelBytes);
     MeshList meshes;
-    ProgressLogDialog log;
-    log.Open("test");
+    LogCollector log;
     if (row.fromFile) {
       EXPECT_TRUE(LoadObj(path.c_str(), nullptr, &meshes.list, &log));
     } else {
