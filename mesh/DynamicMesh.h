@@ -9,30 +9,10 @@
 #include "figure/MyList.h"
 #include "mesh/ClosedSurface.h"
 #include "mesh/CollisionTriangle.h"
+#include "mesh/CornerWelder.h"
+#include "mesh/MeshDrawing.h"
 #include "mesh/Vertex.h"
 #include "view/Box3.h"
-
-// Creation only: one merged corner in the octree, with eight children (one per octant: 1 if
-// x is greater, + 2 if y is greater, + 4 if z is greater than this node's position). Nodes
-// and pending triangles live in blocks that the mesh frees all at once. A node starts a cache
-// line: a descent step reads its position and one child, which then share the fewest lines.
-struct alignas(64) VertexNode {
-  Vertex vertex;
-  VertexNode* children[8] = {};
-  VertexNode* parent = nullptr;
-  // The region of space whose corners descend through this node: low < p <= high per axis.
-  V3D low = kZero;
-  V3D high = kZero;
-  uint32_t index = 0;  // creation number while creating, place in the pre-order after EndCreate
-};
-
-// Creation only: a triangle waiting for EndCreate, corners in the order given.
-struct PendingTriangle {
-  VertexNode* a = nullptr;
-  VertexNode* b = nullptr;
-  VertexNode* c = nullptr;
-  PendingTriangle* next = nullptr;
-};
 
 class DynamicMesh {
  public:
@@ -151,11 +131,6 @@ class DynamicMesh {
   // 3 * count indices must fit the int count that glDrawElements takes.
   static constexpr uint32_t kMaxTriangles = 0x7FFFFFFFu / 3;
 
-  // The node the octree descent from the root returns for v (merging it or adding a node).
-  VertexNode* InsertVertex(const Vertex& v);
-  VertexNode* Descend(const Vertex& v);
-  // Runs the added corners through the octree in the order AddTriangle received them.
-  void MergeCorners();
   // Frees the octree, the pending list and the search structures.
   void ReleaseCreation();
   // Each collision plane from its triangle's corners, four at a time.
@@ -163,12 +138,8 @@ class DynamicMesh {
   // Shows "<operation> <when> not supported" under "ERROR".
   static void Refuse(const char* operation, const char* when);
 
-  // GL buffer objects holding vertices and indices once drawn (0: none), and whether they
-  // lag behind the arrays. Freed by Clear, with the context current.
-  mutable uint32_t vertexBuffer = 0;
-  mutable uint32_t indexBuffer = 0;
-  mutable bool buffersStale = true;
-  void ReleaseBuffers();
+  // GL buffer objects of the arrays once drawn; freed by Clear, with the context current.
+  mutable MeshDrawing drawing;
 
   // The collision triangles' planes as arrays for IsInside, built on first use, dropped
   // whenever the triangles change; and the plane that last put a point outside, tried first
@@ -180,6 +151,5 @@ class DynamicMesh {
   void DropPlaneArrays();
 
   uint32_t triangleCountPending = 0;
-  struct CreationIndex;
-  CreationIndex* creationIndex = nullptr;  // owned; holds the nodes; exists only while creating
+  CornerWelder* welder = nullptr;  // owned; holds the nodes; exists only while creating
 };

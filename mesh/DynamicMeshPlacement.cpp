@@ -40,7 +40,7 @@ void DynamicMesh::TransformAll(const float* transform) {
     vertices[i].normal = TransformDirection(normalMatrix, vertices[i].normal);
   }
   DropPlaneArrays();
-  buffersStale = true;
+  drawing.MarkStale();
   SetCollisionPlanes();
   facing = FacingAfterTransform(facing, MatrixLinearDeterminant(transform));
 }
