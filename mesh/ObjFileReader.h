@@ -23,8 +23,8 @@ class ObjFileReader {
   ObjFileReader(const ObjFileReader&) = delete;
   ObjFileReader& operator=(const ObjFileReader&) = delete;
 
-  // Opens path (binary: the parser handles line ends of every kind); anything but kOpened
-  // leaves nothing to read.
+  // Opens path, which must outlive the reader (binary: the parser handles line ends of every
+  // kind); anything but kOpened leaves nothing to read.
   OpenResult Open(const char* path);
   // The file's size when it was opened.
   size_t Size() const { return size; }
