@@ -1,7 +1,7 @@
 // The mannequin's bundled pose library, as shipped: every pose the issue of the library asks
 // for is there with its thumbnail, names body parts only, and applied to the mannequin keeps
-// within the joint limits and brings no two parts into collision; the sitting pose sits on a
-// 45 cm box.
+// within the joint limits and brings no two parts into collision, turning every part of each
+// body type as the generator's table does; on the adult the sitting pose sits on a 45 cm box.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -46,6 +46,21 @@ class BundledPoses : public testing::TestWithParam<std::string> {
 
 // Every body type of the mannequin: the same nodes, limits and presets in other proportions.
 KARVEL_EVERY_BODY_TYPE(BundledPoses);
+
+// The library is written from the adult, so its files hold the adult's offsets, and the
+// 45 cm box is the adult's seat: the other types sit on seats of their own proportions.
+// These rows hold for the adult only; what every type must get from the files is in
+// TheCommittedFilesTurnEveryPartAsTheTableDoes.
+class AdultBundledPoses : public BundledPoses {};
+INSTANTIATE_TEST_SUITE_P(Adult, AdultBundledPoses, testing::Values(std::string("Karvel.xml")),
+                         BodyTypeOfParam);
+
+// Every node's local matrix, in the tree's order.
+std::vector<float> LocalMatrices(XMLHierarchy* figure) {
+  std::vector<float> locals;
+  for (Branch* node : figure->tool.Nodes()) locals.insert(locals.end(), node->local, node->local + 16);
+  return locals;
+}
 }  // namespace
 
 TEST_P(BundledPoses, EveryPoseIsThereWithItsThumbnail) {
@@ -110,8 +125,7 @@ TEST_P(BundledPoses, EachKeepsWithinTheLimitsAndFreeOfCollisions) {
   }
 }
 
-TEST_P(BundledPoses, SittingSitsOnABoxOf45Centimetres) {
-  if (GetParam() != "Karvel.xml") GTEST_SKIP() << "the box is the adult's";
+TEST_P(AdultBundledPoses, SittingSitsOnABoxOf45Centimetres) {
   const PoseLibraryEntry* entry = library.Find("sitting on a box");
   ASSERT_NE(entry, nullptr);
   Load(*entry);
@@ -121,8 +135,7 @@ TEST_P(BundledPoses, SittingSitsOnABoxOf45Centimetres) {
 
 // The files are what tools/make_poses writes from the table: a change of the table without
 // writing the library again shows here.
-TEST_P(BundledPoses, TheGeneratorWritesTheCommittedFiles) {
-  if (GetParam() != "Karvel.xml") GTEST_SKIP() << "one library for every type, made on the adult";
+TEST_P(AdultBundledPoses, TheGeneratorWritesTheCommittedFiles) {
   for (const BodyPose& pose : MannequinPoses()) {
     SCOPED_TRACE(pose.name);
     std::string error, committed;
@@ -131,5 +144,30 @@ TEST_P(BundledPoses, TheGeneratorWritesTheCommittedFiles) {
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(ReadTextFile(entry->path, &committed, &error)) << error;
     EXPECT_EQ(BodyPoseText(figure), committed);
+  }
+}
+
+// On every type, a committed file loads as the table applied to that type: each part takes
+// the file's turn and keeps its own offset. Only the root's translation may differ: the
+// loader scales the adult's by the type's size, the generator puts the soles on the floor.
+TEST_P(BundledPoses, TheCommittedFilesTurnEveryPartAsTheTableDoes) {
+  constexpr float kTolerance = 1e-5f;
+  for (const BodyPose& pose : MannequinPoses()) {
+    SCOPED_TRACE(pose.name);
+    std::string error;
+    ASSERT_TRUE(ApplyBodyPose(figure, pose, &error)) << error;
+    const std::vector<float> applied = LocalMatrices(figure);
+    const PoseLibraryEntry* entry = library.Find(pose.name);
+    ASSERT_NE(entry, nullptr);
+    Load(*entry);
+    const std::vector<float> loaded = LocalMatrices(figure);
+    ASSERT_EQ(loaded.size(), applied.size());
+    const std::vector<Branch*> nodes = figure->tool.Nodes();
+    for (size_t i = 0; i < applied.size(); ++i) {
+      const size_t element = i % 16;
+      if (nodes[i / 16] == figure->root && element >= 12 && element < 15) continue;
+      EXPECT_NEAR(loaded[i], applied[i], kTolerance)
+          << PartLabel(nodes[i / 16]) << " element " << element;
+    }
   }
 }
