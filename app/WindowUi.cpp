@@ -53,7 +53,7 @@ WindowUi::~WindowUi() {
   SetFileDropHandler(nullptr);
   ProgressLogDialog::SetCloseWhenClean(false);
   settings.panelShown = panel.visible;
-  if (panel.chosenLens > 0.0f) settings.lens = panel.chosenLens;
+  if (panel.view.chosenLens > 0.0f) settings.lens = panel.view.chosenLens;
   if (scripted || settings == settingsRead) return;
   std::string error;
   if (!SaveSettings(settingsPath, settings, &error)) {

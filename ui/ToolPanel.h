@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "ui/BodyTypePanel.h"
+#include "ui/FigurePanel.h"
 #include "ui/HandPresetsPanel.h"
 #include "ui/PoseLibraryPanel.h"
+#include "ui/ReferencePanel.h"
+#include "ui/ViewPanel.h"
 
 class Branch;
 class Camera;
@@ -42,16 +45,15 @@ struct ToolPanelScene {
 class ToolPanel {
  public:
   static constexpr float kWidth = 300.0f;
-  // The panel's lenses, in mm on a picture 24 mm high.
-  static constexpr float kLenses[6] = {18, 24, 35, 50, 85, 135};
 
   // Issues the panel's window, from the top of the display down to bottomMargin above its
   // bottom. True when the user changed something this frame.
   bool Draw(ToolPanelScene& scene, float bottomMargin);
 
   bool visible = false;
-  // The lens last chosen with the panel's buttons; 0 until one is.
-  float chosenLens = 0.0f;
+  FigurePanel figurePanel;
+  ViewPanel view;
+  ReferencePanel reference;
   PoseLibraryPanel poses;
   HandPresetsPanel hands;
   BodyTypePanel bodyTypes;
@@ -62,8 +64,5 @@ class ToolPanel {
   }
 
  private:
-  void DrawTree(XMLHierarchy* figure, Branch* node);
-  void DrawReference(ToolPanelScene& scene);
-  char referencePath[1024] = "";
   bool changed = false;
 };

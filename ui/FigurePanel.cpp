@@ -1,0 +1,127 @@
+#include "ui/FigurePanel.h"
+
+#include <imgui.h>
+
+#include <cmath>
+#include <string>
+
+#include "figure/Branch.h"
+#include "figure/NodeNames.h"
+#include "hierarchy/XMLHierarchy.h"
+#include "posing/RestTurn.h"
+#include "ui/PanelWidgets.h"
+
+namespace {
+bool Contains(Branch* node, Branch* wanted) {
+  for (Branch* at = wanted; at; at = at->parent) {
+    if (at == node) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool FigurePanel::Draw(XMLHierarchy* figure) {
+  changed = false;
+  if (!figure) return false;
+  if (ImGui::CollapsingHeader("Figure", ImGuiTreeNodeFlags_DefaultOpen)) {
+    ImGui::BeginChild("tree", ImVec2(0, 220), true);
+    if (figure->root) {
+      DrawTree(figure, figure->root);
+    } else {
+      ImGui::TextDisabled("empty figure");
+    }
+    ImGui::EndChild();
+  }
+  DrawSelectedPart(figure);
+  DrawPose(figure);
+  return changed;
+}
+
+void FigurePanel::DrawTree(XMLHierarchy* figure, Branch* node) {
+  ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_DefaultOpen |
+                             ImGuiTreeNodeFlags_SpanAvailWidth;
+  if (!node->FirstChild()) flags |= ImGuiTreeNodeFlags_Leaf;
+  if (node == figure->current) flags |= ImGuiTreeNodeFlags_Selected;
+  // A selection made in the scene shows in the tree: its branch opens.
+  if (figure->current && node != figure->current && Contains(node, figure->current)) {
+    ImGui::SetNextItemOpen(true);
+  }
+  const std::string label = PartLabel(node);
+  const bool open = ImGui::TreeNodeEx(node, flags, "%s", label.empty() ? "(no part)" : label.c_str());
+  if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
+    figure->SetSelection(node);
+    changed = true;
+  }
+  if (node == figure->current && ImGui::IsWindowAppearing()) ImGui::SetScrollHereY();
+  if (!open) return;
+  for (auto* child = node->Children().first; child; child = child->next) {
+    if (child->value) DrawTree(figure, child->value);
+  }
+  ImGui::TreePop();
+}
+
+void FigurePanel::DrawSelectedPart(XMLHierarchy* figure) {
+  Branch* selected = figure->current;
+  const float* rest = selected ? figure->tool.RestLocal(selected) : nullptr;
+  if (!rest || !ImGui::CollapsingHeader("Selected part", ImGuiTreeNodeFlags_DefaultOpen)) return;
+  ImGui::TextUnformatted(PartLabel(selected).c_str());
+  float degrees[3];
+  RestTurnOf(selected->local, rest, degrees);
+  // Float noise of a part at rest would read "-0.0".
+  for (float& d : degrees) {
+    if (std::fabs(d) < 0.005f) d = 0.0f;
+  }
+  // Degrees from the rest pose about the parent's X, Y and Z; CTRL+click types a number.
+  if (ImGui::DragFloat3("X Y Z", degrees, 0.5f, -180.0f, 180.0f, "%.1f",
+                        ImGuiSliderFlags_AlwaysClamp)) {
+    figure->TurnStep(selected, degrees);
+    changed = true;
+  }
+  if (ImGui::IsItemDeactivated()) figure->EndTurn();
+  if (ImGui::IsItemHovered()) {
+    ImGui::SetTooltip("Turn from the rest pose, degrees about the parent's X, Y, Z axes.\n"
+                      "Drag a number, or CTRL+click (or double-click) it to type one.");
+  }
+}
+
+void FigurePanel::DrawPose(XMLHierarchy* figure) {
+  if (!ImGui::CollapsingHeader("Pose", ImGuiTreeNodeFlags_DefaultOpen)) return;
+  if (RowButton("Undo", 2)) changed |= figure->Undo();
+  ImGui::SameLine();
+  if (RowButton("Redo", 1)) changed |= figure->Redo();
+  if (RowButton("Reset part", 3)) {
+    figure->ResetNode(figure->current);
+    changed = true;
+  }
+  ImGui::SameLine();
+  if (RowButton("Reset all", 2)) {
+    figure->ResetAll();
+    changed = true;
+  }
+  ImGui::SameLine();
+  if (RowButton("Mirror", 1)) {
+    figure->Mirror();
+    changed = true;
+  }
+  changed |= ImGui::Checkbox("Collisions (F2)", &figure->collisionsEnabled);
+  Branch* selected = figure->current;
+  PoseTool& tool = figure->tool;
+  SameLineIfFits("IK (I)");
+  changed |= ImGui::Checkbox("IK (I)", &tool.ikEnabled);
+  SameLineIfFits("Limits (J)");
+  changed |= ImGui::Checkbox("Limits (J)", &tool.limitsEnabled);
+  if (selected) {
+    bool pinned = tool.pins.Has(selected);
+    if (ImGui::Checkbox("Pin the selected part (P)", &pinned)) {
+      tool.TogglePin(selected);
+      changed = true;
+    }
+  }
+  if (!tool.pins.All().empty()) {
+    if (selected) ImGui::SameLine();
+    if (ImGui::Button("Unpin all")) {
+      tool.ClearPins();
+      changed = true;
+    }
+  }
+}
