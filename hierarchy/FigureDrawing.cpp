@@ -5,6 +5,7 @@
 #include "figure/Leaf.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/GL.h"
+#include "platform/GlStateScope.h"
 
 namespace {
 // The width of the selection's outline where other parts hide it: a quarter of the outline's.
@@ -37,7 +38,7 @@ void FigureDrawing::DrawPins() {
   if (figure.tool.pins.Empty()) return;
   // Seen through the joint ball the pivot sits in: no depth test for the markers, and the
   // passes after this one rely on it being back on.
-  const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+  GlStateScope enables(kGlEnables);
   glDisable(GL_DEPTH_TEST);
   glPointSize(9.0f);
   glBegin(GL_POINTS);
@@ -52,7 +53,6 @@ void FigureDrawing::DrawPins() {
   }
   glEnd();
   glPointSize(1.0f);
-  if (depthTest) glEnable(GL_DEPTH_TEST);
 }
 
 void FigureDrawing::DrawSelectionOnTop() {
@@ -74,7 +74,7 @@ void FigureDrawing::DrawSelectionOnTop() {
   // The outline is tested against the selection's own depth alone: the edges it hides itself
   // stay hidden, those that other parts hide show through. The depth buffer is the
   // selection's afterwards; only the overlay comes after this.
-  const GLboolean texture = glIsEnabled(GL_TEXTURE_2D);
+  GlStateScope enables(kGlEnables);
   glDisable(GL_TEXTURE_2D);
   glClear(GL_DEPTH_BUFFER_BIT);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -91,5 +91,4 @@ void FigureDrawing::DrawSelectionOnTop() {
   SelectedParts outlines(true);
   figure.current->ForEachLeaf(outlines);
   glLineWidth(1.0f);
-  if (texture) glEnable(GL_TEXTURE_2D);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/GL.h"
+#include "platform/GlStateScope.h"
 #include "platform/KeyBindings.h"
 #include "view/BitmapText.h"
 
@@ -148,7 +149,8 @@ void HelpManager::Draw(float fov, bool collisionsEnabled, bool ctrlDown, int cli
   HelpLayout layout;
   LayoutHelpPage(page, fov, collisionsEnabled, ctrlDown, layout);
 
-  glPushAttrib(GL_ENABLE_BIT);
+  // The passes after the overlay find their enables as they left them.
+  GlStateScope enables(kGlEnables);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_TEXTURE_GEN_S);
   glDisable(GL_TEXTURE_GEN_T);
@@ -173,5 +175,4 @@ void HelpManager::Draw(float fov, bool collisionsEnabled, bool ctrlDown, int cli
   for (int i = 0; i < layout.count; ++i) {
     PrintText(layout.texts[i].x, layout.texts[i].y, "%s", layout.texts[i].text);
   }
-  glPopAttrib();
 }
