@@ -8,6 +8,7 @@
 
 #include "app/ImageExport.h"
 #include "support/FigureFiles.h"
+#include "support/ScopedWorkingFolder.h"
 
 TEST(ImageExport, NamesTheSecondAndCountsOnWithinIt) {
   std::tm when{};
@@ -24,9 +25,7 @@ TEST(ImageExport, NamesTheSecondAndCountsOnWithinIt) {
 
 TEST(ImageExport, TakesTheFirstFreeNameInTheWorkingDirectory) {
   TempFolder folder;
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(folder.path.c_str()), 0);
+  const ScopedWorkingFolder inFolder(folder.path);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -35,5 +34,4 @@ TEST(ImageExport, TakesTheFirstFreeNameInTheWorkingDirectory) {
   folder.Write(first, "png");
   folder.Write(ImageFileName(local, 2), "png");
   EXPECT_EQ(FreeImageFileName(now), ImageFileName(local, 3));
-  ASSERT_EQ(chdir(previous), 0);
 }

@@ -39,6 +39,7 @@
 #include "support/FigureFiles.h"
 #include "support/FigureNodes.h"
 #include "support/PosingHelpers.h"
+#include "support/ScopedWorkingFolder.h"
 #include "support/SdlKeyEvents.h"
 #include "ui/ProgressLogDialog.h"
 #include "ui/StatusLine.h"
@@ -284,13 +285,7 @@ TEST_F(WindowUiInProcess, ADroppedPictureBecomesTheReferenceImage) {
 // F11 writes the pose export into a new folder of the working folder and says where; the
 // window's own picture is drawn as before.
 TEST_F(WindowUiInProcess, F11WritesThePoseExportIntoTheWorkingFolder) {
-  char kept[4096];
-  ASSERT_NE(getcwd(kept, sizeof kept), nullptr);
-  ASSERT_EQ(chdir(folder.path.c_str()), 0);
-  struct Back {
-    const char* to;
-    ~Back() { EXPECT_EQ(chdir(to), 0); }
-  } back{kept};
+  const ScopedWorkingFolder inFolder(folder.path);
   Step();
   std::vector<unsigned char> before(static_cast<size_t>(app->clientWidth) * app->clientHeight * 3);
   glReadPixels(0, 0, app->clientWidth, app->clientHeight, GL_RGB, GL_UNSIGNED_BYTE, before.data());
@@ -430,8 +425,7 @@ TEST_F(WindowUiInProcess, ExportsLeaveTheReferenceImageOutUnlessAsked) {
   ASSERT_TRUE(WritePng(png.c_str(), w, h, red.data(), false));
   ASSERT_TRUE(app->reference->Load(png, &error)) << error;
   // Exports go into the working directory: the test's folder for the while.
-  const std::filesystem::path was = std::filesystem::current_path();
-  std::filesystem::current_path(folder.path);
+  const ScopedWorkingFolder inFolder(folder.path);
   auto exportNow = [&]() {
     testing::internal::CaptureStdout();
     inputState.f12Down = true;
@@ -461,19 +455,12 @@ TEST_F(WindowUiInProcess, ExportsLeaveTheReferenceImageOutUnlessAsked) {
       EXPECT_EQ(RedPixels(exported), 0);
     }
   }
-  std::filesystem::current_path(was);
 }
 
 // F11 names its folder after the figure that is open, not after the one the run started with:
 // after a dropped figure, and after a body type switch (which opens the type's own file).
 TEST_F(WindowUiInProcess, F11NamesTheFolderAfterTheFigureThatIsOpen) {
-  char kept[4096];
-  ASSERT_NE(getcwd(kept, sizeof kept), nullptr);
-  ASSERT_EQ(chdir(folder.path.c_str()), 0);
-  struct Back {
-    const char* to;
-    ~Back() { EXPECT_EQ(chdir(to), 0); }
-  } back{kept};
+  const ScopedWorkingFolder inFolder(folder.path);
   struct Row {
     const char* name;
     std::function<void()> open;
