@@ -11,9 +11,10 @@ class Model;
 }
 
 // The accessor's elements as floats, components per element as its type says (a VEC3 gives
-// 3), integers scaled to 0..1 or -1..1 when the accessor is normalized. False with the
-// reason in *error when the accessor is missing, not of that many components, compressed,
-// sparse or reaches past its buffer.
+// 3), integers scaled to 0..1 or -1..1 when the accessor is normalized; a sparse accessor's
+// substitutions are applied over its base (zeros without a buffer view). False with the
+// reason in *error when the accessor is missing, not of that many components, compressed, or
+// when it or its sparse indices and values reach past their buffers.
 bool ReadFloatAccessor(const tinygltf::Model& model, int accessor, int components,
                        std::vector<float>* out, std::string* error);
 
