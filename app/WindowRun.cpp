@@ -21,7 +21,7 @@ const char* RecordingOverwrites(const Options& options, const XMLHierarchy* figu
   const char* record = options.record.c_str();
   if (IsSameFile(record, options.figurePath.c_str())) return "the figure file";
   if (figure) {
-    for (const std::string& source : figure->sources) {
+    for (const std::string& source : figure->description.sources) {
       if (IsSameFile(record, source.c_str())) return "the figure's OBJ file";
     }
   }

@@ -14,7 +14,6 @@ XMLHierarchy::XMLHierarchy(const char* path, LogSink& log) : tool(path ? path : 
   errorLogged = loaded.errorLogged;
   tool.limits = std::move(loaded.limits);
   keypoints = std::move(loaded.keypoints);
-  sources = description.sources;
   tool.libraryName = description.poseLibrary;
   tool.CaptureRestPose(root);
 }

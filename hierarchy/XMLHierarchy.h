@@ -108,10 +108,9 @@ class XMLHierarchy {
   Branch* root = nullptr;     // owned
   Branch* current = nullptr;  // the selection
   bool collisionsEnabled = false;
-  // The figure as read; its parts' meshes are the tree's.
+  // The figure as read; its parts' meshes are the tree's. Its sources are the OBJ files the
+  // figure file named, as opened (so that nothing overwrites them).
   FigureDescription description;
-  // The OBJ files the figure file named, as opened (so that nothing overwrites them).
-  std::vector<std::string> sources;
   // The meshes of the tree, in reading order; the pointers only, the meshes belong to the
   // parts.
   MyList<DynamicMesh*> meshes;

@@ -9,8 +9,8 @@
 #include "light/LightManager.h"
 
 bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
-  changed = false;
   if (!visible) return false;
+  bool changed = false;
   const ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kWidth, 0));
   ImGui::SetNextWindowSize(ImVec2(kWidth, io.DisplaySize.y - bottomMargin));

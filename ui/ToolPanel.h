@@ -15,7 +15,6 @@
 #include "ui/ReferencePanel.h"
 #include "ui/ViewPanel.h"
 
-class Branch;
 class Camera;
 class LightManager;
 class ReferenceImage;
@@ -62,7 +61,4 @@ class ToolPanel {
     hands.FigureOpened();
     bodyTypes.FigureOpened();
   }
-
- private:
-  bool changed = false;
 };
