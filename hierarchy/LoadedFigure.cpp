@@ -19,7 +19,7 @@ class ErrorWatch : public LogSink {
   explicit ErrorWatch(LogSink* sink) : sink(sink) {}
 
   void Line(const std::string& text) override {
-    if (text.compare(0, 5, "Error") == 0) errorLogged = true;
+    if (IsErrorLine(text)) errorLogged = true;
     sink->Line(text);
   }
   void SetRange(int32_t low, int32_t high) override { sink->SetRange(low, high); }

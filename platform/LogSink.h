@@ -23,6 +23,9 @@ class LogSink {
   virtual void Open(const char* /*title*/) {}
   virtual void WaitForOk() {}
 
+  // Whether text reports an error: such lines begin with "Error".
+  static bool IsErrorLine(const std::string& text) { return text.compare(0, 5, "Error") == 0; }
+
   // Appends one printf-style line (bounded by kLineLimit).
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };

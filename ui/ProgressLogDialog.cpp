@@ -30,7 +30,7 @@ void ProgressLogDialog::SetCloseWhenClean(bool on) { closeWhenClean = on; }
 
 bool ProgressLogDialog::ErrorLogged() const {
   for (const std::string& line : lines) {
-    if (line.compare(0, 5, "Error") == 0) return true;
+    if (IsErrorLine(line)) return true;
   }
   return false;
 }
