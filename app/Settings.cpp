@@ -11,12 +11,10 @@
 #include <cstring>
 
 #include "app/Options.h"
+#include "app/SettingsFile.h"
 #include "platform/AtomicFile.h"
-#include "platform/RegularFile.h"
 
 namespace {
-constexpr size_t kMaxSettingsBytes = 64 * 1024;
-
 bool ParseFlag(const std::string& value, bool* flag) {
   if (value != "0" && value != "1") return false;
   *flag = value == "1";
@@ -55,7 +53,7 @@ void Settings::AddRecentFigure(const std::string& path) {
 bool Settings::operator==(const Settings& other) const {
   return panelShown == other.panelShown && lens == other.lens &&
          closeLoadingWindow == other.closeLoadingWindow && recentFigures == other.recentFigures &&
-         samples == other.samples;
+         samples == other.samples && otherKeys == other.otherKeys;
 }
 
 std::string SettingsPath() {
@@ -67,8 +65,10 @@ std::string SettingsPath() {
   return "";
 }
 
-bool ParseSettings(const std::string& text, Settings* settings, std::string* error) {
+bool ParseSettings(const std::string& text, Settings* settings, std::string* error,
+                   std::vector<std::string>* ignored) {
   Settings read;
+  std::vector<std::string> wrong;
   bool section = false;
   bool version = false;
   int number = 0;
@@ -82,6 +82,10 @@ bool ParseSettings(const std::string& text, Settings* settings, std::string* err
     auto fail = [&](const std::string& why) {
       *error = "line " + std::to_string(number) + ": " + why;
       return false;
+    };
+    // One wrong value does not make the rest of the file worth less.
+    auto wrongValue = [&](const std::string& why) {
+      wrong.push_back("line " + std::to_string(number) + ": " + why);
     };
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     if (line.find('\0') != std::string::npos) return fail("not a text file");
@@ -99,36 +103,41 @@ bool ParseSettings(const std::string& text, Settings* settings, std::string* err
       if (value != "1") return fail("version " + value + " is not 1");
       version = true;
     } else if (key == "panel") {
-      if (!ParseFlag(value, &read.panelShown)) return fail("panel must be 0 or 1");
+      if (!ParseFlag(value, &read.panelShown)) wrongValue("panel must be 0 or 1");
     } else if (key == "close_loading_window") {
       if (!ParseFlag(value, &read.closeLoadingWindow)) {
-        return fail("close_loading_window must be 0 or 1");
+        wrongValue("close_loading_window must be 0 or 1");
       }
     } else if (key == "lens") {
       char* after = nullptr;
       const float lens = std::strtof(value.c_str(), &after);
       if (value.empty() || *after != '\0' || !std::isfinite(lens) || lens < 1.0f ||
           lens > 2000.0f) {
-        return fail("lens must be a focal length in mm");
+        wrongValue("lens must be a focal length in mm");
+      } else {
+        read.lens = lens;
       }
-      read.lens = lens;
     } else if (key == "samples") {
       if (!ParseSampleCount(value.c_str(), &read.samples)) {
-        return fail("samples must be 0, 2, 4, 8 or 16");
+        wrongValue("samples must be 0, 2, 4, 8 or 16");
       }
     } else if (key == "recent") {
-      if (value.empty()) return fail("recent without a path");
-      if (read.recentFigures.size() < static_cast<size_t>(Settings::kRecentCount)) {
+      if (value.empty()) {
+        wrongValue("recent without a path");
+      } else if (read.recentFigures.size() < static_cast<size_t>(Settings::kRecentCount)) {
         read.recentFigures.push_back(value);
       }
+    } else {
+      // A newer program's key: kept for it.
+      read.otherKeys.push_back(line);
     }
-    // Other keys belong to a newer program.
   }
   if (!version) {
     *error = "no version line";
     return false;
   }
   *settings = read;
+  if (ignored) *ignored = wrong;
   return true;
 }
 
@@ -146,31 +155,14 @@ std::string FormatSettings(const Settings& settings) {
     // A path with a line break cannot be written as one line; it is left out.
     if (path.find_first_of("\r\n") == std::string::npos) text += "recent=" + path + "\n";
   }
+  for (const std::string& line : settings.otherKeys) text += line + "\n";
   return text;
 }
 
 Settings LoadSettings(const std::string& path, bool quiet) {
-  Settings settings;
-  if (path.empty()) {
-    if (quiet) return settings;
-    std::fprintf(stderr, "Karvel: no settings file (neither XDG_CONFIG_HOME nor HOME is set)\n");
-    return settings;
-  }
-  std::string text, error;
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0 && errno == ENOENT) {
-    if (quiet) return settings;
-    std::fprintf(stderr, "Karvel: no settings file \"%s\" yet: defaults used\n", path.c_str());
-    return settings;
-  }
-  if (!ReadRegularFile(path.c_str(), kMaxSettingsBytes, &text, &error) ||
-      !ParseSettings(text, &settings, &error)) {
-    if (quiet) return Settings();
-    std::fprintf(stderr, "Karvel: settings file \"%s\" ignored: %s\n", path.c_str(),
-                 error.c_str());
-    return Settings();
-  }
-  return settings;
+  SettingsFile file;
+  file.Load(path, quiet);
+  return file.Read();
 }
 
 bool SaveSettings(const std::string& path, const Settings& settings, std::string* error) {

@@ -8,8 +8,8 @@
 //   close_loading_window=0|1   close the loading window by itself after a load without errors
 //   recent=PATH            a figure opened lately, newest first, at most five lines
 //   samples=N              at most N samples per pixel (0, 2, 4, 8, 16); --samples wins
-// Lines starting with '#' or ';' and blank lines are skipped; an unknown key is skipped too, so
-// that an older program reads a newer file.
+// Lines starting with '#' or ';' and blank lines are skipped; an unknown key is kept as it is
+// and written back, so that an older program neither loses nor breaks a newer one's keys.
 #pragma once
 
 #include <string>
@@ -23,6 +23,8 @@ struct Settings {
   bool closeLoadingWindow = false;
   std::vector<std::string> recentFigures;  // newest first
   int samples = -1;  // most samples per pixel to ask for; -1: the default tries
+  // "key=value" lines of keys this version does not know, in the file's order.
+  std::vector<std::string> otherKeys;
 
   // Puts path first, without a repeat, keeping at most kRecentCount.
   void AddRecentFigure(const std::string& path);
@@ -32,12 +34,14 @@ struct Settings {
 
 // The file's path from the environment; empty when neither XDG_CONFIG_HOME nor HOME is set.
 std::string SettingsPath();
-// False with *error ("line N: ...") for a file that is not of this form; *settings is then
-// left as it was.
-bool ParseSettings(const std::string& text, Settings* settings, std::string* error);
+// False with *error ("line N: ...") for a text that is not of this form or of another
+// version; *settings is then left as it was. A wrong value of a known key in a text of this
+// form is not a refusal: the value is left at its default, and "line N: why" goes to *ignored
+// (when not null).
+bool ParseSettings(const std::string& text, Settings* settings, std::string* error,
+                   std::vector<std::string>* ignored = nullptr);
 std::string FormatSettings(const Settings& settings);
-// The settings at path; a missing, unreadable or broken file gives the defaults and one line
-// on standard error saying why (none when quiet: the file is read again later, loudly).
+// The settings at path, as SettingsFile reads them (quiet: nothing said).
 Settings LoadSettings(const std::string& path, bool quiet = false);
-// Writes the file (atomically), creating its folders; false with *error.
+// Writes the file (atomically), creating its folders, whatever was there; false with *error.
 bool SaveSettings(const std::string& path, const Settings& settings, std::string* error);

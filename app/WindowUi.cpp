@@ -41,8 +41,8 @@ WindowUi::WindowUi(Application* application, bool scripted)
     return true;
   });
   SetFileDropHandler([this](const std::string& path) { Dropped(path); });
-  settingsPath = SettingsPath();
-  settings = settingsRead = LoadSettings(settingsPath);
+  settingsFile.Load(SettingsPath());
+  settings = settingsFile.Read();
   panel.visible = settings.panelShown;
   ProgressLogDialog::SetCloseWhenClean(settings.closeLoadingWindow);
 }
@@ -54,11 +54,11 @@ WindowUi::~WindowUi() {
   ProgressLogDialog::SetCloseWhenClean(false);
   settings.panelShown = panel.visible;
   if (panel.view.chosenLens > 0.0f) settings.lens = panel.view.chosenLens;
-  if (scripted || settings == settingsRead) return;
+  if (scripted) return;
   std::string error;
-  if (!SaveSettings(settingsPath, settings, &error)) {
-    std::fprintf(stderr, "Karvel: settings not written to \"%s\": %s\n", settingsPath.c_str(),
-                 error.c_str());
+  if (!settingsFile.SaveIfChanged(settings, &error)) {
+    std::fprintf(stderr, "Karvel: settings not written to \"%s\": %s\n",
+                 settingsFile.Path().c_str(), error.c_str());
   }
 }
 
@@ -66,6 +66,11 @@ void WindowUi::Started(const std::string& referencePath) {
   if (settings.lens > 0.0f && app->camera) ApplyLens(*app->camera, settings.lens);
   // Shown at the first step, as a dropped picture would be.
   pendingImage = referencePath;
+  // Said on standard error when the file was read; the window says it once too.
+  if (!settingsFile.NotSaved().empty()) {
+    ShowNotice(true, "%s: this session's settings will not be saved",
+               settingsFile.NotSaved().c_str());
+  }
 }
 
 void WindowUi::FigureOpened(const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include "platform/InputState.h"
 #include "app/Settings.h"
+#include "app/SettingsFile.h"
 #include "posefile/PoseLibrary.h"
 #include "ui/StatusLine.h"
 #include "ui/ToolPanel.h"
@@ -20,7 +21,7 @@ class WindowUi {
   // settings (before the figure loads: one of them is for the loading window). scripted: the
   // run answers for the user or replays, and leaves the user's settings file alone.
   WindowUi(Application* app, bool scripted);
-  // Writes the settings when they changed, unless the run is scripted.
+  // Writes the settings when they changed, unless the run is scripted or the file was not read.
   ~WindowUi();
   WindowUi(const WindowUi&) = delete;
   WindowUi& operator=(const WindowUi&) = delete;
@@ -81,9 +82,8 @@ class WindowUi {
   ThumbnailTextures thumbnails;
   std::string pendingSave;
   bool panelChanged = false;
-  std::string settingsPath;
+  SettingsFile settingsFile;
   Settings settings;
-  Settings settingsRead;  // as the file gave them
   std::string pendingOpen;
   std::string pendingBodyType;
   bool figureOpened = false;

@@ -1,5 +1,5 @@
-// The settings file: what a file gives, what a broken one gives (the defaults, one line), the
-// written form read back, and where the file lives.
+// The settings file's text: what a file gives, what a broken one gives (the defaults, one
+// line), what a wrong value costs, the written form read back, and where the file lives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/Settings.h"
 
@@ -64,7 +65,7 @@ TEST(Settings, AFileGivesItsValues) {
 TEST(Settings, BrokenFilesAreRefusedWithTheirLine) {
   struct Row {
     const char* name;
-    const char* text;
+    std::string text;
     const char* error;
   };
   const Row rows[] = {
@@ -74,17 +75,10 @@ TEST(Settings, BrokenFilesAreRefusedWithTheirLine) {
       {"key before the section", "panel=1\n[karvel]\nversion=1\n",
        "line 1: a key before the [karvel] section"},
       {"newer version", "[karvel]\nversion=2\n", "line 2: version 2 is not 1"},
-      {"bad flag", "[karvel]\nversion=1\npanel=yes\n", "line 3: panel must be 0 or 1"},
-      {"bad lens", "[karvel]\nversion=1\nlens=-3\n", "line 3: lens must be a focal length in mm"},
-      {"lens not a number", "[karvel]\nversion=1\nlens=35mm\n",
-       "line 3: lens must be a focal length in mm"},
       {"no version", "[karvel]\npanel=1\n", "no version line"},
-      {"odd sample count", "[karvel]\nversion=1\nsamples=3\n",
-       "line 3: samples must be 0, 2, 4, 8 or 16"},
-      {"sample count with text", "[karvel]\nversion=1\nsamples=4x\n",
-       "line 3: samples must be 0, 2, 4, 8 or 16"},
-      {"sample count missing", "[karvel]\nversion=1\nsamples=\n",
-       "line 3: samples must be 0, 2, 4, 8 or 16"},
+      {"a text version", "[karvel]\nversion=one\n", "line 2: version one is not 1"},
+      {"a NUL byte", std::string("[karvel]\nversion=1\npa\0nel=1\n", 28),
+       "line 3: not a text file"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -95,6 +89,58 @@ TEST(Settings, BrokenFilesAreRefusedWithTheirLine) {
     EXPECT_EQ(error, row.error);
     EXPECT_EQ(settings.lens, 24.0f) << "left as it was";
   }
+}
+
+// A wrong value in a file of this form and version costs that value only: the rest is read,
+// and the line says which value and why.
+TEST(Settings, AWrongValueIsIgnoredWithItsLine) {
+  struct Row {
+    const char* name;
+    const char* line;
+    const char* ignored;
+  };
+  const Row rows[] = {
+      {"bad flag", "panel=yes", "line 4: panel must be 0 or 1"},
+      {"bad flag of the loading window", "close_loading_window=2",
+       "line 4: close_loading_window must be 0 or 1"},
+      {"bad lens", "lens=-3", "line 4: lens must be a focal length in mm"},
+      {"lens not a number", "lens=35mm", "line 4: lens must be a focal length in mm"},
+      {"odd sample count", "samples=3", "line 4: samples must be 0, 2, 4, 8 or 16"},
+      {"sample count with text", "samples=4x", "line 4: samples must be 0, 2, 4, 8 or 16"},
+      {"sample count missing", "samples=", "line 4: samples must be 0, 2, 4, 8 or 16"},
+      {"recent without a path", "recent=", "line 4: recent without a path"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Settings settings;
+    std::string error;
+    std::vector<std::string> ignored;
+    ASSERT_TRUE(ParseSettings(std::string("[karvel]\nversion=1\nrecent=/a.xml\n") + row.line +
+                                  "\nfuture=1\n",
+                              &settings, &error, &ignored))
+        << error;
+    EXPECT_EQ(ignored, std::vector<std::string>{row.ignored});
+    Settings expected;
+    expected.recentFigures = {"/a.xml"};
+    expected.otherKeys = {"future=1"};
+    EXPECT_EQ(settings, expected) << "the wrong value leaves its default, the rest is read";
+  }
+}
+
+// Keys of a newer program are written back as they came, in their order, after ours.
+TEST(Settings, UnknownKeysAreWrittenBackInTheirOrder) {
+  Settings settings;
+  std::string error;
+  ASSERT_TRUE(ParseSettings("[karvel]\nzoom = 3\nversion=1\ntheme=dark\npanel=1\nalpha=x=y\n",
+                            &settings, &error))
+      << error;
+  const std::vector<std::string> expected = {"zoom = 3", "theme=dark", "alpha=x=y"};
+  EXPECT_EQ(settings.otherKeys, expected);
+  const std::string written = FormatSettings(settings);
+  EXPECT_NE(written.find("zoom = 3\ntheme=dark\nalpha=x=y\n"), std::string::npos) << written;
+  Settings again;
+  ASSERT_TRUE(ParseSettings(written, &again, &error)) << error;
+  EXPECT_EQ(again, settings);
 }
 
 TEST(Settings, MissingEmptyAndGarbageFilesGiveTheDefaultsAndOneLine) {
