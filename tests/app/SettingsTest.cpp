@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Settings.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 std::string TempPath(const char* name) { return testing::TempDir() + name; }
@@ -17,33 +18,6 @@ std::string TempPath(const char* name) { return testing::TempDir() + name; }
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
-
-// Sets an environment variable for one scope and gives the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name(name) {
-    const char* old = std::getenv(name);
-    had = old != nullptr;
-    if (had) previous = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (had) {
-      setenv(name, previous.c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-
- private:
-  const char* name;
-  bool had = false;
-  std::string previous;
-};
 }  // namespace
 
 TEST(Settings, AFileGivesItsValues) {

@@ -1,6 +1,7 @@
 // The interface in the main window with the whole scene (headless driver): the status line
 // after a click, and files dropped onto the window (SDL drop events as the window system sends
-// them): a figure, a pose, a picture, and files that are none of these.
+// them): a figure, a pose, a picture, and files that are none of these; the settings file at
+// start-up.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@
 #include "support/FigureFiles.h"
 #include "support/FigureNodes.h"
 #include "support/PosingHelpers.h"
+#include "support/ScopedEnv.h"
 #include "support/ScopedWorkingFolder.h"
 #include "support/SdlKeyEvents.h"
 #include "ui/ProgressLogDialog.h"
@@ -519,4 +521,39 @@ TEST_F(WindowUiInProcess, AnExportLeavesTheStateItFound) {
   }
   glEnable(GL_BLEND);
   glDisable(GL_TEXTURE_2D);
+}
+
+// A settings file of a newer Karvel: the run says in the status line that this session's
+// settings will not be saved, and the file is as it was after an unscripted run that changed
+// them.
+TEST_F(WindowUiInProcess, ASettingsFileNotReadIsSaidAndLeftAlone) {
+  Application::Shutdown();
+  const std::filesystem::path config = std::filesystem::path(folder.path) / "config";
+  std::filesystem::create_directories(config / "karvel");
+  const std::string path = (config / "karvel" / "settings.ini").string();
+  const std::string newer = "[karvel]\nversion=2\npanel=1\nrecent=/a.xml\n";
+  std::ofstream(path, std::ios::binary) << newer;
+  ScopedEnv env("XDG_CONFIG_HOME", config.string().c_str());
+  Options options;
+  options.figurePath = kMannequin;
+  app = Application::Instance();
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  app->Init(options);
+  const std::string said = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("version 2 is not 1; the settings of this session will not be saved"),
+            std::string::npos)
+      << said;
+  EXPECT_TRUE(app->ui->status.MessageIsError());
+  EXPECT_NE(app->ui->status.Message().find("will not be saved"), std::string::npos)
+      << app->ui->status.Message();
+  EXPECT_FALSE(app->ui->panel.visible) << "the defaults hold";
+  app->ui->panel.visible = true;
+  Application::Shutdown();
+  std::string text, error;
+  ASSERT_TRUE(ReadRegularFile(path.c_str(), 1024, &text, &error)) << error;
+  EXPECT_EQ(text, newer);
+  std::filesystem::remove_all(config);
 }
