@@ -64,12 +64,24 @@ WindowUi::~WindowUi() {
 
 void WindowUi::Started(const std::string& referencePath) {
   if (settings.lens > 0.0f && app->camera) ApplyLens(*app->camera, settings.lens);
-  // Shown at the first step, as a dropped picture would be.
-  pendingImage = referencePath;
+  // At once, not at the first step: a run of one frame draws it before any step.
+  if (!referencePath.empty()) ShowReferenceImage(referencePath);
   // Said on standard error when the file was read; the window says it once too.
   if (!settingsFile.NotSaved().empty()) {
     ShowNotice(true, "%s: this session's settings will not be saved",
                settingsFile.NotSaved().c_str());
+  }
+}
+
+void WindowUi::ShowReferenceImage(const std::string& path) {
+  std::string error;
+  if (app->reference->Load(path, &error)) {
+    // The file's name: the whole path rarely fits beside the rest of the line.
+    const size_t slash = path.rfind('/');
+    PrintNotice("reference image \"%s\" shown",
+                path.c_str() + (slash == std::string::npos ? 0 : slash + 1));
+  } else {
+    ReportError("reference image \"%s\" not shown: %s", path.c_str(), error.c_str());
   }
 }
 
@@ -151,15 +163,7 @@ void WindowUi::Step(const InputState& input) {
   if (!pendingImage.empty()) {
     const std::string path = pendingImage;
     pendingImage.clear();
-    std::string error;
-    if (app->reference->Load(path, &error)) {
-      // The file's name: the whole path rarely fits beside the rest of the line.
-      const size_t slash = path.rfind('/');
-      PrintNotice("reference image \"%s\" shown",
-                  path.c_str() + (slash == std::string::npos ? 0 : slash + 1));
-    } else {
-      ReportError("reference image \"%s\" not shown: %s", path.c_str(), error.c_str());
-    }
+    ShowReferenceImage(path);
     panelChanged = true;
   }
   if (!pendingSave.empty()) {

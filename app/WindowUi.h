@@ -27,7 +27,7 @@ class WindowUi {
   WindowUi& operator=(const WindowUi&) = delete;
 
   // The start-up figure is loaded and framed: the remembered lens goes on, and the reference
-  // picture at referencePath (none when empty) shows from the first step.
+  // picture at referencePath (none when empty) shows from the first frame.
   void Started(const std::string& referencePath);
   // A figure was opened from path: it heads the recent figures, and its pose library is
   // the panel's.
@@ -76,6 +76,8 @@ class WindowUi {
  private:
   Application* app;  // not owned
   bool scripted;
+  // Loads the picture at path as the reference image and says whether it shows.
+  void ShowReferenceImage(const std::string& path);
   // The present pose, with a thumbnail of the view, as the library's pose name.
   void SaveNamedPose(const std::string& name);
   KeyEdge tabKey, saveKey;

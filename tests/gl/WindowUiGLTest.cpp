@@ -1,7 +1,7 @@
 // The interface in the main window with the whole scene (headless driver): the status line
 // after a click, and files dropped onto the window (SDL drop events as the window system sends
-// them): a figure, a pose, a picture, and files that are none of these; the settings file at
-// start-up.
+// them): a figure, a pose, a picture, and files that are none of these; the reference picture
+// and the settings file at start-up.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -521,6 +521,21 @@ TEST_F(WindowUiInProcess, AnExportLeavesTheStateItFound) {
   }
   glEnable(GL_BLEND);
   glDisable(GL_TEXTURE_2D);
+}
+
+// --reference shows from the first frame: a run of --frames 1 draws it before any update step.
+TEST_F(WindowUiInProcess, TheReferencePictureShowsBeforeTheFirstStep) {
+  Application::Shutdown();
+  Options options;
+  options.figurePath = kMannequin;
+  options.yes = true;
+  options.referencePath = std::string(KARVEL_SOURCE_DIR) + "/tests/e2e/pictures/landscape.png";
+  app = Application::Instance();
+  testing::internal::CaptureStdout();
+  app->Init(options);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(app->reference->Loaded());
+  EXPECT_NE(said.find("reference image \"landscape.png\" shown\n"), std::string::npos) << said;
 }
 
 // A settings file of a newer Karvel: the run says in the status line that this session's
