@@ -146,6 +146,8 @@ bool ParseRecording(const std::string& text, std::vector<RecordedStep>* steps,
   while (std::getline(in, line)) {
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Said before anything else: a reason quoting the line would end at its NUL when printed.
+    if (line.find('\0') != std::string::npos) return failAt("a NUL byte (not a text recording)");
     std::vector<std::string> words = Words(line);
     if (!headerSeen) {
       if (words.size() != 2 || words[0] != kRecordingHeader ||

@@ -59,16 +59,21 @@ int RunWindow(Application& app, const Options& options, InputState& liveInput,
 }
 }  // namespace
 
-bool OpenRecording(const Application& app, const Options& options, InputRecorder* recorder) {
-  std::string error;
+int OpenRecording(const Application& app, const Options& options, InputRecorder* recorder) {
   const char* overwritten = RecordingOverwrites(options, app.hierarchy);
-  if (overwritten) error = "--record \"" + options.record + "\" is " + overwritten + ": refused";
-  if (overwritten ||
-      !recorder->Open(options.record.c_str(), app.clientWidth, app.clientHeight, &error)) {
-    std::fprintf(stderr, "karvel: %s\n", error.c_str());
-    return false;
+  if (overwritten) {
+    std::fprintf(stderr, "karvel: --record \"%s\" is %s: refused\n", options.record.c_str(),
+                 overwritten);
+    return 2;
   }
-  return true;
+  std::string error;
+  if (!recorder->Open(options.record.c_str(), app.clientWidth, app.clientHeight, &error)) {
+    std::fprintf(stderr, "karvel: %s\n", error.c_str());
+    // A recording that was made and then failed to take a line stopped, like one that fails
+    // later; one that could not be made was never started.
+    return recorder->Whole() ? 2 : 1;
+  }
+  return 0;
 }
 
 int RunInteractive(Application& app, const Options& options, InputState& liveInput,

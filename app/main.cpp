@@ -60,7 +60,10 @@ int main(int argc, char** argv) {
   Application* app = Application::Instance();
   if (!session.Start(options, *app)) return 255;
   InputRecorder recorder;
-  if (!options.record.empty() && !OpenRecording(*app, options, &recorder)) return 2;
+  if (!options.record.empty()) {
+    const int status = OpenRecording(*app, options, &recorder);
+    if (status != 0) return status;
+  }
   if (options.yes) {
     std::printf("pipeline: %s\n", app->UsesShader() ? "shader" : "fixed");
     std::fflush(stdout);

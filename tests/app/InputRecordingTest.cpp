@@ -1,17 +1,26 @@
 // Input recordings: the changed-field text, parsing (good files and refused ones), the player's
-// per-step states, and a recorder's file read back by the player.
+// per-step states, a recorder's file read back by the player, and a run's --record that
+// cannot start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
 #include "app/InputRecording.h"
+#include "app/Options.h"
+#include "app/WindowRun.h"
 #include "support/FileSizeLimit.h"
 
 namespace {
+std::string WithNul(const char* before, const char* after) {
+  return std::string(before) + '\0' + after;
+}
+
 InputState State(int x, int y, int wheel, bool left, bool ctrl, bool f2) {
   InputState s;
   s.mouseX = static_cast<int16_t>(x);
@@ -86,7 +95,7 @@ TEST(InputRecording, ParsesStatesCarriedFromLineToLine) {
 TEST(InputRecording, RefusesBadFilesWithTheLine) {
   struct Case {
     const char* name;
-    const char* text;
+    std::string text;
     const char* error;  // the start of the message
   };
   const Case cases[] = {
@@ -103,6 +112,14 @@ TEST(InputRecording, RefusesBadFilesWithTheLine) {
       {"step not a number", "karvel-input 1\nx=1\n", "2: \"x=1\" is no step number"},
       {"steps going back", "karvel-input 1\n5 x=1\n# c\n5 x=2\n",
        "4: step 5 does not come after step 5"},
+      // The reason is the NUL itself, and the message is whole: printed, a reason quoting
+      // the line would end at the NUL.
+      {"a NUL byte for a value", WithNul("karvel-input 2\n2 x=", "\nend\n"),
+       "2: a NUL byte (not a text recording)"},
+      {"a NUL byte in a field's name", WithNul("karvel-input 2\n1 y=2\n2 ", "=1\nend\n"),
+       "3: a NUL byte (not a text recording)"},
+      {"a NUL byte in the header", WithNul("karvel-input 2", "\n1 x=1\nend\n"),
+       "1: a NUL byte (not a text recording)"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
@@ -110,6 +127,7 @@ TEST(InputRecording, RefusesBadFilesWithTheLine) {
     std::string error;
     EXPECT_FALSE(ParseRecording(row.text, &steps, &error));
     EXPECT_EQ(error.rfind(row.error, 0), 0u) << error;
+    EXPECT_EQ(error.find('\0'), std::string::npos) << "a message that prints whole";
     EXPECT_TRUE(steps.empty());
   }
 }
@@ -301,4 +319,45 @@ TEST(InputRecording, AFailedWriteEndsTheRecordingAndItsFileIsRefused) {
   EXPECT_FALSE(player.Load(path.c_str(), &error));
   EXPECT_NE(error.find(": recording ends without its end line"), std::string::npos) << error;
   std::remove(path.c_str());
+}
+
+// The status a run ends with when its --record file cannot be used (the run then ends at
+// once): 2 for a file refused or not made before anything was written, 1 for one whose first
+// line could not be written, like any later failed write.
+TEST(InputRecording, ARecordingThatCannotStartGivesTheStatusOfItsFault) {
+  const std::string figure = ::testing::TempDir() + "/karvel_recording_figure.xml";
+  std::ofstream(figure) << "<figure/>\n";
+  struct Row {
+    const char* name;
+    std::string record;
+    int status;
+    const char* said;
+  };
+  const Row rows[] = {
+      {"the figure file", figure, 2, "is the figure file: refused"},
+      {"a folder that is not there", ::testing::TempDir() + "/karvel_no_folder/x.rec", 2,
+       "cannot write the recording"},
+      // Every write to /dev/full fails as on a full disk.
+      {"a full disk", "/dev/full", 1, "stopped at step 0: No space left on device"},
+  };
+  InputState input;
+  Application app(input);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Options options;
+    options.figurePath = figure;
+    options.record = row.record;
+    InputRecorder recorder;
+    testing::internal::CaptureStderr();
+    const int status = OpenRecording(app, options, &recorder);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, row.status);
+    EXPECT_NE(said.find(row.said), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+  std::ifstream kept(figure);
+  std::string text;
+  std::getline(kept, text);
+  EXPECT_EQ(text, "<figure/>") << "the refused --record wrote nothing";
+  std::remove(figure.c_str());
 }
