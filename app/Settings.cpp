@@ -152,8 +152,11 @@ std::string FormatSettings(const Settings& settings) {
   text += std::string("close_loading_window=") + (settings.closeLoadingWindow ? "1" : "0") + "\n";
   if (settings.samples >= 0) text += "samples=" + std::to_string(settings.samples) + "\n";
   for (const std::string& path : settings.recentFigures) {
-    // A path with a line break cannot be written as one line; it is left out.
-    if (path.find_first_of("\r\n") == std::string::npos) text += "recent=" + path + "\n";
+    // A path that would not read back as itself (a line break in it, spaces at its ends,
+    // which reading trims) is left out rather than written as another path.
+    if (path.find('\n') == std::string::npos && Trimmed(path) == path) {
+      text += "recent=" + path + "\n";
+    }
   }
   for (const std::string& line : settings.otherKeys) text += line + "\n";
   return text;

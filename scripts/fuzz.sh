@@ -3,8 +3,8 @@
 # Usage: scripts/fuzz.sh TARGET SECONDS [JOBS]
 #   TARGET: obj (the OBJ reader from memory), figure (a figure file beside a fixed OBJ, loaded
 #           as --info does), gltf (a .glb or .gltf character read from memory into a figure),
-#           pose (a pose file applied to a fixed figure) or recording (an input recording
-#           parsed and played)
+#           pose (a pose file applied to a fixed figure), recording (an input recording
+#           parsed and played) or settings (a settings file's text read and written back)
 #   JOBS:   fuzzers run side by side (default 1), job J with the seed KARVEL_FUZZ_SEED + J
 #           (KARVEL_FUZZ_SEED defaults to 1), so that jobs search apart and any run can be
 #           repeated: KARVEL_FUZZ_SEED=S scripts/fuzz.sh TARGET SECONDS repeats a job of seed S.
@@ -13,7 +13,7 @@
 # crashing, leaking or slow (over 1 s) input to build-fuzz/artifacts/, failing the run.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-usage="usage: scripts/fuzz.sh obj|figure|gltf|pose|recording SECONDS [JOBS]"
+usage="usage: scripts/fuzz.sh obj|figure|gltf|pose|recording|settings SECONDS [JOBS]"
 target="${1:?$usage}"
 seconds="${2:?$usage}"
 jobs="${3:-1}"
@@ -26,7 +26,8 @@ case "$target" in
   # target's own stderr is closed (libFuzzer and the sanitizers keep theirs).
   pose) program=PoseFileFuzz; extra=(-close_fd_mask=2) ;;
   recording) program=RecordingFuzz ;;
-  *) echo "fuzz.sh: unknown target \"$target\" (obj, figure, gltf, pose or recording)" >&2; exit 2 ;;
+  settings) program=SettingsFuzz ;;
+  *) echo "fuzz.sh: unknown target \"$target\" (obj, figure, gltf, pose, recording or settings)" >&2; exit 2 ;;
 esac
 case "$jobs" in
   '' | *[!0-9]* | 0) echo "fuzz.sh: JOBS must be a whole number from 1" >&2; exit 2 ;;

@@ -173,6 +173,19 @@ TEST(Settings, WhatIsWrittenReadsBack) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// A recent path is written when it reads back as itself (a carriage return inside it does),
+// and left out when it would read back as another path.
+TEST(Settings, ARecentPathIsWrittenOnlyWhenItReadsBackAsItself) {
+  Settings settings;
+  settings.recentFigures = {"/a\rb.xml", "/line\nbreak.xml", "/space at end.xml ", " /lead.xml",
+                            "/c.xml"};
+  Settings read;
+  std::string error;
+  ASSERT_TRUE(ParseSettings(FormatSettings(settings), &read, &error)) << error;
+  const std::vector<std::string> expected = {"/a\rb.xml", "/c.xml"};
+  EXPECT_EQ(read.recentFigures, expected);
+}
+
 TEST(Settings, TheFileLivesUnderXdgConfigHomeElseHome) {
   {
     ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
