@@ -31,7 +31,8 @@ run command_line --samples 4
 says command_line "multisample: 4 samples"
 says command_line "samples: at most 4 asked by the command line, 4 granted"
 
-# A wrong count makes the whole file ignored, with one line saying so: the default tries.
+# A wrong count is ignored (the rest of the file still holds), with one line saying so: the
+# default tries.
 printf '[karvel]\nversion=1\nsamples=5\n' >"$settings"
 run broken_file
 says broken_file "multisample: 4 samples"
