@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/Options.h"
 #include "app/PoseExport.h"
+#include "export/ExportSize.h"
 #include "hierarchy/XMLHierarchy.h"
 
 int RunExport(Application& app, const Options& options) {
@@ -22,6 +23,12 @@ int RunExport(Application& app, const Options& options) {
                  options.posePath.c_str());
     return 1;
   }
+  // Before any work: a size beyond the limit would fail late, or take the machine's memory.
+  const std::string sizeProblem = ExportSizeProblem(width, height, LargestExportSide());
+  if (!sizeProblem.empty()) {
+    std::fprintf(stderr, "karvel: the pose was not exported: %s\n", sizeProblem.c_str());
+    return 1;
+  }
   // One update step with nothing pressed: the outlines are picked for the view, as before the
   // first frame of a run with a window.
   app.Update();
@@ -29,9 +36,13 @@ int RunExport(Application& app, const Options& options) {
   const PoseExportResult result = options.exportEveryPose
                                       ? ExportPoseSequence(scene, options.exportDir, width, height)
                                       : ExportPose(scene, options.exportDir, width, height);
+  if (!result.ok && !result.folder.empty()) {
+    // A sequence without the poses that could not be read: what was written is whole.
+    std::printf("pose export in \"%s\"\n", result.folder.c_str());
+    std::fprintf(stderr, "karvel: %s\n", result.error.c_str());
+    return 1;
+  }
   if (!result.ok) {
-    // Some poses of a sequence may be written all the same: the folder is named.
-    if (!result.folder.empty()) std::printf("pose export in \"%s\"\n", result.folder.c_str());
     std::fprintf(stderr, "karvel: the pose export was not written: %s\n", result.error.c_str());
     return 1;
   }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "export/ExportSize.h"
+
 struct Options {
   std::string figurePath = "Karvel.xml";
   bool yes = false;         // answer for the user: no boxes, no loading window
@@ -22,9 +24,6 @@ struct Options {
   int exportHeight = 0;
   bool exportEveryPose = false;  // the export holds every pose of the figure's library
 };
-
-// The largest side --size takes: what offscreen targets of common drivers can hold.
-constexpr int kMaxExportSide = 8192;
 
 enum class CommandLineAction { kRun, kHelp, kVersion, kError };
 

@@ -9,6 +9,7 @@
 #include "export/DepthImage.h"
 #include "export/ExportFolder.h"
 #include "export/ExportFramebuffer.h"
+#include "export/ExportSize.h"
 #include "export/FigureSkeleton.h"
 #include "export/GlbWriter.h"
 #include "export/KeypointDetection.h"
@@ -57,19 +58,20 @@ class Export {
   }
   // The figure's nodes as Run found them.
   const std::vector<SkeletonJoint>& Joints() const { return joints; }
-  bool WriteText(const char* name, const std::string& text) {
+  // Each file is synced and checked on its own: the folder is put in place only when all are.
+  bool WriteText(const char* name, const std::string& bytes) {
     std::string reason;
-    if (WriteFileAtomically(File(name), text, &reason)) return true;
-    return Fail("cannot write \"" + File(name) + "\": " + reason);
+    if (WriteFileAtomically(folder + "/" + FileName(name), bytes, &reason)) return true;
+    return Fail("\"" + FileName(name) + "\": " + reason);
   }
   std::string error;
 
  private:
   // name with the frame put before its ending: "view.png" becomes "view-0001.png".
-  std::string File(const char* name) const {
+  std::string FileName(const char* name) const {
     const std::string plain = name;
     const size_t dot = plain.rfind('.');
-    return folder + "/" + plain.substr(0, dot) + frame + plain.substr(dot);
+    return plain.substr(0, dot) + frame + plain.substr(dot);
   }
 
   bool Fail(const std::string& what) {
@@ -78,8 +80,11 @@ class Export {
   }
 
   bool WritePicture(const char* name, const std::vector<uint8_t>& rgb, bool bottomUp) {
-    if (WritePng(File(name).c_str(), width, height, rgb.data(), bottomUp)) return true;
-    return Fail("cannot write \"" + File(name) + "\"");
+    std::string bytes, reason;
+    if (!EncodePng(width, height, rgb.data(), bottomUp, &bytes, &reason)) {
+      return Fail("\"" + FileName(name) + "\": cannot encode: " + reason);
+    }
+    return WriteText(name, bytes);
   }
 
   bool View() {
@@ -128,10 +133,11 @@ class Export {
     if (!WritePicture("normal.png", normals, true)) return false;
     if (!WritePicture("mask.png", MaskRgb(depth), false)) return false;
     const std::vector<uint16_t> grey = DepthGrey16(depth);
-    if (!WriteGreyPng16(File("depth.png").c_str(), width, height, grey.data())) {
-      return Fail("cannot write \"" + File("depth.png") + "\"");
+    std::string bytes, reason;
+    if (!EncodeGreyPng16(width, height, grey.data(), &bytes, &reason)) {
+      return Fail("\"" + FileName("depth.png") + "\": cannot encode: " + reason);
     }
-    return true;
+    return WriteText("depth.png", bytes);
   }
 
   bool Keypoints() {
@@ -148,9 +154,11 @@ class Export {
   }
 
   bool Glb() {
-    std::string reason;
-    if (!WriteGlb(joints, File("pose.glb"), &reason)) return Fail(reason);
-    return true;
+    std::string bytes, reason;
+    if (!EncodeGlb(joints, &bytes, &reason)) {
+      return Fail("\"" + FileName("pose.glb") + "\": cannot encode: " + reason);
+    }
+    return WriteText("pose.glb", bytes);
   }
 
   const PoseExportScene& scene;
@@ -164,37 +172,49 @@ class Export {
   std::vector<SkeletonJoint> joints;  // collected once, for the BVH and the glTF files
 };
 
-// Whether scene has a figure to export and what draws it.
-bool Exportable(const PoseExportScene& scene) {
-  return scene.renderer && scene.parts.figure && scene.parts.camera;
+// Why scene cannot be exported at width x height, before anything is drawn; empty when it can.
+std::string ExportProblem(const PoseExportScene& scene, int width, int height) {
+  if (!scene.renderer || !scene.parts.figure || !scene.parts.camera) {
+    return "there is no figure to export";
+  }
+  return ExportSizeProblem(width, height, LargestExportSide());
+}
+
+// A failed export's message: what failed, and that its folder went with it.
+std::string NothingLeft(const std::string& what, const std::string& parent, ExportFolder& folder) {
+  std::string reason;
+  if (!folder.Discard(&reason)) return what + "; " + reason;
+  return what + "; nothing of it was left in \"" + (parent.empty() ? "." : parent) + "\"";
 }
 }  // namespace
 
 PoseExportResult ExportPose(const PoseExportScene& scene, const std::string& parent, int width,
                             int height) {
   PoseExportResult result;
-  if (!Exportable(scene)) {
-    result.error = "there is no figure to export";
-    return result;
-  }
+  result.error = ExportProblem(scene, width, height);
+  if (!result.error.empty()) return result;
   const std::string& namedAfter = scene.posePath.empty() ? scene.figurePath : scene.posePath;
-  if (!MakeExportFolder(parent.empty() ? "." : parent, ExportBaseName(namedAfter),
-                        &result.folder, &result.error)) {
+  ExportFolder folder;
+  if (!folder.Begin(parent, ExportBaseName(namedAfter), &result.error)) {
+    result.error = NothingLeft(result.error, parent, folder);
     return result;
   }
-  Export pass(scene, result.folder, width, height);
-  result.ok = pass.Run(true);
-  result.error = pass.error;
+  Export pass(scene, folder.Partial(), width, height);
+  if (!pass.Run(true) || !folder.Commit(&result.folder, &pass.error)) {
+    result.folder.clear();
+    result.error = NothingLeft(pass.error, parent, folder);
+    return result;
+  }
+  result.ok = true;
   return result;
 }
 
 PoseExportResult ExportPoseSequence(const PoseExportScene& scene, const std::string& parent,
                                     int width, int height) {
   PoseExportResult result;
-  if (!Exportable(scene) || !scene.parts.figure->root) {
-    result.error = "there is no figure to export";
-    return result;
-  }
+  result.error = ExportProblem(scene, width, height);
+  if (result.error.empty() && !scene.parts.figure->root) result.error = "there is no figure to export";
+  if (!result.error.empty()) return result;
   XMLHierarchy& figure = *scene.parts.figure;
   PoseLibrary library(figure.tool.LibraryFolder());
   library.Refresh();
@@ -202,8 +222,9 @@ PoseExportResult ExportPoseSequence(const PoseExportScene& scene, const std::str
     result.error = "the figure's pose library \"" + library.Folder() + "\" has no poses";
     return result;
   }
-  if (!MakeExportFolder(parent.empty() ? "." : parent, ExportBaseName(scene.figurePath) + "-poses",
-                        &result.folder, &result.error)) {
+  ExportFolder folder;
+  if (!folder.Begin(parent, ExportBaseName(scene.figurePath) + "-poses", &result.error)) {
+    result.error = NothingLeft(result.error, parent, folder);
     return result;
   }
   std::vector<std::vector<SkeletonJoint>> frames;
@@ -219,18 +240,26 @@ PoseExportResult ExportPoseSequence(const PoseExportScene& scene, const std::str
     if (scene.settle) scene.settle();
     char number[16];
     std::snprintf(number, sizeof number, "-%04d", static_cast<int>(frames.size()) + 1);
-    Export pass(scene, result.folder, width, height, number);
+    Export pass(scene, folder.Partial(), width, height, number);
     if (!pass.Run(false)) {
-      result.error = pass.error;
+      // The frames before it are whole, but a sequence with a hole is not what was asked for.
+      result.error = NothingLeft(pass.error, parent, folder);
       return result;
     }
     frames.push_back(pass.Joints());
     list += std::string(number + 1) + " " + entry.name + "\n";
   }
-  Export files(scene, result.folder, width, height);
-  if (!frames.empty() &&
-      (!files.WriteText("poses.bvh", BvhText(frames)) || !files.WriteText("poses.txt", list))) {
-    result.error = files.error;
+  Export files(scene, folder.Partial(), width, height);
+  if (frames.empty()) {
+    files.error = "no pose of the library could be read";
+  } else if (files.WriteText("poses.bvh", BvhText(frames)) && files.WriteText("poses.txt", list) &&
+             folder.Commit(&result.folder, &files.error)) {
+    files.error.clear();
+  }
+  if (!files.error.empty()) {
+    result.folder.clear();
+    result.error = NothingLeft(files.error, parent, folder);
+    for (const std::string& name : skipped) result.error += "; not read: " + name;
     return result;
   }
   result.ok = skipped.empty();

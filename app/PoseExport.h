@@ -26,18 +26,23 @@ struct PoseExportScene {
 
 struct PoseExportResult {
   bool ok = false;
-  std::string folder;  // the folder made (also when a file in it failed)
-  std::string error;   // what failed, for the user
+  // The folder put in place: whole (every file written and synced), or empty when the export
+  // failed and nothing of it was left.
+  std::string folder;
+  std::string error;  // what failed (which file, why) and what was left, for the user
 };
 
-// Makes parent (and its missing parents), a new folder in it, and writes every file at
-// width x height. Needs the GL context current.
+// Makes parent (and its missing parents) and writes every file at width x height into a
+// temporary folder in it, renamed into place once all are whole; on failure it is removed.
+// A size beyond the export limit is refused before anything is made. Needs the GL context
+// current.
 PoseExportResult ExportPose(const PoseExportScene& scene, const std::string& parent, int width,
                             int height);
 // Every pose of the figure's library, in its order, as numbered frames of one new folder
 // "<figure>-poses-YYYYMMDD-HHMMSS": each export file with "-0001", "-0002" ... before its
 // ending (pose.bvh left out), poses.bvh with one frame per pose, and poses.txt naming the
-// pose of each frame. A pose that cannot be read is left out and named in the error (the
-// others are written). The figure keeps the last pose.
+// pose of each frame, built like a single export and put in place whole. A pose that cannot
+// be read is left out and named in the error (the folder, with the others, is put in place);
+// a file that cannot be written fails the whole sequence. The figure keeps the last pose.
 PoseExportResult ExportPoseSequence(const PoseExportScene& scene, const std::string& parent,
                                     int width, int height);

@@ -3,9 +3,11 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "app/ImageExport.h"
 #include "app/SceneRenderer.h"
+#include "platform/AtomicFile.h"
 #include "platform/ErrorBox.h"
 #include "platform/Notice.h"
 #include "platform/Png.h"
@@ -26,8 +28,13 @@ void WindowExports::WriteImage(const PoseExportScene& scene, int width, int heig
   // overlay, no interface.
   scene.renderer->DrawExport(scene.parts, 0, width, height);
   const std::string name = FreeImageFileName(std::time(nullptr));
-  if (!WriteBackBufferPng(name.c_str(), width, height)) {
-    ReportError("the image \"%s\" was not written", name.c_str());
+  // Encoded in memory and written whole, so that a full disk leaves no cut picture.
+  std::vector<unsigned char> rgb;
+  ReadBackBuffer(width, height, &rgb);
+  std::string bytes, error;
+  if (!EncodePng(width, height, rgb.data(), true, &bytes, &error) ||
+      !WriteFileAtomically(name, bytes, &error)) {
+    ReportError("the image \"%s\" was not written: %s", name.c_str(), error.c_str());
     return;
   }
   PrintNotice("image written to \"%s\"", name.c_str());

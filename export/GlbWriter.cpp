@@ -111,8 +111,7 @@ class ModelBuilder {
 };
 }  // namespace
 
-bool WriteGlb(const std::vector<SkeletonJoint>& joints, const std::string& path,
-              std::string* error) {
+bool EncodeGlb(const std::vector<SkeletonJoint>& joints, std::string* bytes, std::string* error) {
   ModelBuilder builder;
   tinygltf::Model& model = builder.model;
   tinygltf::Scene scene;
@@ -150,13 +149,23 @@ bool WriteGlb(const std::vector<SkeletonJoint>& joints, const std::string& path,
   // The library's own file writer reports success for a file it could not open: it writes
   // into memory here, and the file is written (whole or not at all) by the pose files' writer.
   tinygltf::TinyGLTF gltf;
-  std::ostringstream bytes;
-  if (!gltf.WriteGltfSceneToStream(&model, bytes, false, true)) {
-    *error = "cannot encode \"" + path + "\"";
+  std::ostringstream stream;
+  if (!gltf.WriteGltfSceneToStream(&model, stream, false, true)) {
+    *error = "the glTF encoder failed";
     return false;
   }
-  std::string reason;
-  if (WriteFileAtomically(path, bytes.str(), &reason)) return true;
+  *bytes = stream.str();
+  return true;
+}
+
+bool WriteGlb(const std::vector<SkeletonJoint>& joints, const std::string& path,
+              std::string* error) {
+  std::string bytes, reason;
+  if (!EncodeGlb(joints, &bytes, &reason)) {
+    *error = "cannot encode \"" + path + "\": " + reason;
+    return false;
+  }
+  if (WriteFileAtomically(path, bytes, &reason)) return true;
   *error = "cannot write \"" + path + "\": " + reason;
   return false;
 }

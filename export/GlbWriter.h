@@ -9,6 +9,8 @@
 
 #include "export/FigureSkeleton.h"
 
+// The file's bytes in memory; false with *error when the encoder fails.
+bool EncodeGlb(const std::vector<SkeletonJoint>& joints, std::string* bytes, std::string* error);
 // False, with the reason in *error, when the file could not be written.
 bool WriteGlb(const std::vector<SkeletonJoint>& joints, const std::string& path,
               std::string* error);

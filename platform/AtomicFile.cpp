@@ -13,12 +13,9 @@
 #include <cstring>
 #include <random>
 
+#include "platform/FileNameFit.h"
+
 namespace {
-// The longest file name folder takes.
-size_t LongestName(const std::string& folder) {
-  const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
-  return longest > 7 ? static_cast<size_t>(longest) : NAME_MAX;
-}
 // Writes all of text to fd and waits until it is on disk, so that a rename can make it the file.
 bool WriteAll(int fd, const std::string& text, std::string* error) {
   for (size_t written = 0; written < text.size();) {
@@ -45,7 +42,7 @@ bool LinkBeside(int fd, const std::string& path, const std::string& folder,
   std::random_device random;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temporary = TemporaryNameBeside(path, LongestName(folder));
+    *temporary = TemporaryNameBeside(path, LongestFileName(folder));
     for (size_t k = temporary->size() - 6; k < temporary->size(); ++k) {
       (*temporary)[k] = kLetters[random() % (sizeof kLetters - 1)];
     }
@@ -70,7 +67,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
   bool named = false;
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     // A file system (or kernel) without unnamed files: a named one, removed on failure.
-    temporary = TemporaryNameBeside(path, LongestName(folder));
+    temporary = TemporaryNameBeside(path, LongestFileName(folder));
     fd = mkstemp(&temporary[0]);
     named = fd >= 0;
     // mkstemp makes the file private; the pose file gets the usual permissions.
@@ -97,12 +94,6 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 
 std::string TemporaryNameBeside(const std::string& path, size_t longestName) {
   const size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t limit = longestName - 7;
-  if (name.size() > limit) {
-    size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
-  }
-  return path.substr(0, slash == std::string::npos ? 0 : slash + 1) + name + ".XXXXXX";
+  const std::string folder = path.substr(0, slash == std::string::npos ? 0 : slash + 1);
+  return folder + FitFileName(path.substr(folder.size()), ".XXXXXX", longestName);
 }

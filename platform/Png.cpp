@@ -3,7 +3,6 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +25,29 @@ bool WritePng(const char* path, int width, int height, const unsigned char* rgb,
     png_image_free(&image);
     return false;
   }
+  return true;
+}
+
+bool EncodePng(int width, int height, const unsigned char* rgb, bool bottomUp, std::string* bytes,
+               std::string* error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  png_int_32 stride = width * 3;
+  if (bottomUp) stride = -stride;
+  // The bound on the encoded size, so that the pixels are compressed once.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  bytes->resize(size);
+  if (!png_image_write_to_memory(&image, &(*bytes)[0], &size, 0, rgb, stride, nullptr)) {
+    *error = image.message;
+    png_image_free(&image);
+    bytes->clear();
+    return false;
+  }
+  bytes->resize(size);
   return true;
 }
 
@@ -117,19 +139,30 @@ void PngError(png_structp png, png_const_charp message) {
 void PngWarning(png_structp, png_const_charp) {}
 }  // namespace
 
-bool WriteGreyPng16(const char* path, int width, int height, const uint16_t* values) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) {
-    std::fprintf(stderr, "Karvel: cannot write \"%s\": %s\n", path, std::strerror(errno));
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+namespace {
+// The encoder's errors go to the caller's message instead of standard error.
+void EncodeError(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+  png_longjmp(png, 1);
+}
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data),
+                                                           length);
+}
+void NoFlush(png_structp) {}
+}  // namespace
+
+bool EncodeGreyPng16(int width, int height, const uint16_t* values, std::string* bytes,
+                     std::string* error) {
+  bytes->clear();
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, EncodeError, PngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   // Big-endian samples, as the format stores them, built before the jump point.
   std::vector<png_byte> row(static_cast<size_t>(width) * 2);
   bool ok = png && info;
+  if (!ok) *error = "out of memory";
   if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
+    png_set_write_fn(png, bytes, AppendBytes, NoFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 16,
                  PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -147,8 +180,7 @@ bool WriteGreyPng16(const char* path, int width, int height, const uint16_t* val
     ok = false;
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  if (std::fclose(file) != 0) ok = false;
-  if (!ok) std::fprintf(stderr, "Karvel: cannot write \"%s\"\n", path);
+  if (!ok) bytes->clear();
   return ok;
 }
 

@@ -3,17 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // rgb holds height rows of width RGB pixels; bottomUp says the first row in memory is the
 // bottom one, as GL reads them. False, with a line on standard error, when writing fails.
 bool WritePng(const char* path, int width, int height, const unsigned char* rgb, bool bottomUp);
+// The PNG file WritePng would write, in memory, so that the caller decides how it reaches the
+// disk. False with libpng's reason in *error.
+bool EncodePng(int width, int height, const unsigned char* rgb, bool bottomUp, std::string* bytes,
+               std::string* error);
 // Reads any PNG as RGB, top row first. False, with a line on standard error, on failure.
 bool ReadPng(const char* path, int* width, int* height, std::vector<unsigned char>* rgb);
-// A 16-bit grey PNG of height rows of width values, top row first (the simplified interface
-// would treat 16 bits as linear light and add a gamma chunk: the values go in as they are).
-// False, with a line on standard error, when writing fails.
-bool WriteGreyPng16(const char* path, int width, int height, const uint16_t* values);
+// A 16-bit grey PNG of height rows of width values, top row first, in memory (the simplified
+// interface would treat 16 bits as linear light and add a gamma chunk: the values go in as
+// they are). False with libpng's reason in *error.
+bool EncodeGreyPng16(int width, int height, const uint16_t* values, std::string* bytes,
+                     std::string* error);
 // Reads a 16-bit grey PNG as written above; false for any other kind or on failure.
 bool ReadGreyPng16(const char* path, int* width, int* height, std::vector<uint16_t>* values);
 // The back buffer of the current context as RGB rows, the bottom one first (multisampled

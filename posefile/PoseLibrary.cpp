@@ -12,6 +12,7 @@
 
 #include "figure/NodeNames.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileNameFit.h"
 #include "posefile/PoseFile.h"
 #include "platform/Png.h"
 #include "platform/RegularFile.h"
@@ -43,27 +44,22 @@ bool MakeFolder(const std::string& folder, std::string* error) {
   return false;
 }
 
-// The thumbnail goes under a temporary name first, so that a reader never sees half of it.
+// The thumbnail's bytes, written whole or not at all.
 bool WriteThumbnail(const std::string& path, const Thumbnail& thumbnail, std::string* error) {
-  const std::string temporary = path + ".part";
-  if (!WritePng(temporary.c_str(), thumbnail.width, thumbnail.height, thumbnail.rgb.data(),
-                false)) {
-    unlink(temporary.c_str());
-    *error = "the thumbnail \"" + path + "\" was not written";
+  std::string bytes, reason;
+  if (!EncodePng(thumbnail.width, thumbnail.height, thumbnail.rgb.data(), false, &bytes, &reason)) {
+    *error = "the thumbnail \"" + path + "\" cannot be encoded: " + reason;
     return false;
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    *error = "the thumbnail \"" + path + "\" was not written: " + std::strerror(errno);
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  if (WriteFileAtomically(path, bytes, &reason)) return true;
+  *error = "\"" + path + "\": " + reason;
+  return false;
 }
 }  // namespace
 
 std::string PoseLibraryFolderBeside(const std::string& figurePath) {
   const std::string pose = PosePathBeside(figurePath);
-  return pose.substr(0, pose.size() - std::strlen(kPoseEnding)) + ".poses";
+  return FitPath(pose.substr(0, pose.size() - std::strlen(kPoseEnding)), ".poses");
 }
 
 std::string PoseNameProblem(const std::string& name) {
@@ -140,13 +136,24 @@ bool PoseLibrary::Save(const std::string& name, const std::string& poseText,
     return false;
   }
   if (!MakeFolder(folder, error)) return false;
-  // The picture first: a pose listed is a pose whose thumbnail, if any, is whole.
+  // Pose names are short enough for the usual 255 bytes; a folder that takes fewer refuses
+  // the name rather than shortening it, as the name is what the library lists.
+  if (FitFileName(name, kPoseEnding, LongestFileName(folder)) != name + kPoseEnding) {
+    *error = "the name is longer than the files of \"" + folder + "\" may be";
+    return false;
+  }
+  // The picture first: a pose listed is a pose whose thumbnail, if any, is whole. Either
+  // failing leaves neither file.
   const bool withThumbnail = thumbnail && thumbnail->width > 0 && thumbnail->height > 0 &&
                              thumbnail->rgb.size() == static_cast<size_t>(thumbnail->width) *
                                                           static_cast<size_t>(thumbnail->height) * 3;
   if (withThumbnail && !WriteThumbnail(ThumbnailPath(name), *thumbnail, error)) return false;
-  const bool ok = WriteFileAtomically(PosePath(name), poseText, error);
-  if (!ok && withThumbnail) unlink(ThumbnailPath(name).c_str());
+  std::string reason;
+  const bool ok = WriteFileAtomically(PosePath(name), poseText, &reason);
+  if (!ok) {
+    *error = "\"" + PosePath(name) + "\": " + reason;
+    if (withThumbnail) unlink(ThumbnailPath(name).c_str());
+  }
   Refresh();
   return ok;
 }

@@ -10,6 +10,7 @@
 #include "posing/PoseTool.h"
 #include "platform/AtomicFile.h"
 #include "platform/ErrorBox.h"
+#include "platform/FileNameFit.h"
 #include "platform/Notice.h"
 #include "view/Matrix.h"
 
@@ -117,7 +118,11 @@ bool PoseFiles::MatchPins(const std::vector<PoseEntry>& entries, std::vector<Bra
   return true;
 }
 
-std::string PoseFiles::PosePath() const { return PosePathBeside(figurePath); }
+std::string PoseFiles::PosePath() const {
+  // A figure name near the file system's limit leaves no room for ".pose": its stem is cut.
+  const std::string pose = PosePathBeside(figurePath);
+  return FitPath(pose.substr(0, pose.size() - std::strlen(".pose")), ".pose");
+}
 
 std::string PoseFiles::LibraryFolder(const std::string& libraryName) const {
   if (libraryName.empty()) return PoseLibraryFolderBeside(figurePath);
