@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -14,7 +16,9 @@
 
 #include "app/PoseExport.h"
 #include "export/ExportFolder.h"
+#include "platform/FileNameFit.h"
 #include "platform/Png.h"
+#include "posefile/PoseLibrary.h"
 #include "support/FigureFiles.h"
 #include "support/RunCommand.h"
 
@@ -467,4 +471,140 @@ TEST(PoseExportRun, MannequinSeenFromTheFrontAndFromBehind) {
     EXPECT_EQ(body[3 * 2].get<double>() < body[3 * 5].get<double>(), row.face == 1);
     RemoveExport(run, folder.path);
   }
+}
+
+namespace {
+// Runs karvel with arguments in folder under `ulimit -f blocks` (512-byte blocks; 0 for none;
+// the program ignores SIGXFSZ, so a write beyond it fails with EFBIG like a full disk).
+int RunLimited(TempFolder& folder, int blocks, const std::string& arguments, std::string* output) {
+  const std::string limit = blocks > 0 ? "ulimit -f " + std::to_string(blocks) + "; " : "";
+  return RunCommand("cd '" + folder.path + "' && timeout -k 5 120 sh -c '" + limit +
+                        "exec \"$0\" \"$@\"' '" + KARVEL_BINARY + "' " + arguments + " 2>&1",
+                    output);
+}
+
+// The names in path and below it, relative to it ("." and ".." left out).
+std::vector<std::string> NamesBelow(const std::string& path, const std::string& prefix = "") {
+  std::vector<std::string> names;
+  DIR* dir = opendir(path.c_str());
+  if (!dir) return names;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    names.push_back(prefix + name);
+    for (const std::string& below : NamesBelow(path + "/" + name, prefix + name + "/")) {
+      names.push_back(below);
+    }
+  }
+  closedir(dir);
+  return names;
+}
+
+std::string LastName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Removes path and everything below it that the run made.
+void RemoveAll(const std::string& path) {
+  std::vector<std::string> names = NamesBelow(path);
+  // Deepest first.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return a.size() > b.size();
+  });
+  for (const std::string& name : names) std::remove((path + "/" + name).c_str());
+  rmdir(path.c_str());
+}
+
+// The library of the head figure: two poses (a quarter turn and the rest pose).
+void WriteHeadLibrary(TempFolder& folder, const std::string& library) {
+  ASSERT_EQ(mkdir((folder.path + "/" + library).c_str(), 0777), 0);
+  folder.Write(library + "/a turn.pose",
+               "karvel-pose 1\nnode 0 1 0 0 -1 0 0 0 0 0 1 0 0 0 0.5 1 torso\nend\n");
+  folder.Write(library + "/b rest.pose",
+               "karvel-pose 1\nnode 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0.5 1 torso\nend\n");
+}
+}  // namespace
+
+// A write that fails part way (here beyond a file-size limit, as on a full disk) leaves
+// nothing of the export: no file cut under its name, no complete-looking files beside it, no
+// temporary folder, no folder made for it; the message names the file and the reason.
+TEST(PoseExportRun, AFailedWriteLeavesNothingOfTheExport) {
+  struct Row {
+    const char* name;
+    int blocks;             // the file-size limit, 512-byte blocks
+    const char* arguments;  // before the figure
+    const char* parent;     // the --export folder, made by the test when pre-made is set
+    bool premade;
+    const char* failed;  // the file the message names
+  };
+  // At 120 x 120 the head figure's pictures and texts are each below 2 kB; its glTF file, the
+  // last one written, is above 3 kB.
+  const Row rows[] = {
+      {"the first picture", 1, "--export out", "out", true, "view.png"},
+      {"the last file", 4, "--export out", "out", true, "pose.glb"},
+      {"every pose, the first frame's last file", 4, "--export out --every-pose", "out", true,
+       "pose-0001.glb"},
+      {"into folders it made", 1, "--export new/deeper", "new/deeper", false, "view.png"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    folder.Write("parts.obj", HeadObj());
+    const std::string figure = folder.Write("head.xml", HeadFigure(""));
+    WriteHeadLibrary(folder, "head.poses");
+    if (row.premade) {
+      ASSERT_EQ(mkdir((folder.path + "/" + row.parent).c_str(), 0777), 0);
+    }
+    std::string output;
+    const int status = RunLimited(folder, row.blocks,
+                                  std::string(row.arguments) + " --size 120x120 '" + figure + "'",
+                                  &output);
+    EXPECT_EQ(status, 1) << output;
+    const std::string wanted = std::string("karvel: the pose export was not written: \"") +
+                               row.failed + "\": can't write: File too large; nothing of it was left in \"" +
+                               row.parent + "\"\n";
+    EXPECT_NE(output.find(wanted), std::string::npos) << wanted << output;
+    EXPECT_EQ(output.find("pose exported to"), std::string::npos) << output;
+    EXPECT_EQ(output.find("pose export in"), std::string::npos) << output;
+    const std::string top = row.parent;
+    const std::string made = folder.path + "/" + top.substr(0, top.find('/'));
+    if (row.premade) {
+      EXPECT_EQ(NamesBelow(made), std::vector<std::string>{}) << "left in " << made;
+    } else {
+      struct stat info;
+      EXPECT_NE(stat(made.c_str(), &info), 0) << "the folders made for the export stay";
+    }
+    RemoveAll(made);
+    for (const char* name : {"a turn", "b rest"}) std::remove((folder.path + "/head.poses/" + name + ".pose").c_str());
+    rmdir((folder.path + "/head.poses").c_str());
+  }
+}
+
+// A figure name near the longest a file system takes: the folders' names are cut to fit,
+// the time stamp kept (before, every export of it failed with "File name too long").
+TEST(PoseExportRun, AFigureNameNearTheNameLimitIsCutToFit) {
+  TempFolder folder;
+  folder.Write("parts.obj", HeadObj());
+  const size_t longest = LongestFileName(folder.path);
+  const std::string stem(longest - 4, 'f');
+  const std::string figure = folder.Write(stem + ".xml", HeadFigure(""));
+  const std::string library = LastName(PoseLibraryFolderBeside(figure));
+  WriteHeadLibrary(folder, library);
+  for (const char* every : {"", "--every-pose"}) {
+    SCOPED_TRACE(every);
+    std::string output;
+    const int status = RunLimited(
+        folder, 0, std::string("--export out --size 120x120 ") + every + " '" + figure + "'", &output);
+    EXPECT_EQ(status, 0) << output;
+    const std::string marker = "pose exported to \"out/";
+    const size_t at = output.find(marker);
+    ASSERT_NE(at, std::string::npos) << output;
+    const size_t begin = at + marker.size();
+    const std::string name = output.substr(begin, output.find('"', begin) - begin);
+    EXPECT_LE(name.size() + kPartialNameBytes, longest) << name;
+    EXPECT_EQ(name.compare(0, 200, stem, 0, 200), 0) << name;
+    EXPECT_EQ(name.find(".partial"), std::string::npos) << name;
+    std::ifstream view(folder.path + "/out/" + name + (*every ? "/view-0001.png" : "/view.png"));
+    EXPECT_TRUE(view.good()) << name;
+  }
+  RemoveAll(folder.path + "/out");
+  RemoveAll(folder.path + "/" + library);
 }
