@@ -147,11 +147,15 @@ bool PoseLibrary::Save(const std::string& name, const std::string& poseText,
   const bool withThumbnail = thumbnail && thumbnail->width > 0 && thumbnail->height > 0 &&
                              thumbnail->rgb.size() == static_cast<size_t>(thumbnail->width) *
                                                           static_cast<size_t>(thumbnail->height) * 3;
-  if (withThumbnail && !WriteThumbnail(ThumbnailPath(name), *thumbnail, error)) return false;
+  const char* kNothingLeft = "; nothing of the pose was left";
+  if (withThumbnail && !WriteThumbnail(ThumbnailPath(name), *thumbnail, error)) {
+    *error += kNothingLeft;
+    return false;
+  }
   std::string reason;
   const bool ok = WriteFileAtomically(PosePath(name), poseText, &reason);
   if (!ok) {
-    *error = "\"" + PosePath(name) + "\": " + reason;
+    *error = "\"" + PosePath(name) + "\": " + reason + kNothingLeft;
     if (withThumbnail) unlink(ThumbnailPath(name).c_str());
   }
   Refresh();

@@ -1,10 +1,12 @@
 // The pose library: which names may become file names, the folder beside the figure, named
 // poses saved, renamed, deleted and loaded back on the mannequin, and a folder holding files
-// that are not whole poses.
+// that are not whole poses, and a pose with its thumbnail saved both or neither.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/Png.h"
 #include "support/FigureFiles.h"
+#include "support/FileSizeLimit.h"
 #include "support/FigureNodes.h"
 #include "support/LoggedFigure.h"
 
@@ -208,4 +211,72 @@ TEST(PoseLibrary, BrokenFilesAreListedAsBrokenAndStopNoOther) {
   EXPECT_FALSE(library.Find("standing")->broken);
   ASSERT_TRUE(library.Delete("garbage", &error)) << "a broken pose can be deleted: " << error;
   EXPECT_EQ(library.Find("garbage"), nullptr);
+}
+
+// A named pose and its thumbnail are saved both or neither: a write that fails (here beyond a
+// file-size limit, as on a full disk) leaves no file of the pair and names the file and why.
+TEST(PoseLibrary, APoseAndItsThumbnailAreSavedBothOrNeither) {
+  // 128 x 96 random pixels do not compress: some 37 kB of PNG. A 4 x 3 one is some 80 bytes.
+  std::mt19937 random(5);
+  Thumbnail large;
+  large.width = 128;
+  large.height = 96;
+  large.rgb.resize(128 * 96 * 3);
+  for (unsigned char& byte : large.rgb) byte = static_cast<unsigned char>(random());
+  Thumbnail small;
+  small.width = 4;
+  small.height = 3;
+  small.rgb.assign(4 * 3 * 3, 90);
+  // A pose file of 16 kB: comment lines are part of the format.
+  std::string longPose = "karvel-pose 1\n";
+  while (longPose.size() < 16000) longPose += "# a comment that makes the pose file long\n";
+  longPose += "end\n";
+  struct Row {
+    const char* name;
+    const Thumbnail* thumbnail;
+    const std::string& pose;
+    rlim_t limit;             // 0 for none
+    const char* failedEnding;  // the file the message names; null when the save succeeds
+  };
+  const std::string shortPose = "karvel-pose 1\nend\n";
+  const Row rows[] = {
+      {"both fit", &large, longPose, 0, nullptr},
+      {"the thumbnail does not fit", &large, shortPose, 8192, ".png"},
+      {"the pose does not fit after its thumbnail", &small, longPose, 8192, ".pose"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchFolder scratch;
+    PoseLibrary library(scratch.path);
+    std::string error;
+    bool saved = false;
+    {
+      std::unique_ptr<FileSizeLimit> limit;
+      if (row.limit > 0) limit.reset(new FileSizeLimit(row.limit));
+      saved = library.Save("arms up", row.pose, row.thumbnail, &error);
+    }
+    const std::string pose = scratch.path + "/arms up.pose";
+    const std::string picture = scratch.path + "/arms up.png";
+    if (!row.failedEnding) {
+      EXPECT_TRUE(saved) << error;
+      std::ifstream in(pose, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), row.pose);
+      int width = 0, height = 0;
+      std::vector<unsigned char> rgb;
+      ASSERT_TRUE(ReadPng(picture.c_str(), &width, &height, &rgb));
+      EXPECT_EQ(rgb, row.thumbnail->rgb);
+      continue;
+    }
+    EXPECT_FALSE(saved);
+    const std::string failed = scratch.path + "/arms up" + row.failedEnding;
+    EXPECT_EQ(error,
+              "\"" + failed + "\": can't write: File too large; nothing of the pose was left");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path)) {
+      left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{}) << "nothing of the pair is left";
+    library.Refresh();
+    EXPECT_TRUE(library.Entries().empty());
+  }
 }
