@@ -1,12 +1,13 @@
 // Files and faults that must neither hang nor kill karvel, each run through the real binary
 // (headless) under a time limit: FIFOs and devices in every place a file is named, a cut or
-// oversized recording, writes beyond a file-size limit (`ulimit -f`), --record naming one of
+// oversized recording, writes beyond a file-size limit (`ulimit -f`: CTRL+S, F12, F11), --record naming one of
 // the run's own inputs, a pose file whose products overflow, a figure name near the longest a
 // file system takes. Each row gives the exit status and lines that must appear in the output.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -38,6 +39,8 @@ std::string MovingRecording(int steps) {
 // CTRL+S in step 2, then two quiet steps.
 const char kSave[] = "karvel-input 2\n1 ctrl=1\n2 key_s=1\n3 key_s=0 ctrl=0\n4\nend\n";
 const char kQuiet[] = "karvel-input 2\n1\nend\n";
+// F12 and F11 in step 1, then a quiet step.
+const char kExports[] = "karvel-input 2\n1 f12=1 f11=1\n2 f12=0 f11=0\n3\nend\n";
 
 struct Fault {
   const char* name;
@@ -175,6 +178,20 @@ std::vector<Fault> Rows() {
          for (const std::string& name : folder.Names()) {
            EXPECT_EQ(name.rfind("figure.pose.", 0), std::string::npos) << "left behind: " << name;
          }
+       }},
+      {"F12 and F11 beyond a file-size limit",
+       [](TempFolder& folder) {
+         return "--yes --play " + folder.Write("keys.rec", kExports) + " " + WriteArmFigure(folder);
+       },
+       2, 0,
+       {"Karvel: the image \"karvel-*.png\" was not written: can't write: File too large",
+        "Karvel: the pose export was not written: \"view.png\": can't write: File too large; "
+        "nothing of it was left in \".\""},
+       [](TempFolder& folder) {
+         std::vector<std::string> names = folder.Names();
+         std::sort(names.begin(), names.end());
+         EXPECT_EQ(names, (std::vector<std::string>{"figure.xml", "keys.rec", "parts.obj"}))
+             << "a cut picture or export was left";
        }},
       {"--pose whose products overflow",
        [](TempFolder& folder) {
