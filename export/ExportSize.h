@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The longest side of an export, in pixels. An export holds about 58 bytes per pixel at its
+// The longest side of an export, in pixels. An export holds about 57 bytes per pixel at its
 // peak (the multisampled view target, its copies, the encoded files), so the largest takes
 // some 4 GB.
 constexpr int kMaxExportSide = 8192;
