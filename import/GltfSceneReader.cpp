@@ -34,6 +34,11 @@ struct NodeInfo {
   double bind[3] = {0.0, 0.0, 0.0};  // the joint's bind position, in the file's frame
   std::vector<Vertex> corners;      // the node's triangles, figure frame, three per triangle
   bool split = false;               // some of them are a piece of a skinned mesh
+  // Whether the node becomes a part (a joint, or a node with triangles), with its mesh made
+  // of corners (owned here until described) and how many triangles were given to it.
+  bool kept = false;
+  DynamicMesh* mesh = nullptr;
+  size_t given = 0;
 };
 
 // A kept node made into a part, with the parts that hang from it.
@@ -58,6 +63,11 @@ class SceneReader {
  public:
   SceneReader(const tinygltf::Model& model, LogSink* log)
       : model(model), log(log), nodes(model.nodes.size()) {}
+  ~SceneReader() {
+    for (NodeInfo& info : nodes) delete info.mesh;
+  }
+  SceneReader(const SceneReader&) = delete;
+  SceneReader& operator=(const SceneReader&) = delete;
 
   void Read(FigureDescription* description) {
     if (!CheckExtensions()) return;
@@ -67,6 +77,7 @@ class SceneReader {
       if (nodes[i].inScene) ReadMesh(static_cast<int>(i));
     }
     LogSkipped();
+    BuildMeshes();
     std::vector<Piece> top;
     for (int index : roots) Collect(index, nullptr, &top);
     if (dropped > 0) log->Log("glTF: %zu triangles without area or with corners not finite are left out", dropped);
@@ -80,7 +91,9 @@ class SceneReader {
     }
     // Several separate pieces: they hang from a root of their own at the origin.
     Piece root;
-    root.node = MakePart("scene", new DynamicMesh(), kZero);
+    DynamicMesh* none = new DynamicMesh();
+    Build(none, {});
+    root.node = MakePart("scene", none, kZero);
     root.children = std::move(top);
     Describe(&root, -1, description);
   }
@@ -390,19 +403,30 @@ class SceneReader {
     }
   }
 
-  bool Kept(int index) const {
-    const NodeInfo& info = nodes[static_cast<size_t>(index)];
-    return info.isJoint || !info.corners.empty();
-  }
-
   // The parts of index's subtree that hang from parent: the node's own when it is kept, else
   // those of its children (a node without triangles that is no joint is left out).
   void Collect(int index, const V3D* parentPivot, std::vector<Piece>* out) {
-    if (!Kept(index)) {
+    if (!nodes[static_cast<size_t>(index)].kept) {
       for (int child : nodes[static_cast<size_t>(index)].children) Collect(child, parentPivot, out);
       return;
     }
     out->push_back(MakePiece(index, parentPivot));
+  }
+
+  // Every kept node's mesh, one after the other with nothing else made in between: each mesh
+  // takes large blocks while it is built and gives them back at once, and they are only
+  // reused for the next mesh when no lasting allocation has been placed among them.
+  void BuildMeshes() {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      NodeInfo& info = nodes[i];
+      info.kept = info.inScene && (info.isJoint || !info.corners.empty());
+      if (!info.kept) continue;
+      std::vector<Vertex> corners;
+      corners.swap(info.corners);
+      info.given = corners.size() / 3;
+      info.mesh = new DynamicMesh();
+      Build(info.mesh, std::move(corners));
+    }
   }
 
   Piece MakePiece(int index, const V3D* parentPivot) {
@@ -410,14 +434,12 @@ class SceneReader {
     const Matrix4& w = info.world;
     const V3D pivot = info.hasBind ? ToFigure(info.bind[0], info.bind[1], info.bind[2])
                                    : ToFigure(w[12], w[13], w[14]);
-    DynamicMesh* mesh = new DynamicMesh();
-    std::vector<Vertex> corners;
-    corners.swap(info.corners);
-    const size_t given = corners.size() / 3;
+    DynamicMesh* mesh = info.mesh;
+    info.mesh = nullptr;
     Piece piece;
-    piece.node = MakePart(PartName(index), mesh, pivot, std::move(corners));
+    piece.node = MakePart(PartName(index), mesh, pivot);
     // The mesh leaves out triangles without area or with corners that are not finite.
-    dropped += given - mesh->triangleCount;
+    dropped += info.given - mesh->triangleCount;
     const bool empty = mesh->triangleCount == 0;
     // A part without triangles would count as inside everything in the collision test, and
     // a piece of a skinned mesh is open where it meets the next: the test takes each part for
@@ -450,13 +472,16 @@ class SceneReader {
     part->length = reach;
   }
 
-  // A model node of one part with its mesh made of corners, turning about pivot.
-  static NodeDescription MakePart(const std::string& name, DynamicMesh* mesh, V3D pivot,
-                                  std::vector<Vertex>&& corners = {}) {
-    mesh->SetName(name.c_str());
+  // mesh made of corners, three per triangle.
+  static void Build(DynamicMesh* mesh, std::vector<Vertex>&& corners) {
     mesh->BeginCreate();
     for (size_t i = 0; i + 2 < corners.size(); i += 3) mesh->AddTriangle(corners[i], corners[i + 1], corners[i + 2]);
     mesh->EndCreate();
+  }
+
+  // A model node of one part with its built mesh, turning about pivot.
+  static NodeDescription MakePart(const std::string& name, DynamicMesh* mesh, V3D pivot) {
+    mesh->SetName(name.c_str());
     NodeDescription node;
     PartDescription part;
     part.name = name;
