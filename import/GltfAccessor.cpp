@@ -148,8 +148,11 @@ bool ReadAccessor(const tinygltf::Model& model, int index, int components, bool 
   }
   const size_t n = static_cast<size_t>(substitutions);
   Span indices, values;
-  if (accessor.sparse.indices.byteOffset < 0 || accessor.sparse.values.byteOffset < 0 ||
-      !FindSpan(model, accessor.sparse.indices.bufferView,
+  if (accessor.sparse.indices.byteOffset < 0 || accessor.sparse.values.byteOffset < 0) {
+    *error = "has a negative sparse byteOffset";
+    return false;
+  }
+  if (!FindSpan(model, accessor.sparse.indices.bufferView,
                 static_cast<size_t>(accessor.sparse.indices.byteOffset), n,
                 static_cast<size_t>(indexSize), static_cast<size_t>(indexSize), &indices, error) ||
       !FindSpan(model, accessor.sparse.values.bufferView,

@@ -6,45 +6,38 @@
 
 #include <cstring>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "figure/NodeNames.h"
+#include "import/GltfBufferFiles.h"
+#include "import/GltfOffsetCheck.h"
 #include "import/GltfSceneReader.h"
+#include "import/JsonNesting.h"
 #include "platform/RegularFile.h"
 #include "platform/LogSink.h"
 
 namespace {
-// Files (the glTF file and its external buffers) larger than this are refused rather than
-// read into memory.
+// glTF files larger than this are refused rather than read into memory.
 constexpr size_t kMaxFileBytes = size_t{1} << 31;
-
-// File access for external buffers: regular files only (a device or a pipe named by a
-// hostile file would never end), and nothing is ever written.
-bool FileExists(const std::string& path, void*) { return IsRegularFile(path); }
-
-std::string ExpandFilePath(const std::string& path, void*) { return path; }
-
-bool ReadWholeFile(std::vector<unsigned char>* out, std::string* error, const std::string& path,
-                   void*) {
-  std::string bytes, reason;
-  if (!ReadRegularFile(path.c_str(), kMaxFileBytes, &bytes, &reason)) {
-    if (error) *error += path + ": " + reason + "\n";
-    return false;
-  }
-  out->assign(bytes.begin(), bytes.end());
-  return true;
-}
-
-bool WriteWholeFile(std::string* error, const std::string&, const std::vector<unsigned char>&,
-                    void*) {
-  if (error) *error += "writing is not supported\n";
-  return false;
-}
 
 // Images are not decoded: the figure is drawn without textures.
 bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
                const unsigned char*, int, void*) {
   return true;
+}
+
+// The library's error text without its "File not found" lines.
+std::string WithoutNotFoundLines(const std::string& text) {
+  std::string kept;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(start, 17, "File not found : ") != 0) kept += text.substr(start, end - start) + "\n";
+    start = end + 1;
+  }
+  return kept;
 }
 
 void LogLines(LogSink* log, const char* prefix, const std::string& text) {
@@ -81,20 +74,32 @@ void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std:
                               FigureDescription* description, LogSink* log) {
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(SkipImage, nullptr);
-  loader.SetFsCallbacks({FileExists, ExpandFilePath, ReadWholeFile, WriteWholeFile, nullptr});
+  // The working folder as "./": the library's second search, in ".", is then the same path.
+  const std::string base = folder.empty() ? std::string("./") : folder;
+  GltfBufferFiles files(base);
+  loader.SetFsCallbacks(files.Callbacks());
   tinygltf::Model model;
   std::string error, warning;
   bool read = false;
   const bool binary = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
+  const char* json = reinterpret_cast<const char*>(data);
+  size_t jsonLength = size;
+  if (binary && !GlbJsonChunk(data, size, &json, &jsonLength)) jsonLength = 0;
+  const size_t nesting = JsonNestingDepth(json, jsonLength);
   if (size > 0xFFFFFFFFu) {
     error = "the file is larger than 4 GiB";
+  } else if (nesting > kMaxJsonNesting) {
+    // The library's parser would follow such nesting until the stack ran out.
+    error = "its JSON nests " + std::to_string(nesting) + " levels deep, deeper than the limit of " +
+            std::to_string(kMaxJsonNesting);
+  } else if (!CheckByteOffsets(json, jsonLength, &error)) {
   } else {
     // The library reports problems in its strings; whatever it might throw is reported too.
     try {
       const unsigned int length = static_cast<unsigned int>(size);
-      read = binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, data, length, folder)
+      read = binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, data, length, base)
                     : loader.LoadASCIIFromString(&model, &error, &warning,
-                                                 reinterpret_cast<const char*>(data), length, folder);
+                                                 reinterpret_cast<const char*>(data), length, base);
     } catch (const std::exception& thrown) {
       read = false;
       error = thrown.what();
@@ -102,7 +107,15 @@ void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std:
   }
   LogLines(log, "glTF: ", warning);
   if (!read) {
-    if (error.empty()) error = "not a glTF file";
+    // A compressed file fails on the data it lacks; the reason worth a line is the compression.
+    if (const char* compression = RequiredCompression(model)) {
+      log->Log("Error: the glTF file is compressed with %s, which is not read!", compression);
+      return;
+    }
+    // A refused buffer is "not found" for the library: the line says why instead.
+    for (const std::string& line : files.Refused()) log->Log("Error: glTF file not read: %s", line.c_str());
+    if (!files.Refused().empty()) error = WithoutNotFoundLines(error);
+    if (error.empty() && files.Refused().empty()) error = "not a glTF file";
     LogLines(log, "Error: glTF file not read: ", error);
     return;
   }

@@ -59,6 +59,10 @@ bool HarmlessExtension(const std::string& name) {
   return false;
 }
 
+bool IsCompression(const std::string& name) {
+  return name == "KHR_draco_mesh_compression" || name == "EXT_meshopt_compression";
+}
+
 class SceneReader {
  public:
   SceneReader(const tinygltf::Model& model, LogSink* log)
@@ -103,7 +107,7 @@ class SceneReader {
     bool readable = true;
     for (const std::string& name : model.extensionsRequired) {
       if (HarmlessExtension(name)) continue;
-      if (name == "KHR_draco_mesh_compression" || name == "EXT_meshopt_compression") {
+      if (IsCompression(name)) {
         log->Log("Error: the glTF file is compressed with %s, which is not read!", name.c_str());
       } else {
         log->Log("Error: the glTF file requires the extension %s, which is not read!",
@@ -112,7 +116,7 @@ class SceneReader {
       readable = false;
     }
     for (const std::string& name : model.extensionsUsed) {
-      if (name == "EXT_meshopt_compression") {
+      if (name == "EXT_meshopt_compression" && readable) {
         log->Log("Error: the glTF file uses %s, which is not read: its meshes are skipped!",
                  name.c_str());
         meshoptUsed = true;
@@ -535,4 +539,11 @@ class SceneReader {
 void ReadGltfScene(const tinygltf::Model& model, FigureDescription* description, LogSink* log) {
   SceneReader reader(model, log);
   reader.Read(description);
+}
+
+const char* RequiredCompression(const tinygltf::Model& model) {
+  for (const std::string& name : model.extensionsRequired) {
+    if (IsCompression(name)) return name.c_str();
+  }
+  return nullptr;
 }

@@ -389,7 +389,9 @@ TEST(GltfFigure, DebiansBrokenSamplesGiveTheirLine) {
       {"RecursiveNodes/RecursiveNodes.gltf", 1,
        "Error: glTF node 0 appears twice in the tree, kept at its first place!"},
       {"MissingBin/BoxTextured.gltf", 1, "BoxTextured0.bin"},
-      {"draco/2CylinderEngine.gltf", 1, "Error: glTF file not read: "},
+      {"draco/2CylinderEngine.gltf", 1,
+       "Error: the glTF file is compressed with KHR_draco_mesh_compression, which is not read!\n"
+       "Setup hierarchy..."},
       {"wrongTypes/badArray.gltf", 1, "Error: the glTF file has no mesh to show"},
       // Every triangle has an infinite corner: the part is left without a mesh, and so out of
       // the collision test, where it would hold every point.
