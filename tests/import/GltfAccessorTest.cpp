@@ -267,7 +267,7 @@ TEST(GltfAccessor, SubstitutesSparseElements) {
     const char* name;
     bool base;
     std::vector<uint16_t> indices;
-    size_t indexOffset;
+    int indexOffset;
     const char* error;  // empty: read
     std::vector<float> expected;
   };
@@ -277,6 +277,7 @@ TEST(GltfAccessor, SubstitutesSparseElements) {
       {"other elements", true, {2, 1}, 0, "", {1, 2, 9, 10, 7, 8}},
       {"an index one past the end", true, {3, 0}, 0, "has a sparse index past its end", {}},
       {"indices past their view", true, {2, 0}, 2, "reaches past its buffer view", {}},
+      {"indices before their view", true, {2, 0}, -2, "has a negative sparse byteOffset", {}},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
@@ -301,7 +302,7 @@ TEST(GltfAccessor, SubstitutesSparseElements) {
     accessor.sparse.isSparse = true;
     accessor.sparse.count = 2;
     accessor.sparse.indices.bufferView = 1;
-    accessor.sparse.indices.byteOffset = static_cast<int>(row.indexOffset);
+    accessor.sparse.indices.byteOffset = row.indexOffset;
     accessor.sparse.indices.componentType = kUShort;
     accessor.sparse.values.bufferView = 2;
     accessor.sparse.values.byteOffset = 0;
