@@ -83,11 +83,16 @@ bool GltfBufferFiles::Allows(const std::string& path) {
   return true;
 }
 
-void GltfBufferFiles::Refuse(const std::string& uri, const std::string& why) {
-  const std::string line = "the buffer \"" + uri + "\" " + why;
-  // The library asks again for the same file through another search folder.
-  for (const std::string& earlier : refused) {
-    if (earlier == line) return;
+bool GltfBufferFiles::WasRefused(const std::string& uri) const {
+  for (const std::string& earlier : refusedUris) {
+    if (earlier == uri) return true;
   }
-  refused.push_back(line);
+  return false;
+}
+
+void GltfBufferFiles::Refuse(const std::string& uri, const std::string& why) {
+  // The library asks again for the same file through another search folder.
+  if (WasRefused(uri)) return;
+  refusedUris.push_back(uri);
+  refused.push_back("the buffer \"" + uri + "\" " + why);
 }

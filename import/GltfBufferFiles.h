@@ -21,6 +21,8 @@ class GltfBufferFiles {
 
   // One line per buffer refused, naming its URI and why, in the order asked.
   const std::vector<std::string>& Refused() const { return refused; }
+  // Whether the buffer at uri was refused (the library then reports it as not found).
+  bool WasRefused(const std::string& uri) const;
 
   // Whether the library may read path (the folder joined with a URI); a refusal that is
   // not simply "there is no such file" is added to Refused.
@@ -32,4 +34,5 @@ class GltfBufferFiles {
   std::string prefix;  // the folder as the library joins it: empty or ending with '/'
   std::string folder;  // the folder's real path, "" when it cannot be resolved
   std::vector<std::string> refused;
+  std::vector<std::string> refusedUris;
 };

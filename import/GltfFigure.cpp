@@ -27,14 +27,18 @@ bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
   return true;
 }
 
-// The library's error text without its "File not found" lines.
-std::string WithoutNotFoundLines(const std::string& text) {
+// The library's error text without its "File not found" lines for the buffers files refused.
+std::string WithoutRefusedLines(const std::string& text, const GltfBufferFiles& files) {
+  static const std::string kNotFound = "File not found : ";
   std::string kept;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    if (text.compare(start, 17, "File not found : ") != 0) kept += text.substr(start, end - start) + "\n";
+    const std::string line = text.substr(start, end - start);
+    const bool refused = line.compare(0, kNotFound.size(), kNotFound) == 0 &&
+                         files.WasRefused(line.substr(kNotFound.size()));
+    if (!refused) kept += line + "\n";
     start = end + 1;
   }
   return kept;
@@ -84,6 +88,7 @@ void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std:
   const bool binary = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
   const char* json = reinterpret_cast<const char*>(data);
   size_t jsonLength = size;
+  // A binary file without a whole JSON chunk is refused by the library before any parsing.
   if (binary && !GlbJsonChunk(data, size, &json, &jsonLength)) jsonLength = 0;
   const size_t nesting = JsonNestingDepth(json, jsonLength);
   if (size > 0xFFFFFFFFu) {
@@ -92,8 +97,7 @@ void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std:
     // The library's parser would follow such nesting until the stack ran out.
     error = "its JSON nests " + std::to_string(nesting) + " levels deep, deeper than the limit of " +
             std::to_string(kMaxJsonNesting);
-  } else if (!CheckByteOffsets(json, jsonLength, &error)) {
-  } else {
+  } else if (CheckByteOffsets(json, jsonLength, &error)) {
     // The library reports problems in its strings; whatever it might throw is reported too.
     try {
       const unsigned int length = static_cast<unsigned int>(size);
@@ -114,7 +118,7 @@ void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std:
     }
     // A refused buffer is "not found" for the library: the line says why instead.
     for (const std::string& line : files.Refused()) log->Log("Error: glTF file not read: %s", line.c_str());
-    if (!files.Refused().empty()) error = WithoutNotFoundLines(error);
+    error = WithoutRefusedLines(error, files);
     if (error.empty() && files.Refused().empty()) error = "not a glTF file";
     LogLines(log, "Error: glTF file not read: ", error);
     return;

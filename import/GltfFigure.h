@@ -22,6 +22,7 @@ bool IsGltfPath(const char* path);
 void ReadGltfFigure(const char* path, FigureDescription* description, LogSink* log);
 
 // The same for the bytes of a .glb or .gltf file in memory (told apart by the binary file's
-// magic); external buffers are looked for in folder (empty: the working folder).
+// magic); external buffers are read from folder or a folder below it (empty: the working
+// folder), regular files only.
 void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std::string& folder,
                               FigureDescription* description, LogSink* log);
