@@ -34,8 +34,8 @@ bool GlbJsonChunk(const unsigned char* data, size_t size, const char** text, siz
     return false;
   }
   // Little-endian in the file, whatever the machine.
-  const uint32_t chunkLength = static_cast<uint32_t>(data[12]) | static_cast<uint32_t>(data[13]) << 8 |
-                               static_cast<uint32_t>(data[14]) << 16 | static_cast<uint32_t>(data[15]) << 24;
+  uint32_t chunkLength = 0;
+  for (int k = 3; k >= 0; --k) chunkLength = chunkLength << 8 | data[12 + k];
   if (chunkLength > size - kChunkStart) return false;
   *text = reinterpret_cast<const char*>(data + kChunkStart);
   *length = chunkLength;
