@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,8 +36,8 @@ std::vector<int> NodeDepths(const tinygltf::Model& model) {
   return depth;
 }
 
-// The triangles of the model's one skinned triangle-list mesh, by the name of the joint node
-// they follow, each corner in the figure's frame (the mesh rests in its bind pose).
+// The triangles of the model's one skinned triangle-list mesh, by the name of the part of the
+// joint they follow ("node N" without a name), each corner in the figure's frame (the mesh rests in its bind pose).
 std::map<std::string, std::vector<Vertex>> ReferenceSplit(const tinygltf::Model& model) {
   std::map<std::string, std::vector<Vertex>> split;
   const std::vector<int> nodeDepth = NodeDepths(model);
@@ -75,8 +77,10 @@ std::map<std::string, std::vector<Vertex>> ReferenceSplit(const tinygltf::Model&
       const int joint = DominantJoint(influences, depth);
       EXPECT_GE(joint, 0);
       if (joint < 0) continue;
-      const tinygltf::Node& target = model.nodes[static_cast<size_t>(skin.joints[static_cast<size_t>(joint)])];
-      split[target.name].insert(split[target.name].end(), v, v + 3);
+      const int target = skin.joints[static_cast<size_t>(joint)];
+      const std::string& name = model.nodes[static_cast<size_t>(target)].name;
+      std::vector<Vertex>& corners = split[name.empty() ? "node " + std::to_string(target) : name];
+      corners.insert(corners.end(), v, v + 3);
     }
   }
   return split;
@@ -84,22 +88,41 @@ std::map<std::string, std::vector<Vertex>> ReferenceSplit(const tinygltf::Model&
 
 struct SplitCase {
   const char* name;
-  GltfBuilder builder;
+  tinygltf::Model model;
+  std::string bytes;  // the file
 };
+
+SplitCase Built(const char* name, const GltfBuilder& builder) {
+  return {name, builder.model, builder.Glb()};
+}
+
+// Debian's assimp-testmodels' SimpleSkin: two unnamed joints, buffers as data URIs.
+SplitCase SimpleSkin() {
+  SplitCase row{"SimpleSkin", {}, {}};
+  const char* path = "/usr/share/assimp/models/glTF2/simple_skin/simple_skin.gltf";
+  std::ifstream file(path, std::ios::binary);
+  row.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  tinygltf::TinyGLTF loader;
+  std::string error, warning;
+  EXPECT_TRUE(loader.LoadASCIIFromString(&row.model, &error, &warning, row.bytes.data(),
+                                         static_cast<unsigned int>(row.bytes.size()), ""))
+      << path << ": " << error << " (run scripts/bootstrap.sh --test)";
+  return row;
+}
 
 // Every joint's part is, vertex for vertex and index for index, the mesh its own triangles
 // make; joints without triangles have empty parts.
 TEST(GltfSplit, EachPartIsTheMeshOfItsJointsTriangles) {
-  const SplitCase cases[] = {{"arm", BuildGltfArm()}, {"flat skin", BuildGltfFlatSkin(40)}};
+  const SplitCase cases[] = {Built("arm", BuildGltfArm()), Built("flat skin", BuildGltfFlatSkin(40)),
+                             SimpleSkin()};
   for (const SplitCase& row : cases) {
     SCOPED_TRACE(row.name);
-    const std::map<std::string, std::vector<Vertex>> reference = ReferenceSplit(row.builder.model);
+    const std::map<std::string, std::vector<Vertex>> reference = ReferenceSplit(row.model);
     ASSERT_FALSE(reference.empty());
-    const std::string glb = row.builder.Glb();
     ProgressLogDialog log;
     FigureDescription description;
-    ReadGltfFigureFromMemory(reinterpret_cast<const unsigned char*>(glb.data()), glb.size(), "",
-                             &description, &log);
+    ReadGltfFigureFromMemory(reinterpret_cast<const unsigned char*>(row.bytes.data()),
+                             row.bytes.size(), "", &description, &log);
     size_t parts = 0;
     for (const NodeDescription& node : description.nodes) {
       const PartDescription& part = node.parts.front();
