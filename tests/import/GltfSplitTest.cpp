@@ -149,6 +149,12 @@ TEST(GltfSplit, EachPartIsTheMeshOfItsJointsTriangles) {
   }
 }
 
+#ifdef KARVEL_SANITIZER_BUILD
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Peak resident memory of the largest child process run so far, in kB.
 long ChildrenPeakKilobytes() {
   rusage usage{};
@@ -173,6 +179,9 @@ TEST(GltfSplit, ManyJointsTakeMemoryInProportionToTheMesh) {
     ASSERT_EQ(status, 0) << out.substr(0, 2000);
     EXPECT_NE(out.find("model joint 1249 pivot"), std::string::npos) << out.substr(0, 2000);
   }
-  EXPECT_LT(ChildrenPeakKilobytes(), 200 * 1024);
+  // A sanitized binary holds freed memory back on purpose (its quarantine), a few hundred MB.
+  if (!kSanitized) {
+    EXPECT_LT(ChildrenPeakKilobytes(), 200 * 1024);
+  }
 }
 }  // namespace
