@@ -22,8 +22,10 @@ int Octant(V3D p, V3D n) { return (p.x > n.x ? 1 : 0) + (p.y > n.y ? 2 : 0) + (p
 
 }  // namespace
 
-CornerWelder::SeenCorners::SeenCorners(size_t expectedEntries) : entries(1024) {
-  size_t size = entries.size();
+// A small mesh's table stays small: the first size is a power of two from 16 up, at least
+// twice the entries expected; a mesh of more corners than expected grows it.
+CornerWelder::SeenCorners::SeenCorners(size_t expectedEntries) {
+  size_t size = 16;
   while (size < 2 * expectedEntries) size *= 2;
   entries.resize(size);
 }

@@ -49,22 +49,27 @@ class CornerWelder {
   void Weld(DynamicMesh& mesh, uint32_t triangleCount);
 
  private:
-  // Fixed-size blocks: a million corners would otherwise be a million small allocations.
+  // Blocks that double from a few elements up to a few thousand: a million corners would
+  // otherwise be a million small allocations, and a mesh of four triangles takes no more
+  // than its handful of elements' room.
   template <typename T>
   class Arena {
    public:
     T* New() {
-      if (used == kBlock) {
-        blocks.emplace_back(new T[kBlock]);
+      if (used == room) {
+        room = blocks.empty() ? kFirstBlock : (room < kLargestBlock ? 2 * room : kLargestBlock);
+        blocks.emplace_back(new T[room]);
         used = 0;
       }
       return &blocks.back()[used++];
     }
 
    private:
-    static constexpr size_t kBlock = 4096;
+    static constexpr size_t kFirstBlock = 8;
+    static constexpr size_t kLargestBlock = 4096;
     std::vector<std::unique_ptr<T[]>> blocks;
-    size_t used = kBlock;
+    size_t room = 0;  // elements in the newest block
+    size_t used = 0;
   };
 
   // Corners inserted before, by their exact bits. A corner equal to an earlier one gets the

@@ -200,3 +200,22 @@ TEST(DynamicMeshMerging, MatchesTheLinearScanOnAStripMadeInOrder) {
   }
 }
 }  // namespace
+
+namespace {
+// Separate triangles, none sharing a corner: three new vertices each, so that the creation
+// room (grown in steps from a few entries) and the table of corners seen (sized for half as
+// many vertices as triangles) grow past each of their steps while the mesh is welded. Every
+// step must leave the result of the literal reference.
+TEST(DynamicMeshMerging, MatchesTheLinearScanWhileItsRoomGrows) {
+  for (int n : {1, 2, 3, 5, 6, 11, 22, 43, 86, 171, 342, 683, 1366, 2731, 3100}) {
+    SCOPED_TRACE(n);
+    std::vector<Vertex> corners;
+    const V3D up = {0, 0, 1};
+    for (int k = 0; k < n; ++k) {
+      const float x = static_cast<float>(k % 64), y = static_cast<float>(k / 64);
+      for (V3D p : {V3D{x, y, 0}, V3D{x + 0.5f, y, 0}, V3D{x, y + 0.5f, 0}}) corners.push_back(Vertex(p, up));
+    }
+    ExpectSameAsReference(corners);
+  }
+}
+}  // namespace
