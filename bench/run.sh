@@ -22,12 +22,17 @@
 #   idle           the CPU time of an interactive run at rest, from /proc (bench/idle_cpu.sh);
 #   f3d            the same orbit replayed by f3d on the same OBJ files (installed by
 #                  scripts/bootstrap.sh --bench; the row is left out without it).
-# Usage: bench/run.sh [--cores N | --cpus LIST] [--reps R] [--load-only | --frames-only]
+# Usage: bench/run.sh [--cores N | --cpus LIST] [--reps R]
+#                     [--load-only | --many-parts-only | --frames-only]
 #   --cores N   run everything on the first N cores only (taskset), e.g. 2
 #   --cpus LIST run everything on these cores (taskset -c LIST), e.g. 6,7
 #   --reps R    repetitions per figure (default 5; the frame rows take the median of 3)
 #   --load-only the loading tables alone
+#   --many-parts-only  the many-parts rows alone
 #   --frames-only  the frames, idle and f3d rows alone
+# A benchmark or run that fails or is killed is reported at once on standard error with its
+# row and what it printed; its row says "failed" where it has no result, the other rows are
+# still measured, and the script exits with status 1 at the end.
 # Environment: KARVEL_BENCH_BUILD, the build folder (default build-bench beside bench/).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -36,6 +41,8 @@ cores=""
 reps=5
 load_only=0
 frames_only=0
+many_only=0
+usage="usage: bench/run.sh [--cores N | --cpus LIST] [--reps R] [--load-only | --many-parts-only | --frames-only]"
 while [ $# -gt 0 ]; do
   case "$1" in
     --cores) cores="0-$(($2 - 1))"; shift 2 ;;
@@ -43,12 +50,47 @@ while [ $# -gt 0 ]; do
     --reps) reps="$2"; shift 2 ;;
     --load-only) load_only=1; shift ;;
     --frames-only) frames_only=1; shift ;;
-    *) echo "usage: bench/run.sh [--cores N | --cpus LIST] [--reps R] [--load-only | --frames-only]" >&2; exit 2 ;;
+    --many-parts-only) many_only=1; shift ;;
+    *) echo "$usage" >&2; exit 2 ;;
   esac
 done
 
-# f3d for the comparison row; nothing is installed when everything is present.
-"$here/scripts/bootstrap.sh" --bench || echo "bench: scripts/bootstrap.sh --bench failed" >&2
+# Every failed run is written here as it happens; at exit they are listed once more and the
+# status is 1. An unexpected stop names its line, so that nothing ends without a word.
+failures="$(mktemp)"
+finish() {
+  local status=$?
+  if [ -s "$failures" ]; then
+    echo "bench: $(wc -l <"$failures") failed:" >&2
+    sed 's/^/bench:   /' "$failures" >&2
+    [ "$status" = 0 ] && status=1
+  fi
+  rm -f "$failures"
+  exit "$status"
+}
+trap finish EXIT
+trap 'echo "bench: stopped at line $LINENO (status $?): $BASH_COMMAND" >&2' ERR
+
+# fail ROW STATUS [OUTPUT]: reports a run of row that ended with status, and the end of what
+# it printed on standard error.
+fail() {
+  local row="$1" status="$2" output="${3:-}" why
+  if [ "$status" -gt 128 ]; then
+    why="killed by signal $((status - 128)) (SIG$(kill -l $((status - 128)) 2>/dev/null || echo '?'))"
+  else
+    why="exit status $status"
+  fi
+  {
+    echo "bench: $row failed: $why"
+    if [ -n "$output" ] && [ -s "$output" ]; then tail -n 20 "$output" | sed 's/^/bench:   | /'; fi
+  } >&2
+  echo "$row: $why" >>"$failures"
+}
+
+# f3d for the comparison row of the frames; nothing is installed when everything is present.
+if [ "$load_only" = 0 ] && [ "$many_only" = 0 ]; then
+  "$here/scripts/bootstrap.sh" --bench || echo "bench: scripts/bootstrap.sh --bench failed" >&2
+fi
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKARVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target karvel karvel_bench make_bench_figure -j"$(nproc)" >/dev/null
 data="$build/bench-data"
@@ -68,35 +110,71 @@ calc() { awk "BEGIN {print $1}"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) print a / b; else print "nan"}'; }
 median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-# Wall milliseconds of one run of the given command, output dropped.
+# Wall milliseconds of one run of the given command, standard output dropped; a failed run
+# is reported (with its standard error) and gives no line.
 run_ms() {
-  local start end
+  local start end status=0 err
+  err=$(mktemp)
   start=$(now_ns)
-  "${pin[@]}" "$@" >/dev/null 2>&1 || true
+  "${pin[@]}" "$@" >/dev/null 2>"$err" || status=$?
   end=$(now_ns)
-  awk -v a="$start" -v b="$end" 'BEGIN {printf "%.3f\n", (b - a) / 1000000}'
+  if [ "$status" = 0 ]; then
+    awk -v a="$start" -v b="$end" 'BEGIN {printf "%.3f\n", (b - a) / 1000000}'
+  else
+    fail "$*" "$status" "$err"
+  fi
+  rm -f "$err"
 }
 
-# Wall milliseconds, CPU seconds (user + system) and peak resident kB of one run, output dropped.
+# Wall milliseconds, CPU seconds (user + system) and peak resident kB of one run, output
+# dropped; a failed run is reported and gives no line.
 run_cost() {
-  local out
+  local out err status=0
   out=$(mktemp)
-  "${pin[@]}" /usr/bin/time -o "$out" -f '%e %U %S %M' "$@" >/dev/null 2>&1 || true
-  awk '{printf "%.3f %.3f %d\n", $1 * 1000, $2 + $3, $4}' "$out"
-  rm -f "$out"
+  err=$(mktemp)
+  "${pin[@]}" /usr/bin/time -o "$out" -f '%e %U %S %M' "$@" >/dev/null 2>"$err" || status=$?
+  if [ "$status" = 0 ]; then
+    awk '{printf "%.3f %.3f %d\n", $1 * 1000, $2 + $3, $4}' "$out"
+  else
+    fail "$*" "$status" "$err"
+  fi
+  rm -f "$out" "$err"
 }
+
+# The CSV of karvel_bench's medians of the benchmarks matching filter; a failed or killed run
+# is reported under row, and the benchmarks it finished are still given. A benchmark that
+# ended with an error is reported by its name.
+bench_csv() {  # bench_csv ROW FILTER
+  local row="$1" filter="$2" out err status=0
+  out=$(mktemp)
+  err=$(mktemp)
+  "${pin[@]}" "$build/bench/karvel_bench" --benchmark_filter="$filter" \
+    --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv >"$out" 2>"$err" || status=$?
+  [ "$status" = 0 ] || fail "$row (karvel_bench --benchmark_filter='$filter')" "$status" "$err"
+  awk -F, '
+    /^name,/ {for (i = 1; i <= NF; ++i) {key = $i; gsub(/"/, "", key); column[key] = i}; next}
+    column["error_occurred"] && $column["error_occurred"] == "true" {print $1 ": " $column["error_message"]}
+  ' "$out" | sort -u | while read -r line; do
+    echo "bench: $row failed: $line" >&2
+    echo "$row: $line" >>"$failures"
+  done
+  cat "$out"
+  rm -f "$out" "$err"
+}
+
+# With one repetition there are no aggregates: the single rows stand for the medians.
+single=$([ "$reps" = 1 ] && echo 1 || echo 0)
 
 # Medians of the given counters (CSV column names) of the benchmarks matching filter, one
 # line per benchmark: name counter...
 bench_counters() {
   local filter="$1"
   shift
-  "${pin[@]}" "$build/bench/karvel_bench" --benchmark_filter="$filter" \
-    --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
-    --benchmark_format=csv 2>/dev/null |
-    awk -F, -v want="$*" '
+  bench_csv "$filter" "$filter" |
+    awk -F, -v want="$*" -v single="$single" '
       /^name,/ {for (i = 1; i <= NF; ++i) {key = $i; gsub(/"/, "", key); column[key] = i}; n = split(want, names, " "); next}
-      /_median"/ {
+      /_median"/ || (single && /^"/ && !/_(mean|median|stddev|cv)"/) {
         name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
         line = name
         for (k = 1; k <= n; ++k) line = line " " $(column[names[k]])
@@ -106,10 +184,8 @@ bench_counters() {
 
 # Median real time in ms of the benchmarks matching filter (one line per benchmark: name ms).
 bench_ms() {
-  "${pin[@]}" "$build/bench/karvel_bench" --benchmark_filter="$1" \
-    --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
-    --benchmark_format=csv 2>/dev/null |
-    awk -F, '/_median"/ {
+  bench_csv "$1" "$1" |
+    awk -F, -v single="$single" '/_median"/ || (single && /^"/ && !/_(mean|median|stddev|cv)"/) {
       name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
       t = $3; u = $5
       if (u == "us") t /= 1000; else if (u == "ns") t /= 1000000; else if (u == "s") t *= 1000
@@ -119,6 +195,7 @@ bench_ms() {
 
 echo "Karvel benchmark, $used_cores cores ($(uname -m)), $(date -u '+%Y-%m-%d %H:%M UTC')"
 if [ "$frames_only" = 0 ]; then
+if [ "$many_only" = 0 ]; then
 echo
 printf '%-6s %10s %6s %9s %9s %7s %11s %10s %8s\n' figure triangles MB "ready ms" "floor ms" ratio "tinyobj ms" "--info ms" "/tinyobj"
 floor=$(bench_ms 'BM_Floor/')
@@ -142,13 +219,17 @@ for size in S M L; do
     us) tiny_ms=$(calc "$tiny_ms / 1000") ;; s) tiny_ms=$(calc "$tiny_ms * 1000") ;;
   esac
   tiny_cpu=$(pick "$tiny" "BM_TinyObj/$index" 4)
-  triangles=$("$build/karvel" --info "$data/bench_$size.xml" | awk '/triangles/ {for (k = 1; k < NF; ++k) if ($k == "triangles") s += $(k + 1)} END {print s}')
+  info="$data/info_$size.txt"
+  status=0
+  "$build/karvel" --info "$data/bench_$size.xml" >"$info" 2>&1 || status=$?
+  [ "$status" = 0 ] || fail "karvel --info bench_$size.xml" "$status" "$info"
+  triangles=$(awk '/triangles/ {for (k = 1; k < NF; ++k) if ($k == "triangles") s += $(k + 1)} END {print s + 0}' "$info")
   printf '%-6s %10s %6.1f %9.0f %9.0f %6.2fx %11.0f %10.0f %7.2fx\n' "$size" "$triangles" \
     "$(calc "$bytes / 1000000")" "$ready_ms" "$floor_ms" "$(ratio "$ready_ms" "$floor_ms")" \
     "${tiny_ms:-nan}" "$info_ms" "$(ratio "$info_ms" "${tiny_ms:-0}")"
   cost_rows+=("$(printf '%-6s %11.2f %11.2f %7.2fx %8.0f %11.0f %11.0f %12.0f' "$size" "$info_cpu" \
     "${tiny_cpu:-nan}" "$(ratio "$info_cpu" "${tiny_cpu:-0}")" "$(calc "$info_kb / 1024")" \
-    "$(calc "$info_kb * 1024 / $triangles")" "$(pick "$costs" "BM_LoadCost/$index/" 2)" \
+    "$(ratio "$(calc "$info_kb * 1024")" "$triangles")" "$(pick "$costs" "BM_LoadCost/$index/" 2)" \
     "$(pick "$costs" "BM_LoadCost/$index/" 3)")")
   index=$((index + 1))
 done
@@ -156,17 +237,26 @@ done
 echo
 printf '%-6s %11s %11s %8s %8s %11s %11s %12s\n' "load" "--info CPU s" "tinyobj CPU" ratio "peak MB" "peak B/tri" "heap B/tri" allocations
 printf '%s\n' "${cost_rows[@]}"
+else
+echo
+fi
 
-# Figures of many small parts: what grows with the number of parts, not of triangles.
+# Figures of many small parts: what grows with the number of parts, not of triangles. A size
+# without a result (its run failed or was killed, reported above) says so in its row.
 printf '%-8s %10s %12s %12s\n' parts "load ms" "us per part" "x 10k"
 many=$(bench_ms 'BM_ManyParts/')
 many_10k=$(echo "$many" | awk 'index($1, "BM_ManyParts/10000/") == 1 {print $2}')
 for parts in 10000 40000 100000; do
   ms=$(echo "$many" | awk -v p="$parts" 'index($1, "BM_ManyParts/"p"/") == 1 {print $2}')
-  printf '%-8s %10.0f %12.1f %11.2fx\n' "$parts" "$ms" "$(calc "$ms * 1000 / $parts")" "$(calc "$ms / $many_10k")"
+  if [ -z "$ms" ]; then
+    printf '%-8s %10s\n' "$parts" "failed"
+    echo "BM_ManyParts/$parts: no result" >>"$failures"
+    continue
+  fi
+  printf '%-8s %10.0f %12.1f %11.2fx\n' "$parts" "$ms" "$(calc "$ms * 1000 / $parts")" "$(ratio "$ms" "${many_10k:-0}")"
 done
 
-if [ "$load_only" = 1 ]; then
+if [ "$load_only" = 1 ] || [ "$many_only" = 1 ]; then
   exit 0
 fi
 
@@ -246,9 +336,18 @@ frames_fps() {  # frames_fps FIGURE FRAMES OPTIONS...
   many=$(for _ in 1 2 3; do run_ms "${display[@]}" "$build/karvel" --yes "$@" --frames $((frames + 1)) "$figure"; done | median)
   calc "$frames * 1000 / ($many - $one)"
 }
+# idle_cpu FIGURE SECONDS: bench/idle_cpu.sh's line (CPU percentage, frames per second), or
+# "nan nan" after reporting a failed run.
+idle_cpu() {
+  local err status=0 line
+  err=$(mktemp)
+  line=$("${pin[@]}" "${display[@]}" "$here/bench/idle_cpu.sh" "$build/karvel" "$1" "$2" 2>"$err") || status=$?
+  if [ "$status" = 0 ]; then echo "$line"; else fail "idle $1" "$status" "$err"; echo "nan nan"; fi
+  rm -f "$err"
+}
 # Interactive, no input: frames per second drawn at rest (nothing changes, so none).
 idle_fps() {  # idle_fps FIGURE OPTIONS (the options are not passed on: the default run)
-  "${pin[@]}" "${display[@]}" "$here/bench/idle_cpu.sh" "$build/karvel" "$1" 3 | awk '{print $2}'
+  idle_cpu "$1" 3 | awk '{print $2}'
 }
 
 printf '%-10s %-7s %7s %9s %10s %10s %10s   (%s, llvmpipe)\n' frames path samples "rest fps" \
@@ -275,8 +374,7 @@ for entry in "mannequin $here/assets/mannequin/Karvel.xml 60 590 360" \
 done
 
 # What an interactive Karvel at rest costs, read from /proc over 10 s.
-idle=$("${pin[@]}" "${display[@]}" "$here/bench/idle_cpu.sh" "$build/karvel" \
-  "$here/assets/mannequin/Karvel.xml" 10)
+idle=$(idle_cpu "$here/assets/mannequin/Karvel.xml" 10)
 echo
 echo "idle       mannequin at rest: $(echo "$idle" | awk '{print $1}') % of one core over 10 s, $(echo "$idle" | awk '{print $2}') fps"
 
