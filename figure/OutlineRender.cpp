@@ -111,6 +111,10 @@ void OutlineRender::BuildFromIndices(const DynamicMesh* mesh, LogSink* dialog) {
   std::vector<Entry> entryList;  // by insertion, so an entry's number is its list order
   const uint32_t triangleCount = mesh->triangleCount;
   entryList.reserve(static_cast<size_t>(triangleCount) * 3 / 2 + 16);
+  // A closed surface has 3/2 edges per triangle: a small part's lines then fit one block of
+  // their own size instead of the doubling blocks' twice as much. A large one's first block
+  // stays bounded, the list's doubling takes over from there.
+  lines.Reserve(std::min<size_t>(static_cast<size_t>(triangleCount) * 3 / 2, 1024));
   int32_t lastLive = -1;
   std::vector<int32_t> chainHead(vertexCount, -1);
   auto lookup = [&](uint32_t c, uint32_t d) {
