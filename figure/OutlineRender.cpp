@@ -235,35 +235,36 @@ void OutlineRender::UpdateByWalk(const float* matrix, const V3D& eye) {
 }
 
 void OutlineRender::BuildArrays() {
-  arrays = Arrays();
+  // Made on the first update: a figure loaded only to be printed never needs them.
+  arrays.reset(new Arrays());
   uint32_t place = 0;
   for (MyList<MyLine, false>::Node* node = lines.first; node; node = node->next, ++place) {
     const MyLine& line = node->value;
     if (IsZero(line.faceNormal[1])) {
-      arrays.alwaysEnds.push_back(line.vertex[0]);
-      arrays.alwaysEnds.push_back(line.vertex[1]);
-      arrays.alwaysPlace.push_back(place);
+      arrays->alwaysEnds.push_back(line.vertex[0]);
+      arrays->alwaysEnds.push_back(line.vertex[1]);
+      arrays->alwaysPlace.push_back(place);
       continue;
     }
     for (int k = 0; k < 3; ++k) {
-      arrays.middle[k].push_back((&line.middle.x)[k]);
-      arrays.face0[k].push_back((&line.faceNormal[0].x)[k]);
-      arrays.face1[k].push_back((&line.faceNormal[1].x)[k]);
+      arrays->middle[k].push_back((&line.middle.x)[k]);
+      arrays->face0[k].push_back((&line.faceNormal[0].x)[k]);
+      arrays->face1[k].push_back((&line.faceNormal[1].x)[k]);
     }
-    arrays.candidateEnds.push_back(line.vertex[0]);
-    arrays.candidateEnds.push_back(line.vertex[1]);
-    arrays.candidatePlace.push_back(place);
+    arrays->candidateEnds.push_back(line.vertex[0]);
+    arrays->candidateEnds.push_back(line.vertex[1]);
+    arrays->candidatePlace.push_back(place);
   }
   // Padding to whole groups of four, so the silhouette loop needs no scalar tail.
-  const size_t count = arrays.candidatePlace.size();
+  const size_t count = arrays->candidatePlace.size();
   const size_t padded = (count + 3) / 4 * 4;
   for (int k = 0; k < 3; ++k) {
-    arrays.middle[k].resize(padded, 0.0f);
-    arrays.face0[k].resize(padded, 0.0f);
-    arrays.face1[k].resize(padded, 0.0f);
+    arrays->middle[k].resize(padded, 0.0f);
+    arrays->face0[k].resize(padded, 0.0f);
+    arrays->face1[k].resize(padded, 0.0f);
   }
-  arrays.drawn.assign(padded, 0);
-  arrays.alwaysWorld.resize(arrays.alwaysEnds.size());
+  arrays->drawn.assign(padded, 0);
+  arrays->alwaysWorld.resize(arrays->alwaysEnds.size());
   arraysValid = true;
 }
 
@@ -331,28 +332,28 @@ void OutlineRender::Update(const float* matrix, const V3D& eye, const V3D& /*vie
   if (!NeedsUpdate(matrix, eye)) return;
   MakeRoom();
   if (!arraysValid) BuildArrays();
-  const size_t candidates = arrays.candidatePlace.size();
-  SilhouetteTest(matrix, eye, arrays.middle, arrays.face0, arrays.face1, arrays.drawn.data(),
-                 arrays.drawn.size());
+  const size_t candidates = arrays->candidatePlace.size();
+  SilhouetteTest(matrix, eye, arrays->middle, arrays->face0, arrays->face1, arrays->drawn.data(),
+                 arrays->drawn.size());
   // The always-drawn end points move only with the matrix, not with the eye.
-  const size_t always = arrays.alwaysPlace.size();
-  if (!arrays.alwaysValid || !MatrixEqual(matrix, arrays.alwaysMatrix)) {
-    for (size_t k = 0; k < 2 * always; ++k) arrays.alwaysWorld[k] = TransformPoint(matrix, arrays.alwaysEnds[k]);
-    MatrixCopy(matrix, arrays.alwaysMatrix);
-    arrays.alwaysValid = true;
+  const size_t always = arrays->alwaysPlace.size();
+  if (!arrays->alwaysValid || !MatrixEqual(matrix, arrays->alwaysMatrix)) {
+    for (size_t k = 0; k < 2 * always; ++k) arrays->alwaysWorld[k] = TransformPoint(matrix, arrays->alwaysEnds[k]);
+    MatrixCopy(matrix, arrays->alwaysMatrix);
+    arrays->alwaysValid = true;
   }
   // Both kinds merged back into list order.
   vertexCount = 0;
   size_t c = 0, a = 0;
   while (c < candidates || a < always) {
-    if (a < always && (c >= candidates || arrays.alwaysPlace[a] < arrays.candidatePlace[c])) {
-      vertices[vertexCount++] = arrays.alwaysWorld[2 * a];
-      vertices[vertexCount++] = arrays.alwaysWorld[2 * a + 1];
+    if (a < always && (c >= candidates || arrays->alwaysPlace[a] < arrays->candidatePlace[c])) {
+      vertices[vertexCount++] = arrays->alwaysWorld[2 * a];
+      vertices[vertexCount++] = arrays->alwaysWorld[2 * a + 1];
       ++a;
     } else {
-      if (arrays.drawn[c]) {
-        vertices[vertexCount++] = TransformPoint(matrix, arrays.candidateEnds[2 * c]);
-        vertices[vertexCount++] = TransformPoint(matrix, arrays.candidateEnds[2 * c + 1]);
+      if (arrays->drawn[c]) {
+        vertices[vertexCount++] = TransformPoint(matrix, arrays->candidateEnds[2 * c]);
+        vertices[vertexCount++] = TransformPoint(matrix, arrays->candidateEnds[2 * c + 1]);
       }
       ++c;
     }

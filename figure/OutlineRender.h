@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "figure/MyList.h"
@@ -85,7 +86,7 @@ class OutlineRender {
     bool alwaysValid = false;
   };
   void BuildArrays();
-  Arrays arrays;
+  std::unique_ptr<Arrays> arrays;  // null until the first update
   bool arraysValid = false;
 
   // What the last Update saw; its output stays valid while both are unchanged.
