@@ -12,11 +12,22 @@
 
 namespace {
 const ImVec4 kRed(0.85f, 0.1f, 0.1f, 1.0f);
+const char* const kNoPicture = "no picture";
 
 // The whole text in a fixed buffer (names are far shorter than the buffers).
 void CopyName(const std::string& name, char* buffer, size_t size) {
   std::strncpy(buffer, name.c_str(), size - 1);
   buffer[size - 1] = '\0';
+}
+
+// A thumbnail file that could not be shown (the reason went to the log): its place, saying so.
+void DrawNoPicture(const ImVec2& size) {
+  ImGui::Dummy(size);
+  const ImVec2 corner = ImGui::GetItemRectMin();
+  const ImVec2 text = ImGui::CalcTextSize(kNoPicture);
+  const ImVec2 at(corner.x + std::max(0.0f, (size.x - text.x) * 0.5f),
+                  corner.y + std::max(0.0f, (size.y - text.y) * 0.5f));
+  ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_TextDisabled), kNoPicture);
 }
 }  // namespace
 
@@ -73,6 +84,8 @@ void PoseLibraryPanel::DrawList(PoseLibraryScene& scene) {
         entry.thumbnailPath.empty() || !scene.thumbnail ? 0 : scene.thumbnail(entry.thumbnailPath);
     if (texture != 0) {
       ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), size);
+    } else if (!entry.thumbnailPath.empty()) {
+      DrawNoPicture(size);
     } else {
       ImGui::Dummy(size);
     }

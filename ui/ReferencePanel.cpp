@@ -18,7 +18,13 @@ bool ReferencePanel::Draw(ReferenceImage* reference,
     changed = true;
   }
   if (!reference->Loaded()) return changed;
-  ImGui::TextDisabled("%d x %d", reference->width, reference->height);
+  if (reference->shownWidth == reference->width && reference->shownHeight == reference->height) {
+    ImGui::TextDisabled("%d x %d", reference->width, reference->height);
+  } else {
+    // Beyond the largest texture: the user sees why it looks softer than the file.
+    ImGui::TextDisabled("%d x %d, drawn at %d x %d", reference->width, reference->height,
+                        reference->shownWidth, reference->shownHeight);
+  }
   changed |= ImGui::SliderFloat("Opacity", &reference->opacity, 0.05f, 1.0f, "%.2f",
                                 ImGuiSliderFlags_AlwaysClamp);
   changed |= ImGui::Checkbox("In front of the figure", &reference->inFront);

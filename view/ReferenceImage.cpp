@@ -1,16 +1,15 @@
-// Reading the reference picture with stb_image and drawing it as one textured rectangle.
+// Reading the reference picture within its budget and drawing it as one textured rectangle.
 #include "view/ReferenceImage.h"
-
-#include <stb/stb_image.h>
 
 #include <algorithm>
 
 #include "platform/GL.h"
-#include "platform/RegularFile.h"
+#include "platform/ImageFile.h"
+#include "platform/PictureShrink.h"
 #include "view/Texture.h"
 
 namespace {
-// A JPEG of the largest side is far below this; the limit keeps a stray huge file out.
+// A JPEG within the budget is far below this; the limit keeps a stray huge file out.
 constexpr size_t kMaxFileBytes = 256u * 1024u * 1024u;
 }  // namespace
 
@@ -36,39 +35,27 @@ void ReferenceImage::Clear() {
   if (texture != 0) glDeleteTextures(1, &texture);
   texture = 0;
   width = height = 0;
+  shownWidth = shownHeight = 0;
   path.clear();
 }
 
 bool ReferenceImage::Load(const std::string& file, std::string* error) {
-  std::string bytes;
-  if (!ReadRegularFile(file.c_str(), kMaxFileBytes, &bytes, error)) return false;
-  int w = 0, h = 0, channels = 0;
-  // The header first: a picture too large is refused before any pixel is decoded.
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  const int size = static_cast<int>(bytes.size());
-  if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
-    *error = std::string("not a PNG or JPEG picture (") + stbi_failure_reason() + ")";
-    return false;
-  }
+  Picture picture;
+  if (!ReadPicture(file, kMaxFileBytes, kBudgetPixels, &picture, error)) return false;
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   const int side = std::min<int>(kMaxSide, largest > 0 ? largest : kMaxSide);
-  if (w <= 0 || h <= 0 || w > side || h > side) {
-    *error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) +
-             " pixels; at most " + std::to_string(side) + " on a side";
-    return false;
-  }
-  stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
-  if (!pixels) {
-    *error = std::string("the picture cannot be decoded (") + stbi_failure_reason() + ")";
-    return false;
-  }
-  const GLuint made = MakePictureTexture(w, h, true, pixels);
-  stbi_image_free(pixels);
+  const int pictureWidth = picture.width, pictureHeight = picture.height;
+  // Within the budget but wider or taller than a texture can be: drawn from a smaller copy.
+  if (pictureWidth > side || pictureHeight > side) picture = ShrinkPicture(picture, side);
+  const GLuint made =
+      MakePictureTexture(picture.width, picture.height, true, picture.rgba.data());
   Clear();
   texture = made;
-  width = w;
-  height = h;
+  width = pictureWidth;
+  height = pictureHeight;
+  shownWidth = picture.width;
+  shownHeight = picture.height;
   path = file;
   return true;
 }

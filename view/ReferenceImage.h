@@ -18,8 +18,11 @@ ReferenceRect PlaceReference(int imageWidth, int imageHeight, int clientWidth, i
 
 class ReferenceImage {
  public:
-  // Pictures beyond this size in either direction are refused (and beyond the GL's largest
-  // texture).
+  // Pictures of more pixels are refused before they are decoded (64 megapixels: 256 MB of
+  // RGBA pixels).
+  static constexpr long long kBudgetPixels = 64000000;
+  // Pictures wider or taller than this (or than the GL's largest texture) are drawn from a
+  // copy shrunk to fit.
   static constexpr int kMaxSide = 16384;
 
   ReferenceImage() = default;
@@ -29,7 +32,7 @@ class ReferenceImage {
   ReferenceImage& operator=(const ReferenceImage&) = delete;
 
   // Reads the file and makes its texture (GL context current); false with *error, the
-  // present picture kept.
+  // present picture kept. A picture above kBudgetPixels is refused from its header.
   bool Load(const std::string& path, std::string* error);
   void Clear();
   bool Loaded() const { return texture != 0; }
@@ -41,8 +44,10 @@ class ReferenceImage {
   ReferenceFit fit = ReferenceFit::kWhole;
   bool inExports = false;  // F12 images show it too
   std::string path;
-  int width = 0;
+  int width = 0;  // the picture's own size
   int height = 0;
+  int shownWidth = 0;  // its texture's, smaller when the picture was shrunk to fit
+  int shownHeight = 0;
 
  private:
   unsigned int texture = 0;

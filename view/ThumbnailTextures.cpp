@@ -1,12 +1,12 @@
-// Thumbnail PNG files into GL textures.
+// Thumbnail files into GL textures, within their budget.
 #include "view/ThumbnailTextures.h"
 
 #include <sys/stat.h>
 
-#include <vector>
+#include <cstdio>
 
 #include "platform/GL.h"
-#include "platform/Png.h"
+#include "platform/ImageFile.h"
 #include "view/Texture.h"
 
 unsigned int ThumbnailTextures::Texture(const std::string& path) {
@@ -24,10 +24,14 @@ unsigned int ThumbnailTextures::Texture(const std::string& path) {
   entry.size = size;
   unsigned int& texture = entry.texture;
   if (!readable) return texture;
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  if (!ReadPng(path.c_str(), &width, &height, &rgb) || width <= 0 || height <= 0) return texture;
-  texture = MakePictureTexture(width, height, false, rgb.data());
+  Picture picture;
+  std::string error;
+  if (!ReadPicture(path, static_cast<size_t>(kMaxFileBytes), kBudgetPixels, &picture, &error)) {
+    // Once per file: the entry remembers the file until it changes.
+    std::fprintf(stderr, "Karvel: thumbnail \"%s\" not shown: %s\n", path.c_str(), error.c_str());
+    return texture;
+  }
+  texture = MakePictureTexture(picture.width, picture.height, true, picture.rgba.data());
   return texture;
 }
 
