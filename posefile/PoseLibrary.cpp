@@ -81,17 +81,32 @@ std::string PoseNameProblem(const std::string& name) {
   return "";
 }
 
+std::vector<std::string> PoseNamesAmong(const std::vector<std::string>& files) {
+  std::vector<std::string> names;
+  for (const std::string& file : files) {
+    if (!EndsWith(file, kPoseEnding)) continue;
+    std::string name = file.substr(0, file.size() - std::strlen(kPoseEnding));
+    // Hidden files and names the program would not make are not poses of the library.
+    if (PoseNameProblem(name).empty()) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string la = LowerAscii(a.c_str()), lb = LowerAscii(b.c_str());
+    return la != lb ? la < lb : a < b;
+  });
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
 void PoseLibrary::Refresh() {
   entries.clear();
   DIR* dir = opendir(folder.c_str());
   if (!dir) return;
-  while (const dirent* item = readdir(dir)) {
-    const std::string file = item->d_name;
-    if (!EndsWith(file, kPoseEnding)) continue;
+  std::vector<std::string> files;
+  while (const dirent* item = readdir(dir)) files.push_back(item->d_name);
+  closedir(dir);
+  for (const std::string& name : PoseNamesAmong(files)) {
     PoseLibraryEntry entry;
-    entry.name = file.substr(0, file.size() - std::strlen(kPoseEnding));
-    // Hidden files and names the program would not make are not poses of the library.
-    if (!PoseNameProblem(entry.name).empty()) continue;
+    entry.name = name;
     entry.path = PosePath(entry.name);
     const std::string thumbnail = ThumbnailPath(entry.name);
     if (IsRegularFile(thumbnail)) entry.thumbnailPath = thumbnail;
@@ -103,12 +118,6 @@ void PoseLibrary::Refresh() {
     }
     entries.push_back(std::move(entry));
   }
-  closedir(dir);
-  std::sort(entries.begin(), entries.end(),
-            [](const PoseLibraryEntry& a, const PoseLibraryEntry& b) {
-              const std::string la = LowerAscii(a.name.c_str()), lb = LowerAscii(b.name.c_str());
-              return la != lb ? la < lb : a.name < b.name;
-            });
 }
 
 const PoseLibraryEntry* PoseLibrary::Find(const std::string& name) const {

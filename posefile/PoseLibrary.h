@@ -35,6 +35,10 @@ constexpr size_t kMaxPoseNameBytes = 100;
 // space first, no space or dot last.
 std::string PoseNameProblem(const std::string& name);
 
+// The poses among a folder's file names, as the library lists them: each "<name>.pose" whose
+// name is allowed, ordered by name in any letter case (names equal in it by their bytes), once.
+std::vector<std::string> PoseNamesAmong(const std::vector<std::string>& files);
+
 class PoseLibrary {
  public:
   PoseLibrary() = default;
