@@ -5,8 +5,11 @@
 #include <cstdint>
 
 namespace {
-// The first old row or column of new one i out of count over size.
-int Edge(long long i, int size, int count) { return static_cast<int>(i * size / count); }
+// The first old row or column of new one i out of count over size: old r goes to new
+// r * count / size, rounded down.
+int Edge(long long i, int size, int count) {
+  return static_cast<int>((i * size + count - 1) / count);
+}
 }  // namespace
 
 void ShrunkSize(int width, int height, int maxSide, int* shrunkWidth, int* shrunkHeight) {
