@@ -1,5 +1,5 @@
 // The panel's thumbnail textures: made from the PNG file, made again when the file changes
-// under the same name, none for a file that is missing or not a picture.
+// under the same name, none for a file that is missing, not a picture or past the budget.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "platform/Png.h"
 #include "support/FigureFiles.h"
 #include "support/GLTestWindow.h"
+#include "support/PictureBytes.h"
 #include "view/ThumbnailTextures.h"
 
 namespace {
@@ -45,5 +46,25 @@ TEST_F(ThumbnailTexturesGL, FollowsTheFile) {
   EXPECT_EQ(TextureWidth(second), 16) << "a new picture under the old name";
   folder.Write("walk.png", "not a picture");
   EXPECT_EQ(textures.Texture(path), 0u);
+  textures.Clear();
+}
+
+// A small file may hold a huge picture: past the budget it is refused from its header, with
+// one line on standard error however often the panel asks, and shown once it is replaced.
+TEST_F(ThumbnailTexturesGL, RefusesAPictureAboveItsBudgetWithOneLine) {
+  TempFolder folder;
+  const std::string path = folder.Write("huge.png", picture_bytes::BlackPng(2000, 1000));
+  ThumbnailTextures textures;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(textures.Texture(path), 0u);
+  EXPECT_EQ(textures.Texture(path), 0u);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "Karvel: thumbnail \"" + path +
+                      "\" not shown: the picture is 2000 x 1000 pixels (2 megapixels); the limit "
+                      "is 1 megapixel\n");
+  folder.Write("huge.png", picture_bytes::BlackPng(1000, 1000));
+  const unsigned int atTheBudget = textures.Texture(path);
+  ASSERT_NE(atTheBudget, 0u);
+  EXPECT_EQ(TextureWidth(atTheBudget), 1000);
   textures.Clear();
 }
