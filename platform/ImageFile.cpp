@@ -1,10 +1,14 @@
-// Header, budget and structure first, then libpng for a PNG and stb_image for a JPEG.
+// Header, budget and structure first, then libpng for a PNG and libjpeg for a JPEG.
 #include "platform/ImageFile.h"
 
 #include <png.h>
-#include <stb/stb_image.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
 
 #include "platform/RegularFile.h"
 
@@ -32,19 +36,52 @@ bool DecodePng(const unsigned char* data, size_t size, Picture* picture, std::st
   return true;
 }
 
+// libjpeg reports errors by longjmp: the handler keeps the message and jumps back to
+// DecodeJpeg. Warnings (damaged data it can decode past) are not printed.
+struct JpegError {
+  jpeg_error_mgr manager;
+  jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void JpegFail(j_common_ptr info) {
+  JpegError* error = reinterpret_cast<JpegError*>(info->err);
+  (*info->err->format_message)(info, error->message);
+  std::longjmp(error->jump, 1);
+}
+
+void JpegQuiet(j_common_ptr, int) {}
+
 bool DecodeJpeg(const unsigned char* data, size_t size, Picture* picture, std::string* error) {
-  // The first bytes are a JPEG's start marker, so stb_image's JPEG decoder is the one it runs.
-  int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height,
-                                          &channels, 4);
-  if (!pixels) {
-    *error = std::string("a JPEG file that cannot be decoded (") + stbi_failure_reason() + ")";
+  // Everything the jump may come back to is made before setjmp.
+  jpeg_decompress_struct info;
+  JpegError failure;
+  std::vector<unsigned char> rgba;
+  info.err = jpeg_std_error(&failure.manager);
+  failure.manager.error_exit = JpegFail;
+  failure.manager.emit_message = JpegQuiet;
+  failure.message[0] = '\0';
+  if (setjmp(failure.jump) != 0) {
+    jpeg_destroy_decompress(&info);
+    *error = std::string("a JPEG file that cannot be decoded (") + failure.message + ")";
     return false;
   }
-  picture->width = width;
-  picture->height = height;
-  picture->rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
-  stbi_image_free(pixels);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&info);
+  const size_t stride = static_cast<size_t>(info.output_width) * 4;
+  rgba.resize(stride * info.output_height);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = &rgba[stride * info.output_scanline];
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  picture->width = static_cast<int>(info.output_width);
+  picture->height = static_cast<int>(info.output_height);
+  jpeg_destroy_decompress(&info);
+  picture->rgba.swap(rgba);
   return true;
 }
 }  // namespace
@@ -70,12 +107,6 @@ bool DecodePicture(const unsigned char* data, size_t size, long long budget, Pic
   *error = PictureBudgetProblem(header, budget);
   if (!error->empty()) return false;
   if (!CheckImageWhole(data, size, header, error)) return false;
-  // stb_image takes the size as an int; a file past 2 GiB of a picture within any budget here
-  // is not a picture anyone made.
-  if (size > 0x7FFFFFFFu) {
-    *error = "a " + std::string(ImageTypeName(header.type)) + " file larger than 2 GiB";
-    return false;
-  }
   Picture decoded;
   const bool ok = header.type == ImageType::kPng ? DecodePng(data, size, &decoded, error)
                                                  : DecodeJpeg(data, size, &decoded, error);

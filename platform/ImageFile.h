@@ -1,6 +1,6 @@
 // PNG and JPEG pictures read into RGBA pixels within a budget of pixels: the header is read
 // first, so that a picture too large costs no decoding, then the decoder of the type its first
-// bytes name (libpng, stb_image), so that a refusal gives that type's own reason.
+// bytes name (libpng, libjpeg), so that a refusal gives that type's own reason.
 #pragma once
 
 #include <cstddef>

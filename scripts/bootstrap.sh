@@ -6,7 +6,7 @@ set -euo pipefail
 
 build_packages=(build-essential cmake pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev
   libexpat1-dev libfreetype-dev libfontconfig-dev fonts-liberation libimgui-dev libstb-dev libpng-dev
-  libtinygltf-dev nlohmann-json3-dev)
+  libjpeg62-turbo-dev libtinygltf-dev nlohmann-json3-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick clang
   libclang-rt-14-dev assimp-testmodels
   python3 libtinyobjloader-dev time)

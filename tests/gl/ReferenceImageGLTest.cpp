@@ -39,6 +39,9 @@ TEST_F(ReferenceImageGL, RefusesWithTheTrueReasonAndKeepsThePictureShown) {
        "the picture is 30000 x 30000 pixels (900 megapixels); the limit is 64 megapixels"},
       {"cut.jpg", jpeg.substr(0, jpeg.size() - 40), "a JPEG file cut off before its end marker"},
       {"page.png", "<html></html>", "not a PNG or JPEG picture (it begins with neither signature)"},
+      // Its Huffman table once stopped the program on an assertion in the decoder.
+      {"huffman.jpg", picture_bytes::Fixture("jpeg_oversubscribed_huffman.jpg"),
+       "a JPEG file that cannot be decoded (Bogus Huffman table definition)"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

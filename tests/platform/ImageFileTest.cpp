@@ -122,6 +122,10 @@ TEST(ImageFile, ACutOffOrCorruptFileGivesTheReasonOfItsOwnType) {
       {"a PNG whose header does not match its CRC", picture_bytes::PngSized(png, 25, 16),
        "a PNG file that cannot be decoded ("},
       {"text", "<svg/>", "not a PNG or JPEG picture (it begins with neither signature)"},
+      // Found by the image fuzzer: stb_image's JPEG decoder stopped the program on an
+      // assertion over this Huffman table.
+      {"an over-subscribed Huffman table", picture_bytes::Fixture("jpeg_oversubscribed_huffman.jpg"),
+       "a JPEG file that cannot be decoded (Bogus Huffman table definition)"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -7,6 +7,8 @@
 #include <stb/stb_image_write.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,15 @@ inline std::string PngSized(std::string png, unsigned width, unsigned height) {
     png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
   }
   return png;
+}
+
+// The bytes of a file of tests/platform/fixtures (empty when it cannot be read).
+inline std::string Fixture(const char* name) {
+  std::ifstream in(std::string(KARVEL_SOURCE_DIR) + "/tests/platform/fixtures/" + name,
+                   std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 inline const unsigned char* Data(const std::string& bytes) {
