@@ -9,6 +9,6 @@ cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARVEL_WER
 cmake --build "$here/build" -j"$(nproc)"
 (cd "$here/build" && ctest --output-on-failure -j"$(nproc)" "$@")
 "$here/scripts/sanitize.sh"
-for target in obj figure gltf pose recording settings; do
+for target in obj figure gltf pose recording settings image poselibrary; do
   "$here/scripts/fuzz.sh" "$target" 60
 done

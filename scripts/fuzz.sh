@@ -4,7 +4,9 @@
 #   TARGET: obj (the OBJ reader from memory), figure (a figure file beside a fixed OBJ, loaded
 #           as --info does), gltf (a .glb or .gltf character read from memory into a figure),
 #           pose (a pose file applied to a fixed figure), recording (an input recording
-#           parsed and played) or settings (a settings file's text read and written back)
+#           parsed and played), settings (a settings file's text read and written back),
+#           image (a reference picture or thumbnail read within a budget) or poselibrary
+#           (file names listed as a pose library's folder)
 #   JOBS:   fuzzers run side by side (default 1), job J with the seed KARVEL_FUZZ_SEED + J
 #           (KARVEL_FUZZ_SEED defaults to 1), so that jobs search apart and any run can be
 #           repeated: KARVEL_FUZZ_SEED=S scripts/fuzz.sh TARGET SECONDS repeats a job of seed S.
@@ -13,7 +15,7 @@
 # crashing, leaking or slow (over 1 s) input to build-fuzz/artifacts/, failing the run.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-usage="usage: scripts/fuzz.sh obj|figure|gltf|pose|recording|settings SECONDS [JOBS]"
+usage="usage: scripts/fuzz.sh obj|figure|gltf|pose|recording|settings|image|poselibrary SECONDS [JOBS]"
 target="${1:?$usage}"
 seconds="${2:?$usage}"
 jobs="${3:-1}"
@@ -27,7 +29,11 @@ case "$target" in
   pose) program=PoseFileFuzz; extra=(-close_fd_mask=2) ;;
   recording) program=RecordingFuzz ;;
   settings) program=SettingsFuzz ;;
-  *) echo "fuzz.sh: unknown target \"$target\" (obj, figure, gltf, pose, recording or settings)" >&2; exit 2 ;;
+  # A picture past the budget must be refused before its pixels are allocated: any one
+  # allocation above 64 MB (sixteen times the budget's RGBA pixels) is a finding.
+  image) program=ImageHeaderFuzz; extra=(-malloc_limit_mb=64) ;;
+  poselibrary) program=PoseLibraryFuzz ;;
+  *) echo "fuzz.sh: unknown target \"$target\" (obj, figure, gltf, pose, recording, settings, image or poselibrary)" >&2; exit 2 ;;
 esac
 case "$jobs" in
   '' | *[!0-9]* | 0) echo "fuzz.sh: JOBS must be a whole number from 1" >&2; exit 2 ;;
