@@ -18,7 +18,8 @@ void ShrunkSize(int width, int height, int maxSide, int* shrunkWidth, int* shrun
   if (width <= maxSide && height <= maxSide) return;
   const long long longer = std::max(width, height);
   const auto scaled = [&](int side) {
-    return static_cast<int>(std::max(1LL, (side * static_cast<long long>(maxSide) + longer / 2) / longer));
+    const long long scaled = (side * static_cast<long long>(maxSide) + longer / 2) / longer;
+    return static_cast<int>(std::max(1LL, scaled));
   };
   *shrunkWidth = std::min(maxSide, scaled(width));
   *shrunkHeight = std::min(maxSide, scaled(height));

@@ -38,8 +38,10 @@ TEST_F(ReferenceImageGL, RefusesWithTheTrueReasonAndKeepsThePictureShown) {
       {"big.png", picture_bytes::BlackPng(30000, 30000),
        "the picture is 30000 x 30000 pixels (900 megapixels); the limit is 64 megapixels"},
       {"cut.jpg", jpeg.substr(0, jpeg.size() - 40), "a JPEG file cut off before its end marker"},
+      {"header.jpg", jpeg.substr(0, picture_bytes::JpegFrameAt(jpeg) + 4),
+       "a JPEG file cut off before its frame header"},
       {"page.png", "<html></html>", "not a PNG or JPEG picture (it begins with neither signature)"},
-      // Its Huffman table once stopped the program on an assertion in the decoder.
+      // Its Huffman table stops stb_image's JPEG decoder on an assertion.
       {"huffman.jpg", picture_bytes::Fixture("jpeg_oversubscribed_huffman.jpg"),
        "a JPEG file that cannot be decoded (Bogus Huffman table definition)"},
   };

@@ -124,7 +124,8 @@ TEST(ImageFile, ACutOffOrCorruptFileGivesTheReasonOfItsOwnType) {
       {"text", "<svg/>", "not a PNG or JPEG picture (it begins with neither signature)"},
       // Found by the image fuzzer: stb_image's JPEG decoder stopped the program on an
       // assertion over this Huffman table.
-      {"an over-subscribed Huffman table", picture_bytes::Fixture("jpeg_oversubscribed_huffman.jpg"),
+      {"an over-subscribed Huffman table",
+       picture_bytes::Fixture("jpeg_oversubscribed_huffman.jpg"),
        "a JPEG file that cannot be decoded (Bogus Huffman table definition)"},
   };
   for (const auto& row : rows) {

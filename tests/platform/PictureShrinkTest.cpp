@@ -82,7 +82,8 @@ TEST(PictureShrink, MatchesAPlainMeanOnRandomPictures) {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
         for (int c = 0; c < 4; ++c) {
-          ASSERT_EQ(out.rgba[(static_cast<size_t>(y) * w + x) * 4 + c], MeanUnder(in, w, h, x, y, c))
+          ASSERT_EQ(out.rgba[(static_cast<size_t>(y) * w + x) * 4 + c],
+                    MeanUnder(in, w, h, x, y, c))
               << size.width << " x " << size.height << " at " << x << ", " << y;
         }
       }

@@ -43,7 +43,9 @@ inline std::string Png(int width, int height, const std::vector<unsigned char>& 
   return bytes;
 }
 
-inline std::string Png(int width, int height) { return Png(width, height, Gradient(width, height)); }
+inline std::string Png(int width, int height) {
+  return Png(width, height, Gradient(width, height));
+}
 
 inline void AppendTo(png_structp png, png_bytep data, png_size_t length) {
   static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
@@ -85,7 +87,8 @@ inline std::string Jpeg(int width, int height) {
 // The offset of the first frame header's length field in a JPEG made above, or 0.
 inline size_t JpegFrameAt(const std::string& jpeg) {
   for (size_t i = 2; i + 1 < jpeg.size(); ++i) {
-    if (static_cast<unsigned char>(jpeg[i]) == 0xFF && static_cast<unsigned char>(jpeg[i + 1]) == 0xC0) {
+    if (static_cast<unsigned char>(jpeg[i]) == 0xFF &&
+        static_cast<unsigned char>(jpeg[i + 1]) == 0xC0) {
       return i + 2;
     }
   }
