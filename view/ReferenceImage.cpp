@@ -44,7 +44,7 @@ bool ReferenceImage::Load(const std::string& file, std::string* error) {
   if (!ReadPicture(file, kMaxFileBytes, kBudgetPixels, &picture, error)) return false;
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-  const int side = std::min<int>(kMaxSide, largest > 0 ? largest : kMaxSide);
+  const int side = std::max(1, std::min<int>(maxSide, largest > 0 ? largest : maxSide));
   const int pictureWidth = picture.width, pictureHeight = picture.height;
   // Within the budget but wider or taller than a texture can be: drawn from a smaller copy.
   if (pictureWidth > side || pictureHeight > side) picture = ShrinkPicture(picture, side);

@@ -43,6 +43,7 @@ class ReferenceImage {
   float opacity = 1.0f;
   ReferenceFit fit = ReferenceFit::kWhole;
   bool inExports = false;  // F12 images show it too
+  int maxSide = kMaxSide;   // the largest texture side Load makes (tests lower it)
   std::string path;
   int width = 0;  // the picture's own size
   int height = 0;

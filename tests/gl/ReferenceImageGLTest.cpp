@@ -55,9 +55,8 @@ TEST_F(ReferenceImageGL, RefusesWithTheTrueReasonAndKeepsThePictureShown) {
 }
 
 // 20000 x 100 pixels (2 megapixels) is within the budget but wider than a texture may be: the
-// picture keeps its size, its texture is a shrunk copy, and filling the window shows the
-// middle of the gradient (red half way, green from top to bottom).
-TEST_F(ReferenceImageGL, DrawsAPictureWiderThanATextureFromAShrunkCopy) {
+// picture keeps its size and its texture is a shrunk copy.
+TEST_F(ReferenceImageGL, ShrinksAPictureWiderThanATexture) {
   TempFolder folder;
   const int w = 20000, h = 100;
   ReferenceImage reference;
@@ -72,7 +71,21 @@ TEST_F(ReferenceImageGL, DrawsAPictureWiderThanATextureFromAShrunkCopy) {
   EXPECT_NEAR(static_cast<double>(reference.shownWidth) / reference.shownHeight,
               static_cast<double>(w) / h, 3.0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
 
+// The shrunk copy drawn: with the largest side lowered to 1024, a 3000 x 100 gradient filling
+// the window shows its middle (red half way, green from top to bottom). A texture near the
+// GL's own limit is not drawn here: llvmpipe's threads then break LeakSanitizer's exit scan.
+TEST_F(ReferenceImageGL, DrawsTheShrunkCopy) {
+  TempFolder folder;
+  ReferenceImage reference;
+  reference.maxSide = 1024;
+  std::string error;
+  ASSERT_TRUE(reference.Load(folder.Write("wide.png", picture_bytes::Png(3000, 100)), &error))
+      << error;
+  EXPECT_EQ(reference.width, 3000);
+  EXPECT_EQ(reference.shownWidth, 1024);
+  EXPECT_EQ(reference.shownHeight, 34);
   glViewport(0, 0, kWidth, kHeight);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
