@@ -187,6 +187,8 @@ bool ParsePose(const std::string& text, std::vector<PoseEntry>* entries, std::st
       if (!ParseMatrixLine(content, "node", line, &entry, error)) return false;
       entries->push_back(entry);
     } else if (StartsWithWord(content, "pin")) {
+      // Pins came with version 2, but a version-1 file that has pin lines is read the same
+      // way, its pins kept: nothing in it is ambiguous, and refusing it would lose a pose.
       PoseEntry entry;
       if (!ParseMatrixLine(content, "pin", line, &entry, error)) return false;
       if (pins) pins->push_back(entry);

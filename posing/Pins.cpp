@@ -2,6 +2,8 @@
 #include "posing/Pins.h"
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "figure/Branch.h"
 #include "ik/ChainSolver.h"
@@ -22,7 +24,44 @@ bool AtPin(const float* world, const float* pin, float tolerance) {
   const V3D offset = {world[12] - pin[12], world[13] - pin[13], world[14] - pin[14]};
   return Length(offset) <= tolerance;
 }
+
+const Pin* PinOf(const std::vector<Pin>& set, const Branch* node) {
+  for (const Pin& pin : set) {
+    if (pin.node == node) return &pin;
+  }
+  return nullptr;
+}
 }  // namespace
+
+bool Pins::Same(const Pin& a, const Pin& b) {
+  return a.node == b.node && a.reached == b.reached &&
+         std::memcmp(a.world, b.world, sizeof a.world) == 0;
+}
+
+bool Pins::Same(const std::vector<Pin>& a, const std::vector<Pin>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!Same(a[i], b[i])) return false;
+  }
+  return true;
+}
+
+void Pins::Revert(const std::vector<Pin>& from, const std::vector<Pin>& to) {
+  std::vector<Pin> result;
+  for (const Pin& pin : to) {
+    const Pin* was = PinOf(from, pin.node);
+    const Pin* now = PinOf(pins, pin.node);
+    if (!was || !Same(*was, pin)) {
+      result.push_back(pin);
+    } else if (now) {
+      result.push_back(*now);
+    }
+  }
+  for (const Pin& pin : pins) {
+    if (!PinOf(from, pin.node) && !PinOf(to, pin.node)) result.push_back(pin);
+  }
+  pins = std::move(result);
+}
 
 bool Pins::Holds(const float* world, const Pin& pin, float tolerance) {
   return AtPin(world, pin.world, tolerance);
@@ -73,10 +112,13 @@ void Pins::Follow(Branch* node) {
   }
 }
 
-bool Pins::Solve(ChainSolver& solver, bool useLimits, const Branch* skip) {
+bool Pins::Solve(ChainSolver& solver, bool useLimits, const Branch* skip,
+                 const std::vector<Pin>* standing) {
   bool turned = false;
   for (Pin& pin : pins) {
     if (pin.node == skip) continue;
+    const Pin* known = standing ? PinOf(*standing, pin.node) : nullptr;
+    if (known && Same(*known, pin)) continue;
     pin.node->UpdateMatrices();
     const float* world = pin.node->GetMatrix();
     if (!world) continue;

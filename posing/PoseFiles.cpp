@@ -41,7 +41,7 @@ bool PoseFiles::ApplyPartial(const std::string& path, bool collisions) {
     change.node->dirty = true;
   }
   if (!step.SettleOrReport(nullptr, collisions)) return false;
-  tool.history.Push(step.StepChanges());
+  step.Record();
   PrintNotice("pose read from \"%s\"", path.c_str());
   return true;
 }
@@ -96,10 +96,14 @@ bool PoseFiles::ApplyText(const std::string& text, std::string* error) {
       !CheckWorldMatrices(nodes, changes, error) || !MatchPins(pinEntries, &pinned, error)) {
     return false;
   }
-  // As stored: neither clamped nor solved; the file's pins replace the present ones.
-  tool.step.Apply(changes, false);
-  tool.pins.Clear();
-  for (size_t i = 0; i < pinned.size(); ++i) tool.pins.Set(pinned[i], pinEntries[i].local);
+  // As stored: neither clamped nor solved; the file's pins replace the present ones in the
+  // same undo step, so that undo takes them away with the pose.
+  std::vector<Pin> filePins(pinned.size());
+  for (size_t i = 0; i < pinned.size(); ++i) {
+    filePins[i].node = pinned[i];
+    MatrixCopy(pinEntries[i].local, filePins[i].world);
+  }
+  tool.step.Apply(changes, false, &filePins);
   return true;
 }
 

@@ -150,6 +150,7 @@ void PoseStep::UpdateMatrices() {
 void PoseStep::Begin(const std::vector<Branch*>& moves, bool collisions, const Branch* tested) {
   const Changing changing = MayChange(moves, false);
   Keep(changing, &stepBefore);
+  stepPins = pins.All();
   if (dragNode) {
     for (const Kept& entry : stepBefore) dragBefore.try_emplace(entry.node, entry);
   }
@@ -303,6 +304,7 @@ bool PoseStep::TryWorld(Branch* node, const float* world, bool collisions) {
 void PoseStep::DragStep(Branch* node) {
   if (dragNode || !node) return;
   dragNode = node;
+  dragPins = pins.All();
   dragBefore.clear();
   present.clear();
 }
@@ -315,7 +317,8 @@ void PoseStep::EndDrag() {
   for (const auto& entry : dragBefore) kept.push_back(entry.second);
   std::sort(kept.begin(), kept.end(),
             [](const Kept& a, const Kept& b) { return a.order < b.order; });
-  history.Push(ChangesSince(kept));
+  history.Push(ChangesSince(kept), {std::move(dragPins), pins.All()});
+  dragPins.clear();
   dragNode = nullptr;
   dragBefore.clear();
 }
@@ -343,7 +346,8 @@ void PoseStep::KeepAllForDrag() {
   }
 }
 
-void PoseStep::Apply(const std::vector<PoseChange>& changes, bool solvePins) {
+void PoseStep::Apply(const std::vector<PoseChange>& changes, bool solvePins,
+                     const std::vector<Pin>* newPins) {
   std::vector<Branch*> moves;
   for (const PoseChange& change : changes) moves.push_back(change.node);
   Begin(moves, false);
@@ -355,27 +359,36 @@ void PoseStep::Apply(const std::vector<PoseChange>& changes, bool solvePins) {
     change.node->dirty = true;
   }
   UpdateMatrices();
+  if (newPins) {
+    pins.Clear();
+    for (const Pin& pin : *newPins) pins.Set(pin.node, pin.world);
+  }
   if (solvePins) pins.Solve(solver, limitsEnabled);
   present.clear();
-  history.Push(StepChanges());
+  Record();
 }
+
+void PoseStep::Record() { history.Push(StepChanges(), {stepPins, pins.All()}); }
 
 bool PoseStep::Undo() {
   KeepAllForDrag();
-  if (!history.Undo()) return false;
-  SolvePins();
+  std::vector<Pin> standing;
+  if (!history.Undo(&pins, &standing)) return false;
+  SolvePins(standing);
   return true;
 }
 
 bool PoseStep::Redo() {
   KeepAllForDrag();
-  if (!history.Redo()) return false;
-  SolvePins();
+  std::vector<Pin> standing;
+  if (!history.Redo(&pins, &standing)) return false;
+  SolvePins(standing);
   return true;
 }
 
-void PoseStep::SolvePins() {
+void PoseStep::SolvePins(const std::vector<Pin>& standing) {
   present.clear();
   UpdateMatrices();
-  pins.Solve(solver, limitsEnabled);
+  // The pins the step knew stand where the figure is put back; only those made since move it.
+  pins.Solve(solver, limitsEnabled, nullptr, &standing);
 }

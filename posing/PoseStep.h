@@ -13,10 +13,10 @@
 #include "figure/ContactSet.h"
 #include "figure/PoseChange.h"
 #include "posing/DragRefusals.h"
+#include "posing/Pins.h"
 
 class Branch;
 class ChainSolver;
-class Pins;
 class PoseHistory;
 
 // Of pairs found for an ancestor of top (or top), those whose moving part lies in top's
@@ -63,14 +63,18 @@ class PoseStep {
   // have changed while it was off).
   void ClearContacts();
 
-  // changes (after matrices) applied as one undo step, the pins solved back when solvePins.
-  void Apply(const std::vector<PoseChange>& changes, bool solvePins);
-  // The history's last step taken back or done again, the pins solved back after it (not
-  // recorded); false when there is none.
+  // changes (after matrices) applied as one undo step, the pins solved back when solvePins;
+  // with newPins, the pins become those (a pose file's) within the same step.
+  void Apply(const std::vector<PoseChange>& changes, bool solvePins,
+             const std::vector<Pin>* newPins = nullptr);
+  // The history's last step taken back or done again with the pins it changed, and the pins
+  // made since solved back after it (not recorded); false when there is none.
   bool Undo();
   bool Redo();
   // The changes the last Begin's step made.
   std::vector<PoseChange> StepChanges() const;
+  // The last Begin's step, locals and pins, recorded as one undo step.
+  void Record();
 
   // Refused steps of the present drag and their console trace.
   DragRefusals refusals;
@@ -99,8 +103,8 @@ class PoseStep {
   // A step was taken back: the sets taken before it hold for the present pose.
   void KeepBeforeAsPresent();
   void UpdateMatrices();
-  // After undo or redo: pins solved back, not recorded.
-  void SolvePins();
+  // After undo or redo: pins solved back but those standing, not recorded.
+  void SolvePins(const std::vector<Pin>& standing);
   // Before a change that Begin does not see (undo, redo) within a drag: every local is kept
   // for the drag's undo step.
   void KeepAllForDrag();
@@ -115,7 +119,9 @@ class PoseStep {
   std::unordered_map<const Branch*, size_t> order;  // pre-order place of each node
 
   KeptLocals stepBefore;
+  std::vector<Pin> stepPins;  // before the last Begin's step
   Branch* dragNode = nullptr;
+  std::vector<Pin> dragPins;  // before the drag
   // The drag's locals before its first change, by node.
   std::unordered_map<Branch*, Kept> dragBefore;
   // The contacts each part had when the drag first changed it, carried on through the drag.

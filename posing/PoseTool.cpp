@@ -211,7 +211,7 @@ bool PoseTool::Redo() { return step.Redo(); }
 void PoseTool::ResetNode(Branch* node, bool collisions) {
   const float* restLocal = RestLocal(node);
   if (!restLocal) return;
-  if (TryLocal(node, restLocal, collisions)) history.Push(step.StepChanges());
+  if (TryLocal(node, restLocal, collisions)) step.Record();
 }
 
 void PoseTool::ResetAll() {
@@ -239,7 +239,7 @@ void PoseTool::Mirror(Branch* selection, bool collisions) {
   }
   float mirrored[16];
   MirroredLocal(selection->local, symmetryNormal, other->local, mirrored);
-  if (TryLocal(other, mirrored, collisions)) history.Push(step.StepChanges());
+  if (TryLocal(other, mirrored, collisions)) step.Record();
 }
 
 std::string PoseTool::PoseText() const { return files.Text(); }
