@@ -2,7 +2,8 @@
 // holding c, and a group of d and e), applied as --pose applies it. A refused file leaves
 // every local matrix bit for bit and the undo history as they were; an accepted one gives
 // finite world matrices, and the pose written back out reads as exactly the pose applied.
-// Undo then returns to the rest pose, so that every input starts from it.
+// Undo then returns to the rest pose without pins, redo gives back the pose and pins read, and
+// a last undo returns to the rest pose, so that every input starts from it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "figure/NodeNames.h"
 #include "posefile/PoseFile.h"
 #include "hierarchy/XMLHierarchy.h"
+#include "posing/Pins.h"
 #include "platform/ErrorBox.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "ui/ProgressLogDialog.h"
@@ -28,8 +30,17 @@ std::vector<float> Locals() {
   return locals;
 }
 
+// Each pin's world matrix, in order.
+std::vector<float> PinWorlds() {
+  std::vector<float> worlds;
+  for (const Pin& pin : figure->tool.pins.All()) worlds.insert(worlds.end(), pin.world, pin.world + 16);
+  return worlds;
+}
+
 bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+  // memcmp must not see the null data of an empty vector.
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 }  // namespace
 
@@ -56,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t steps = figure->tool.history.UndoSteps();
   if (!figure->LoadPose(posePath)) {
     fuzz::Require(SameBits(Locals(), rest), "a refused pose changes no matrix");
+    fuzz::Require(figure->tool.pins.Empty(), "a refused pose sets no pin");
     fuzz::Require(figure->tool.history.UndoSteps() == steps, "a refused pose adds no undo step");
     return 0;
   }
@@ -75,7 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(std::memcmp(change.after, change.node->local, sizeof(float) * 16) == 0,
                   "the written pose is the pose applied");
   }
-  figure->Undo();
+  const std::vector<float> applied = Locals(), appliedPins = PinWorlds();
+  // A file that changes nothing (no node line that turns, no pin) is no step.
+  const bool changed = !SameBits(applied, rest) || !appliedPins.empty();
+  fuzz::Require(figure->Undo() == changed, "reading is an undo step when it changes anything");
   fuzz::Require(SameBits(Locals(), rest), "undo returns to the rest pose");
+  fuzz::Require(figure->tool.pins.Empty(), "undo takes the file's pins away");
+  if (!changed) return 0;
+  fuzz::Require(figure->Redo(), "the undone step is redone");
+  fuzz::Require(SameBits(Locals(), applied) && SameBits(PinWorlds(), appliedPins),
+                "redo gives back the pose and pins read");
+  fuzz::Require(figure->Undo(), "the redone step is undone");
+  fuzz::Require(SameBits(Locals(), rest), "undo after redo returns to the rest pose");
   return 0;
 }

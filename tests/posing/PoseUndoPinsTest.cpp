@@ -267,8 +267,11 @@ TEST_F(PoseUndoPins, TheCommandLineWithCtrlZPrintsTheRestPose) {
       "ctrl-z.rec", "karvel-input 2\n1 ctrl=1\n2 key_z=1\n3 key_z=0 ctrl=0\n4\nend\n");
   const std::string quiet = folder.Write("quiet.rec", "karvel-input 2\n1\nend\n");
   const std::string figurePath = std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml";
+  // As in the fault rows: in the sanitizer build a windowed run's leak check is left to the
+  // unit tests.
   auto run = [&](const std::string& arguments, std::string* output) {
-    return RunCommand("cd '" + folder.path + "' && timeout -k 5 120 '" + KARVEL_BINARY +
+    return RunCommand("cd '" + folder.path + "' && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                          "timeout -k 5 120 '" + KARVEL_BINARY +
                           "' --yes --print-pose " + arguments + " '" + figurePath + "' 2>/dev/null",
                       output);
   };
