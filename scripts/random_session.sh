@@ -22,6 +22,10 @@ mkdir -p "$work"
 # A copy of the mannequin and its body types: CTRL+S and the panel's named poses write beside
 # the figure file.
 cp -r "$here/assets/mannequin" "$work/figure"
+# First, that the checks fail where they must, on a stand-in for karvel.
+python3 "$here/tests/e2e/lib/random_session_selftest.py" "$work/selftest" >"$work/selftest.log" ||
+  { cat "$work/selftest.log"; echo "FAIL: the random session's own checks" >&2; exit 1; }
+rm -rf "$work/selftest"
 # Far more steps than the time allows (a replay draws one frame a step, some 20 a second
 # here): the run closes the window when the time is up.
 python3 "$here/tests/e2e/lib/random_session_recording.py" "$seed" $((seconds * 200)) \

@@ -188,8 +188,8 @@ class Session:
         self.body_type(row=3, combo_y=715)  # the child, the panel as at start-up
         self.drag("left", ("ctrl",))
         self.export("f11")
-        self.panel_click()
         self.body_type(row=0, combo_y=715)  # back to the adult
+        self.panel_click()  # may open a section: the panel's layout is no longer known
         self.tap("tab")
         for button in BUTTONS:
             for modifiers in MODIFIERS:

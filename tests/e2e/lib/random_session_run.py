@@ -19,7 +19,8 @@ Fails on:
   program then gets SIGABRT, which the sanitizer runtime answers with the stack of the
   stalled thread in its report;
 - memory growth: VmRSS read every second; the median of the last minute may exceed the
-  highest reading of the first minute by at most GROWTH_BOUND_MB (see there);
+  highest reading of the first minute by at most GROWTH_BOUND_MB (see there; a session
+  shorter than three minutes compares thirds);
 - the recording ending before the time is up (the session would be shorter than asked), or
   the session not doing what it claims: no body type switch, no F12 image, no F11 export.
 The recording's seed is printed with every failure; the caller keeps the recording.
@@ -32,15 +33,18 @@ import sys
 import time
 
 STALL_SECONDS = 10.0
-# VmRSS may grow from the first minute to the last by this much. The sanitizer build's
-# allocator keeps up to QUARANTINE_MB of freed memory before reusing it and keeps what it
-# got from the system, so its readings climb in the first minute and then stay within a few
-# megabytes (about 3 on the runs measured); the undo history (at most 1,000 poses of a few
-# kilobytes) and the export's buffers are a few megabytes more at the most. A leak of
-# 100 bytes a frame at 20 frames a second adds about 0.5 MB over the 4 minutes between.
+# VmRSS may grow from the first minute to the last by this much. Memory no longer referenced
+# is LeakSanitizer's to find at exit; this bound is for memory still held that grows without
+# end. The sanitizer build's allocator keeps up to QUARANTINE_MB of freed memory before
+# reusing it, and figure switches and exports come and go, so the readings wander: on two
+# cores the last minute's median lay between 55 MB below and 7 MB above the first minute's
+# highest. 24 MB over the four minutes between is some 5 kB a frame at 20 frames a second.
 GROWTH_BOUND_MB = 24
 QUARANTINE_MB = 64
+# The stretch compared at either end: a minute, a third of a session shorter than three.
 MINUTE = 60.0
+REPORT = re.compile(r"runtime error:|ERROR: (AddressSanitizer|LeakSanitizer)|"
+                    r"LeakSanitizer has encountered")
 
 
 def status_kb(pid, field):
@@ -96,6 +100,7 @@ def main():
         sys.exit("usage: random_session_run.py KARVEL FIGURE RECORDING WORK HEAP_PROBE SECONDS")
     karvel, figure, recording, work, probe = [os.path.abspath(a) for a in sys.argv[1:6]]
     seconds = float(sys.argv[6])
+    minute = min(MINUTE, seconds / 3)
     here = os.path.dirname(os.path.abspath(__file__))
     source = os.path.dirname(os.path.dirname(os.path.dirname(here)))
     runtime = sanitizer_runtime(karvel)
@@ -183,6 +188,11 @@ def main():
     if closing_since is None and not failures:
         failures.append("the recording ended after %d steps, %.0f s before the time was up: "
                         "write a longer one" % (frames, seconds - ran))
+    # UBSan's runtime writes to standard error whatever its log_path says.
+    with open(os.path.join(work, "karvel-stderr.txt"), errors="replace") as text:
+        errors = [l for l in text.read().splitlines() if REPORT.search(l)]
+    if errors:
+        failures.append("sanitizer report on standard error: %s" % errors[0])
     reports = sorted(n for n in os.listdir(work) if n.startswith("sanitizer."))
     for name in reports:
         with open(os.path.join(work, name), errors="replace") as text:
@@ -191,18 +201,18 @@ def main():
             name, next((l for l in lines if "ERROR:" in l or "runtime error" in l), lines[:1])))
         print("--- %s (start):\n%s" % (name, "\n".join(lines[:60])))
 
-    if readings and ran >= 2 * MINUTE:
-        first = max(r for t, _, r in readings if t < MINUTE)
-        last = median([r for t, _, r in readings if t >= ran - MINUTE])
+    if readings and ran >= 2 * minute:
+        first = max(r for t, _, r in readings if t < minute)
+        last = median([r for t, _, r in readings if t >= ran - minute])
         growth = (last - first) / 1024.0
-        print("VmRSS: at most %d MB in the first minute, %d MB (median) in the last: %+.1f MB,"
-              " bound %d MB" % (first // 1024, last // 1024, growth, GROWTH_BOUND_MB))
+        print("VmRSS: at most %d MB in the first %.0f s, %d MB (median) in the last: %+.1f MB,"
+              " bound %d MB" % (first // 1024, minute, last // 1024, growth, GROWTH_BOUND_MB))
         if growth > GROWTH_BOUND_MB:
-            failures.append("VmRSS grew by %.1f MB from the first minute to the last, more "
-                            "than %d MB" % (growth, GROWTH_BOUND_MB))
+            failures.append("VmRSS grew by %.1f MB from the first %.0f s to the last, more "
+                            "than %d MB" % (growth, minute, GROWTH_BOUND_MB))
     elif not failures:
         failures.append("the session ran %.0f s: too short to compare its first and last "
-                        "minute" % ran)
+                        "%.0f s" % (ran, minute))
 
     with open(os.path.join(work, "karvel-stdout.txt"), errors="replace") as text:
         output = text.read().splitlines()
