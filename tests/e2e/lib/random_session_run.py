@@ -138,12 +138,14 @@ def main():
             [karvel, "--yes", "--print-pose", "--play", recording, figure],
             stdout=out, stderr=err, env=environment, cwd=scratch)
         last_frames, last_progress = 0, started
+        longest_gap = 0.0  # the longest wait for a frame, to the second
         closing_since = None
         while process.poll() is None:
             time.sleep(1.0)
             now = time.monotonic()
             frames = frames_drawn(heap_log)
             if frames != last_frames:
+                longest_gap = max(longest_gap, now - last_progress)
                 last_frames, last_progress = frames, now
             if frames and first_frame_at is None:
                 first_frame_at = now
@@ -177,8 +179,10 @@ def main():
         status = process.wait()
     frames = frames_drawn(heap_log)
     ran = (readings[-1][0] if readings else 0.0)
-    print("karvel ended with status %d: %d frames in %.0f s from the first (%.1f a second)"
-          % (status, frames, ran, frames / ran if ran else 0), flush=True)
+    print("karvel ended with status %d: %d frames in %.0f s from the first (%.1f a second); "
+          "the longest wait for a frame about %.0f s" % (status, frames, ran,
+                                                        frames / ran if ran else 0,
+                                                        longest_gap), flush=True)
 
     if status < 0:
         failures.append("karvel was ended by signal %d (%s)"
