@@ -16,8 +16,8 @@ Fails on:
   WORK/sanitizer.PID (log_path), which must not exist;
 - a crash: an exit by a signal, or any exit status but 0;
 - a stall: no frame drawn for STALL_SECONDS (the first one included, from the start). The
-  program then gets SIGABRT, which the sanitizer runtime answers with the stack of the
-  stalled thread in its report;
+  program's main thread then gets SIGABRT, which the sanitizer runtime answers with that
+  thread's stack in its report;
 - memory growth: VmRSS read every second; the median of the last minute may exceed the
   highest reading of the first minute by at most GROWTH_BOUND_MB (see there; a session
   shorter than three minutes compares thirds);
@@ -25,6 +25,7 @@ Fails on:
   the session not doing what it claims: no body type switch, no F12 image, no F11 export.
 The recording's seed is printed with every failure; the caller keeps the recording.
 """
+import ctypes
 import os
 import re
 import signal
@@ -56,6 +57,18 @@ def status_kb(pid, field):
     except OSError:
         pass
     return None
+
+
+def abort_main_thread(process):
+    """SIGABRT to the program's main thread (its thread id is the process id), so that the
+    sanitizer's report shows the frame loop's stack rather than an idle worker's."""
+    try:
+        if ctypes.CDLL("libc.so.6", use_errno=True).tgkill(process.pid, process.pid,
+                                                           int(signal.SIGABRT)) == 0:
+            return
+    except (OSError, AttributeError):
+        pass
+    process.send_signal(signal.SIGABRT)
 
 
 def frames_drawn(path):
@@ -158,7 +171,7 @@ def main():
             if closing_since is None and now - last_progress > STALL_SECONDS:
                 failures.append("stall: no frame drawn for %.0f s after frame %d (%.0f s in)"
                                 % (STALL_SECONDS, frames, now - started))
-                process.send_signal(signal.SIGABRT)
+                abort_main_thread(process)
                 try:
                     process.wait(30)
                 except subprocess.TimeoutExpired:
