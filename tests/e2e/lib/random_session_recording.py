@@ -216,7 +216,10 @@ class Session:
             else:
                 self.tap("tab")
         elif roll < 0.86:
-            self.wheel(over_panel=True) if self.panel_shown else self.idle()
+            if self.panel_shown:
+                self.wheel(over_panel=True)
+            else:
+                self.idle()
         elif roll < 0.875:
             self.body_type()
         elif roll < 0.885:
