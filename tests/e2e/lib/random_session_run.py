@@ -38,7 +38,7 @@ STALL_SECONDS = 10.0
 # is LeakSanitizer's to find at exit; this bound is for memory still held that grows without
 # end. The sanitizer build's allocator keeps up to QUARANTINE_MB of freed memory before
 # reusing it, and figure switches and exports come and go, so the readings wander: on two
-# cores the last minute's median lay between 58 MB below and 7 MB above the first minute's
+# cores the last minute's median lay between 69 MB below and 7 MB above the first minute's
 # highest. 24 MB over the four minutes between is some 5 kB a frame at 20 frames a second.
 GROWTH_BOUND_MB = 24
 QUARANTINE_MB = 64
