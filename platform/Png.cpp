@@ -10,17 +10,26 @@
 #include "platform/GL.h"
 #include "platform/GlStateScope.h"
 
-bool WritePng(const char* path, int width, int height, const unsigned char* rgb, bool bottomUp) {
+namespace {
+
+png_image RgbImage(int width, int height) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
-  // A negative stride tells libpng that the rows are stored bottom-up.
-  png_int_32 stride = width * 3;
-  if (bottomUp) stride = -stride;
-  if (!png_image_write_to_file(&image, path, 0, rgb, stride, nullptr)) {
+  return image;
+}
+
+// A negative stride tells libpng that the rows are stored bottom-up.
+png_int_32 RgbStride(int width, bool bottomUp) { return bottomUp ? -width * 3 : width * 3; }
+
+}  // namespace
+
+bool WritePng(const char* path, int width, int height, const unsigned char* rgb, bool bottomUp) {
+  png_image image = RgbImage(width, height);
+  if (!png_image_write_to_file(&image, path, 0, rgb, RgbStride(width, bottomUp), nullptr)) {
     std::fprintf(stderr, "Karvel: cannot write \"%s\": %s\n", path, image.message);
     png_image_free(&image);
     return false;
@@ -30,14 +39,8 @@ bool WritePng(const char* path, int width, int height, const unsigned char* rgb,
 
 bool EncodePng(int width, int height, const unsigned char* rgb, bool bottomUp, std::string* bytes,
                std::string* error) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  png_int_32 stride = width * 3;
-  if (bottomUp) stride = -stride;
+  png_image image = RgbImage(width, height);
+  const png_int_32 stride = RgbStride(width, bottomUp);
   // The bound on the encoded size, so that the pixels are compressed once.
   png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   bytes->resize(size);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Png.h"
+
 namespace picture_bytes {
 // A width x height picture of RGB pixels whose colour follows x and y, so that a picture
 // read upside down or sideways shows.
@@ -29,17 +31,8 @@ inline std::vector<unsigned char> Gradient(int width, int height) {
 }
 
 inline std::string Png(int width, int height, const std::vector<unsigned char>& rgb) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return "";
-  std::string bytes(size, '\0');
-  if (!png_image_write_to_memory(&image, &bytes[0], &size, 0, rgb.data(), 0, nullptr)) return "";
-  bytes.resize(size);
+  std::string bytes, error;
+  if (!EncodePng(width, height, rgb.data(), false, &bytes, &error)) return "";
   return bytes;
 }
 
