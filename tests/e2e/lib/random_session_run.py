@@ -33,6 +33,8 @@ import subprocess
 import sys
 import time
 
+from proc_status import status_kb
+
 STALL_SECONDS = 10.0
 # VmRSS may grow from the first minute to the last by this much. Memory no longer referenced
 # is LeakSanitizer's to find at exit; this bound is for memory still held that grows without
@@ -46,17 +48,6 @@ QUARANTINE_MB = 64
 MINUTE = 60.0
 REPORT = re.compile(r"runtime error:|ERROR: (AddressSanitizer|LeakSanitizer)|"
                     r"LeakSanitizer has encountered")
-
-
-def status_kb(pid, field):
-    try:
-        with open("/proc/%d/status" % pid) as status:
-            for line in status:
-                if line.startswith(field + ":"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return None
 
 
 def abort_main_thread(process):

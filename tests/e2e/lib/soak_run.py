@@ -34,20 +34,11 @@ import subprocess
 import sys
 import time
 
+from proc_status import status_kb
+
 # Bytes a loop the heap may grow by: 8 times the undo history's growth, a third of what one
 # leaked 16-byte allocation per step adds over a loop of 3,000 steps.
 LOOP_BOUND = 32 * 1024
-
-
-def status_kb(pid, field):
-    try:
-        with open("/proc/%d/status" % pid) as status:
-            for line in status:
-                if line.startswith(field + ":"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return None
 
 
 def read_loop(recording):
