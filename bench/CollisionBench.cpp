@@ -12,16 +12,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "figure/Branch.h"
 #include "figure/Group.h"
 #include "figure/Model.h"
+#include "posing/PoseStep.h"
 #include "posing/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
 #include "platform/ErrorBox.h"
 #include "tools/lib/BenchFigure.h"
+#include "tools/lib/ManyPartsFigure.h"
 #include "ui/ProgressLogDialog.h"
 #include "view/Matrix.h"
 
@@ -125,6 +130,78 @@ void BM_TryCollisionMannequinForearm(benchmark::State& state) {
   state.counters["collided"] = collided;
 }
 BENCHMARK(BM_TryCollisionMannequinForearm)->Unit(benchmark::kMillisecond);
+
+// The many-parts figure (a tetrahedron per part on a grid, a tree eight wide; sizes 1k to 80k
+// parts), loaded once per size: one ordinary drag step with collisions on, as PoseStep runs it,
+// of the node that holds an eighth of the figure or of the last part (a leaf), swinging back
+// and forth about its pivot, every part tested.
+XMLHierarchy* ManyPartsLoaded(int parts) {
+  static std::vector<std::pair<int, XMLHierarchy*>> loaded;
+  for (const auto& entry : loaded) {
+    if (entry.first == parts) return entry.second;
+  }
+  const std::string xml = EnsureManyPartsFigure(BenchDataFolder(), parts);
+  SetErrorBoxSink([](const char*, const char*) {});
+  ProgressLogDialog::SetAnswerForUser(true);
+  SilencedStdout silenced;
+  ProgressLogDialog log;
+  XMLHierarchy* figure = new XMLHierarchy(xml.c_str(), log);
+  loaded.push_back({parts, figure});
+  return figure;
+}
+
+// The node whose subtree holds the number of parts nearest to an eighth of all (the tree is
+// filled level by level, so part_1's holds far more).
+Branch* NodeHoldingAnEighth(const std::vector<Branch*>& preOrder) {
+  std::unordered_map<const Branch*, size_t> below;
+  for (auto at = preOrder.rbegin(); at != preOrder.rend(); ++at) {
+    below[*at] += 1;
+    if ((*at)->parent) below[(*at)->parent] += below[*at];
+  }
+  Branch* best = nullptr;
+  const double eighth = preOrder.size() / 8.0;
+  for (Branch* node : preOrder) {
+    if (!best || std::fabs(below[node] - eighth) < std::fabs(below[best] - eighth)) best = node;
+  }
+  return best;
+}
+
+void BM_ManyPartsDragStep(benchmark::State& state) {
+  const int parts = static_cast<int>(state.range(0));
+  XMLHierarchy* figure = ManyPartsLoaded(parts);
+  Branch* node = state.range(1) ? FindModel(figure->root, ("part_" + std::to_string(parts - 1)).c_str())
+                                 : NodeHoldingAnEighth(figure->tool.Nodes());
+  if (!node) {
+    state.SkipWithError("no such part in the many-parts figure");
+    return;
+  }
+  node->UpdateMatrices();
+  float rest[16];
+  MatrixCopy(node->GetMatrix(), rest);
+  float swing[2][16];
+  // Small enough that the far parts of the eighth stay clear of their neighbours.
+  MakeSwings(rest, kAxisY, 5e-4f, swing);
+  PoseStep& step = figure->tool.step;
+  long steps = 0, refused = 0;
+  {
+    SilencedStdout silenced;
+    step.DragStep(node);
+    for (auto _ : state) refused += !step.TryWorld(node, swing[steps++ & 1], true);
+    step.EndDrag();
+    step.ReleaseButton();
+  }
+  node->SetWorldMatrix(rest);
+  figure->root->UpdateMatrices();
+  long triangles = 0, vertices = 0;
+  CountTriangles(node, &triangles, &vertices);
+  state.counters["moved_parts"] = static_cast<double>(triangles / 4);
+  state.counters["refused"] = steps ? static_cast<double>(refused) / steps : 0.0;
+}
+BENCHMARK(BM_ManyPartsDragStep)
+    ->ArgNames({"parts", "leaf"})
+    ->ArgsProduct({{1000, 5000, 20000, 80000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_TryCollisionDragStep)
     ->ArgNames({"size", "clear"})

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <utility>
 #include <set>
 #include <vector>
 
 #include "figure/Branch.h"
+#include "figure/BroadPhase.h"
 #include "figure/Leaf.h"
 #include "figure/Model.h"
 #include "mesh/DynamicMesh.h"
@@ -69,6 +72,28 @@ bool SurelyOutside(const float* m, const BlockBounds& bounds, const Box3& box) {
   }
   return false;
 }
+bool Overlaps(const BlockBounds& bounds, const Box3& box) {
+  return bounds.min.x <= box.max.x && bounds.max.x >= box.min.x && bounds.min.y <= box.max.y &&
+         bounds.max.y >= box.min.y && bounds.min.z <= box.max.z && bounds.max.z >= box.min.z;
+}
+
+// The bounds of a run's world positions, or the box of everything when one of them is not
+// finite (such a point is compared as the triangle test compares it, with every part).
+Box3 RunBox(const V3D* vertices, size_t begin, size_t end) {
+  Box3 box;
+  for (size_t i = begin; i < end; ++i) {
+    const V3D& p = vertices[i];
+    if (!IsFinite(p)) {
+      const float inf = std::numeric_limits<float>::infinity();
+      box.min = {-inf, -inf, -inf};
+      box.max = {inf, inf, inf};
+      return box;
+    }
+    box.Grow(p);
+  }
+  return box;
+}
+
 // Counts in a first pass (vertices null) and gathers world positions in a second, so the
 // arrays are sized exactly. Each leaf's vertices are one run.
 class VerticesList : public Branch::LeafFunc {
@@ -101,48 +126,69 @@ class VerticesList : public Branch::LeafFunc {
   std::vector<Run> runs;
 };
 
-class CheckInside : public Branch::LeafFunc {
- public:
-  void operator()(Leaf& leaf) override {
-    if ((firstOnly && !found.empty()) || !leaf.collision || !leaf.mesh) return;
-    const DynamicMesh* mesh = leaf.mesh;
-    // The stored box is in the mesh's own coordinates, where the test point is taken.
-    const Box3 box = leaf.GetBox(true);
-    for (const VerticesList::Run& run : list->runs) {
-      if (run.owner == &leaf || !Wanted({run.owner, &leaf})) continue;
-      for (size_t i = run.begin; i < run.end; ++i) {
-        if (i % kBlock == 0 && SurelyOutside(mesh->inverseMatrix, (*blocks)[i / kBlock], box)) {
-          i = std::min(i + kBlock, run.end) - 1;
-          continue;
-        }
-        const V3D p = TransformPoint(mesh->inverseMatrix, list->vertices[i]);
-        if (p.x < box.min.x || p.y < box.min.y || p.z < box.min.z || p.x > box.max.x ||
-            p.y > box.max.y || p.z > box.max.z) {
-          continue;
-        }
-        if (mesh->IsInside(p, true)) {
-          found.push_back({run.owner, &leaf});
-          if (firstOnly) return;
-          break;
-        }
+// Whether a vertex of run lies inside volume, the part at index in phase: the vertices
+// whose world positions are outside the volume's world box, alone or a block at a time, are
+// passed over, since they would fail the box comparison in the volume's frame.
+bool RunInside(const VerticesList& list, const VerticesList::Run& run,
+               const std::vector<BlockBounds>& blocks, const Leaf& volume, const Box3& world) {
+  const DynamicMesh* mesh = volume.mesh;
+  // The stored box is in the mesh's own coordinates, where the test point is taken.
+  const Box3 box = volume.GetBox(true);
+  for (size_t i = run.begin; i < run.end; ++i) {
+    if (i % kBlock == 0) {
+      const BlockBounds& block = blocks[i / kBlock];
+      if ((block.finite && !Overlaps(block, world)) ||
+          SurelyOutside(mesh->inverseMatrix, block, box)) {
+        i = std::min(i + kBlock, run.end) - 1;
+        continue;
       }
     }
+    const V3D& w = list.vertices[i];
+    // Written so that a coordinate that is not a number is not passed over.
+    if (w.x < world.min.x || w.y < world.min.y || w.z < world.min.z || w.x > world.max.x ||
+        w.y > world.max.y || w.z > world.max.z) {
+      continue;
+    }
+    const V3D p = TransformPoint(mesh->inverseMatrix, w);
+    if (p.x < box.min.x || p.y < box.min.y || p.z < box.min.z || p.x > box.max.x ||
+        p.y > box.max.y || p.z > box.max.z) {
+      continue;
+    }
+    if (mesh->IsInside(p, true)) return true;
+  }
+  return false;
+}
+
+// Which pairs the caller asks about: the scope against the known pairs, and never the end
+// marker against the part it hangs below.
+class PairFilter {
+ public:
+  PairFilter(const std::vector<CollisionPair>& known, PairScope scope) : scope(scope) {
+    // Known pairs are asked once per candidate: sorted, the question is a search.
+    if (scope == PairScope::kAll) return;
+    for (const CollisionPair& pair : known) sortedKnown.push_back({pair.owner, pair.volume});
+    std::sort(sortedKnown.begin(), sortedKnown.end());
   }
   bool Wanted(const CollisionPair& pair) const {
     // A part's end marker sits on the part's own end: touching it there is no collision.
     if (pair.owner == marker && markerHost.count(pair.volume)) return false;
-    if (scope == PairScope::kAll) return true;
-    const bool isKnown = std::find(known->begin(), known->end(), pair) != known->end();
-    return scope == PairScope::kKnownOnly ? isKnown : !isKnown;
+    if (scope == PairScope::kAll || scope == PairScope::kUntilNew) return true;
+    return scope == PairScope::kKnownOnly ? IsKnown(pair) : !IsKnown(pair);
   }
-  const VerticesList* list = nullptr;                // borrowed
-  const std::vector<BlockBounds>* blocks = nullptr;  // borrowed; bounds of kBlock vertices each
-  const std::vector<CollisionPair>* known = nullptr;  // borrowed
-  PairScope scope = PairScope::kAll;
-  bool firstOnly = false;
+  // Whether the pass stops after pair.
+  bool Ends(const CollisionPair& pair) const {
+    return scope == PairScope::kUntilNew && !IsKnown(pair);
+  }
   const Leaf* marker = nullptr;  // the end marker's part when it hangs in the moved subtree
   std::set<const Leaf*> markerHost;  // the parts of the node it hangs below
-  std::vector<CollisionPair> found;
+
+ private:
+  bool IsKnown(const CollisionPair& pair) const {
+    return std::binary_search(sortedKnown.begin(), sortedKnown.end(),
+                              std::make_pair(pair.owner, pair.volume));
+  }
+  PairScope scope;
+  std::vector<std::pair<const Leaf*, const Leaf*>> sortedKnown;
 };
 
 // Collects the parts of a node into a set.
@@ -158,6 +204,14 @@ const char* NameOf(const Leaf* leaf) { return leaf && leaf->name ? leaf->name : 
 std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
                                               const std::vector<CollisionPair>& known,
                                               PairScope scope, bool firstOnly) {
+  // Kept for the next call: its boxes are checked against the parts' matrices on every use.
+  thread_local BroadPhase phase;
+  return FindCollisionPairs(mover, other, known, scope, firstOnly, &phase);
+}
+
+std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
+                                              const std::vector<CollisionPair>& known,
+                                              PairScope scope, bool firstOnly, BroadPhase* phase) {
   mover->UpdateMatrices();
   VerticesList list;
   mover->ForEachLeaf(list);
@@ -166,24 +220,42 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
   list.count = 0;
   mover->ForEachLeaf(list);
   if (!other) return {};
-  CheckInside check;
-  check.list = &list;
-  const std::vector<BlockBounds> blocks = BoundBlocks(list.vertices, list.count);
-  check.blocks = &blocks;
-  check.known = &known;
-  check.scope = scope;
-  check.firstOnly = firstOnly;
+  phase->Sync(other);
+  PairFilter filter(known, scope);
   if (endMarker && endMarker->parent) {
     const Leaf* marker = endMarker;
     for (const VerticesList::Run& run : list.runs) {
-      if (run.owner == marker) check.marker = marker;
+      if (run.owner == marker) filter.marker = marker;
     }
     LeafSet host;
     endMarker->parent->ForEachLeaf(host);
-    check.markerHost = std::move(host.leaves);
+    filter.markerHost = std::move(host.leaves);
   }
-  other->ForEachLeaf(check);
-  return check.found;
+  // Only volumes whose world box meets a run's bounds can hold one of its points. They are
+  // tested in the order of the whole check: volumes in other's part order, then runs.
+  std::vector<std::pair<BroadPhase::Index, uint32_t>> candidates;
+  std::vector<BroadPhase::Index> near;
+  for (uint32_t r = 0; r < list.runs.size(); ++r) {
+    const VerticesList::Run& run = list.runs[r];
+    near.clear();
+    phase->Query(RunBox(list.vertices, run.begin, run.end), &near);
+    for (BroadPhase::Index v : near) {
+      const Leaf* volume = phase->LeafAt(v);
+      if (volume == run.owner || !volume->collision || !volume->mesh) continue;
+      if (filter.Wanted({run.owner, volume})) candidates.push_back({v, r});
+    }
+  }
+  std::sort(candidates.begin(), candidates.end());
+  const std::vector<BlockBounds> blocks = BoundBlocks(list.vertices, list.count);
+  std::vector<CollisionPair> found;
+  for (const auto& [v, r] : candidates) {
+    const VerticesList::Run& run = list.runs[r];
+    if (RunInside(list, run, blocks, *phase->LeafAt(v), phase->BoxOf(v))) {
+      found.push_back({run.owner, phase->LeafAt(v)});
+      if (firstOnly || filter.Ends(found.back())) break;
+    }
+  }
+  return found;
 }
 
 bool Branch::TryCollision(Branch* other) {

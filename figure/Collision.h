@@ -6,6 +6,7 @@
 #include <vector>
 
 class Branch;
+class BroadPhase;
 class Leaf;
 
 struct CollisionPair {
@@ -20,16 +21,22 @@ enum class PairScope {
   kAll,          // every pair
   kAllButKnown,  // only pairs not in known
   kKnownOnly,    // only pairs in known
+  kUntilNew,     // every pair, up to and including the first not in known
 };
 
 // The pairs between mover's subtree and other's subtree (mover's world matrices refreshed
 // first), in the order the check meets them: volumes in other's leaf order, then owners in
 // mover's. firstOnly stops at the first. A part never collides with itself, and the end
 // marker never with the part it hangs below (it sits on that part's own end). Nothing is
-// printed; other null finds nothing.
+// printed; other null finds nothing. Only parts whose world boxes meet come to the vertex
+// test: phase (not owned) holds other's boxes, brought up to date here; without one a box
+// set kept by the calling thread is used.
 std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
                                               const std::vector<CollisionPair>& known,
                                               PairScope scope, bool firstOnly);
+std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
+                                              const std::vector<CollisionPair>& known,
+                                              PairScope scope, bool firstOnly, BroadPhase* phase);
 
 // The console line of a collision: collisione del "OWNER" con il "VOLUME".
 void PrintCollision(const CollisionPair& pair);

@@ -1,12 +1,14 @@
 // Pairs in contact before a move, and the check of a trial against them.
 #include "figure/ContactSet.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "figure/Branch.h"
 
-void ContactSet::Capture(Branch* mover, Branch* root) {
-  pairs = FindCollisionPairs(mover, root, {}, PairScope::kAll, false);
+void ContactSet::Capture(Branch* mover, Branch* root, BroadPhase* phase) {
+  pairs = phase ? FindCollisionPairs(mover, root, {}, PairScope::kAll, false, phase)
+                : FindCollisionPairs(mover, root, {}, PairScope::kAll, false);
   this->mover = mover;
   captured = true;
 }
@@ -17,20 +19,21 @@ void ContactSet::Take(const Branch* mover, std::vector<CollisionPair> known) {
   captured = true;
 }
 
-bool ContactSet::Refuses(Branch* mover, Branch* root, CollisionPair* pair) {
+bool ContactSet::Refuses(Branch* mover, Branch* root, CollisionPair* pair, BroadPhase* phase) {
   // Without the pairs from before the trial every collision counts.
   static const std::vector<CollisionPair> kNone;
   const bool known = CapturedFor(mover);
-  const std::vector<CollisionPair> fresh =
-      FindCollisionPairs(mover, root, known ? pairs : kNone, PairScope::kAllButKnown, true);
-  if (!fresh.empty()) {
-    if (pair) *pair = fresh.front();
+  const std::vector<CollisionPair>& before = known ? pairs : kNone;
+  // One pass: every pair colliding now, in the order of the check, up to the first new one.
+  std::vector<CollisionPair> now =
+      phase ? FindCollisionPairs(mover, root, before, PairScope::kUntilNew, false, phase)
+            : FindCollisionPairs(mover, root, before, PairScope::kUntilNew, false);
+  if (!now.empty() && std::find(before.begin(), before.end(), now.back()) == before.end()) {
+    if (pair) *pair = now.back();
     return true;
   }
-  // No pair outside the set collides; of those in it, those that still collide stay.
-  if (known && !pairs.empty()) {
-    pairs = FindCollisionPairs(mover, root, pairs, PairScope::kKnownOnly, false);
-  }
+  // Every pair colliding now was in the set: those that parted are dropped.
+  if (known) pairs = std::move(now);
   return false;
 }
 

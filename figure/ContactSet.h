@@ -8,12 +8,14 @@
 #include "figure/Collision.h"
 
 class Branch;
+class BroadPhase;
 
 class ContactSet {
  public:
   // Takes the pairs colliding now between mover's subtree and root's (mover's matrices
-  // refreshed first), as the state before a move of mover.
-  void Capture(Branch* mover, Branch* root);
+  // refreshed first), as the state before a move of mover. phase (not owned, may be null)
+  // holds root's part boxes for the check.
+  void Capture(Branch* mover, Branch* root, BroadPhase* phase = nullptr);
   // Takes pairs, known to be those colliding now between mover's subtree and root's, as if
   // Capture had found them.
   void Take(const Branch* mover, std::vector<CollisionPair> pairs);
@@ -22,8 +24,8 @@ class ContactSet {
   // With mover's trial pose in its local matrices (Capture was called before the trial was
   // set): whether a pair collides that did not before; the first such pair into *pair when it
   // does. An allowed trial becomes the state before the next move: the pairs that parted are
-  // dropped. Not captured for mover, every collision refuses.
-  bool Refuses(Branch* mover, Branch* root, CollisionPair* pair);
+  // dropped. Not captured for mover, every collision refuses. One check either way.
+  bool Refuses(Branch* mover, Branch* root, CollisionPair* pair, BroadPhase* phase = nullptr);
   void Clear();
 
   const std::vector<CollisionPair>& Pairs() const { return pairs; }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "figure/Branch.h"
+#include "figure/BroadPhase.h"
 #include "figure/Leaf.h"
 #include "ik/ChainSolver.h"
 #include "posing/Pins.h"
@@ -180,7 +181,7 @@ void PoseStep::CaptureBefore(const Changing& changing, const Branch* tested) {
     if (below) continue;
     if (!updated) UpdateMatrices();
     updated = true;
-    before[node] = FindCollisionPairs(node, root, {}, PairScope::kAll, false);
+    before[node] = FindCollisionPairs(node, root, {}, PairScope::kAll, false, &phase);
     taken.push_back(node);
   }
 }
@@ -221,7 +222,7 @@ bool PoseStep::ChangedPartCollides(const Branch* tested, CollisionPair* pair) {
     sets.push_back(&set);
   }
   for (size_t i = 0; i < tops.size(); ++i) {
-    if (sets[i]->Refuses(tops[i], root, pair)) {
+    if (sets[i]->Refuses(tops[i], root, pair, &phase)) {
       // The step goes back: the sets that let it pass dropped pairs that come back with it.
       dragContacts.clear();
       return true;
@@ -278,14 +279,14 @@ bool PoseStep::SettleOrReport(Branch* moved, bool collisions) {
 bool PoseStep::TryWorld(Branch* node, const float* world, bool collisions) {
   const bool check = collisions && root;
   // The contacts before the drag's first step; later steps carry them on.
-  if (check && !contacts.CapturedFor(node)) contacts.Capture(node, root);
+  if (check && !contacts.CapturedFor(node)) contacts.Capture(node, root, &phase);
   Begin({node}, collisions, node);
   float kept[16];
   MatrixCopy(node->local, kept);
   node->SetWorldMatrix(world);
   Clamp(node);
   CollisionPair pair;
-  if (check && contacts.Refuses(node, root, &pair)) {
+  if (check && contacts.Refuses(node, root, &pair, &phase)) {
     MatrixCopy(kept, node->local);
     node->dirty = true;
     KeepBeforeAsPresent();

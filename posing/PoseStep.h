@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "figure/BroadPhase.h"
 #include "figure/Collision.h"
 #include "figure/ContactSet.h"
 #include "figure/PoseChange.h"
@@ -133,4 +134,6 @@ class PoseStep {
   // test; a refused one's, which put the pose before it back).
   std::unordered_map<const Branch*, std::vector<CollisionPair>> before;
   std::unordered_map<const Branch*, std::vector<CollisionPair>> present;
+  // The parts' world boxes, kept from step to step: only the moved parts' change.
+  BroadPhase phase;
 };

@@ -1,0 +1,81 @@
+// The coarse pass of the collision check: a world box round each part of a figure, sorted
+// along one axis, so that the parts near a box are found without visiting the others. The
+// boxes follow the parts' matrices; the triangle test that follows is Collision's.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "view/Box3.h"
+
+class Branch;
+class Leaf;
+
+class BroadPhase {
+ public:
+  // Part indices and the pairs the queries give.
+  using Index = uint32_t;
+  struct Pair {
+    Index a, b;
+    bool operator==(const Pair& other) const { return a == other.a && b == other.b; }
+  };
+
+  // Takes root's parts (those ForEachLeaf visits, in that order: a part's index is its place
+  // there) and boxes each part whose matrix, inverse or stored box changed since the last
+  // Sync. Only the moved parts' boxes and places in the sorted list change; a different list
+  // of parts (another figure, the end marker hung elsewhere) is taken afresh. Null holds none.
+  void Sync(Branch* root);
+
+  Index Count() const { return static_cast<Index>(leaves.size()); }
+  const Leaf* LeafAt(Index index) const { return leaves[index]; }
+  // The part's index, or Count() when it is not held.
+  Index IndexOf(const Leaf* leaf) const;
+  // The world box a part's points stay in: both its vertices under its matrix and every
+  // point that its inverse matrix takes into its stored box, with room for the float
+  // rounding of those transforms. Unbounded parts (a singular or non-finite matrix) get
+  // the box of everything; a part with an empty stored box contains nothing (Contains false).
+  const Box3& BoxOf(Index index) const { return boxes[index]; }
+  bool Contains(Index index) const { return kinds[index] != Kind::kNothing; }
+
+  // Appends the indices of the parts whose boxes overlap box (closed intervals, touching
+  // counts), unbounded parts included, in increasing order. A box with a coordinate that is
+  // not a number overlaps every part.
+  void Query(const Box3& box, std::vector<Index>* out) const;
+  // Appends every pair (a, b) with a in parts, b any other held part, whose boxes overlap;
+  // a's in the order given, b's increasing for each a.
+  void Pairs(const std::vector<Index>& parts, std::vector<Pair>* out) const;
+
+  // The world box of part, as BoxOf gives it, for a part not held; false when it is unbounded.
+  static bool WorldBox(const Leaf& part, Box3* box);
+
+ private:
+  enum class Kind : uint8_t { kBounded, kUnbounded, kNothing };
+  struct Entry {
+    float min;  // of the box along the sorting axis
+    Index index;
+    bool operator<(const Entry& other) const {
+      return min < other.min || (min == other.min && index < other.index);
+    }
+  };
+  struct Seen {
+    std::array<float, 16> matrix, inverse;
+    Box3 stored;
+  };
+  void Rebuild();
+  // Boxes part index from its leaf; true when its box changed.
+  bool Measure(Index index);
+  static bool SameAsSeen(const Leaf& leaf, const Seen& seen);
+
+  std::vector<const Leaf*> leaves;  // not owned
+  std::vector<Seen> seen;           // what each part's box was made from
+  std::vector<Box3> boxes;
+  std::vector<Kind> kinds;
+  std::unordered_map<const Leaf*, Index> indexOf;
+  int axis = 0;                 // the sorting axis: the one the boxes spread most along
+  std::vector<Entry> sorted;    // bounded parts by their box's minimum on axis
+  double widest = 0.0;          // no bounded box is wider than this on axis
+  std::vector<Index> unbounded;  // increasing
+  std::vector<const Leaf*> scratch;  // Sync's list of parts, kept for its capacity
+};
