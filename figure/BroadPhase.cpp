@@ -8,6 +8,7 @@
 
 #include "figure/Branch.h"
 #include "figure/Leaf.h"
+#include "figure/Model.h"
 #include "mesh/DynamicMesh.h"
 
 namespace {
@@ -173,22 +174,47 @@ bool BroadPhase::WorldBox(const Leaf& part, Box3* box) {
 }
 
 bool BroadPhase::SameAsSeen(const Leaf& leaf, const Seen& seen) {
-  return leaf.mesh && std::memcmp(leaf.mesh->matrix, seen.matrix.data(), sizeof seen.matrix) == 0 &&
+  return leaf.mesh && leaf.collision == seen.collision && std::memcmp(leaf.mesh->matrix, seen.matrix.data(), sizeof seen.matrix) == 0 &&
          std::memcmp(leaf.mesh->inverseMatrix, seen.inverse.data(), sizeof seen.inverse) == 0 &&
          std::memcmp(&leaf.box, &seen.stored, sizeof seen.stored) == 0;
 }
 
+bool BroadPhase::Same(const Seen& a, const Seen& b) {
+  return a.matrix == b.matrix && a.inverse == b.inverse && a.collision == b.collision &&
+         std::memcmp(&a.stored, &b.stored, sizeof a.stored) == 0;
+}
+
+void BroadPhase::NoteChange(Index index, const Seen& now) {
+  if (!remembered) return;
+  auto [at, first] = rememberedSeen.try_emplace(index, seen[index]);
+  const bool wasDiffering = !first && !Same(at->second, seen[index]);
+  const bool isDiffering = !Same(at->second, now);
+  differing += isDiffering;
+  differing -= wasDiffering;
+}
+
+void BroadPhase::Remember() {
+  remembered = true;
+  rememberedSeen.clear();
+  differing = 0;
+}
+
+bool BroadPhase::AsRemembered() const { return remembered && differing == 0; }
+
 bool BroadPhase::Measure(Index index) {
   const Leaf& leaf = *leaves[index];
-  Seen& was = seen[index];
   if (!leaf.mesh) {
     const bool changed = kinds[index] != Kind::kNothing;
     kinds[index] = Kind::kNothing;
     return changed;
   }
-  std::memcpy(was.matrix.data(), leaf.mesh->matrix, sizeof was.matrix);
-  std::memcpy(was.inverse.data(), leaf.mesh->inverseMatrix, sizeof was.inverse);
-  was.stored = leaf.box;
+  Seen now;
+  std::memcpy(now.matrix.data(), leaf.mesh->matrix, sizeof now.matrix);
+  std::memcpy(now.inverse.data(), leaf.mesh->inverseMatrix, sizeof now.inverse);
+  now.stored = leaf.box;
+  now.collision = leaf.collision;
+  NoteChange(index, now);
+  seen[index] = now;
   const Box3& stored = leaf.box;
   // An empty stored box fails the triangle test's box comparison for every point.
   const bool empty = !(stored.min.x <= stored.max.x && stored.min.y <= stored.max.y &&
@@ -203,6 +229,9 @@ bool BroadPhase::Measure(Index index) {
 }
 
 void BroadPhase::Rebuild() {
+  remembered = false;
+  rememberedSeen.clear();
+  differing = 0;
   const Index count = Count();
   seen.assign(count, Seen{});
   boxes.assign(count, Box3{});
@@ -245,7 +274,10 @@ void BroadPhase::Sync(Branch* root) {
     PartList list(&scratch);
     root->ForEachLeaf(list);
   }
-  if (scratch != leaves) {
+  // Which parts the end marker may touch depends on where it hangs.
+  const void* host = endMarker ? endMarker->parent : nullptr;
+  if (scratch != leaves || host != markerHost) {
+    markerHost = host;
     leaves.swap(scratch);
     Rebuild();
     return;

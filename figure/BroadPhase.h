@@ -28,6 +28,14 @@ class BroadPhase {
   // of parts (another figure, the end marker hung elsewhere) is taken afresh. Null holds none.
   void Sync(Branch* root);
 
+  // The pose as of the last Sync becomes the remembered one; AsRemembered tells whether the
+  // pose as of the last Sync is that one bit for bit (the same parts in the same order, the
+  // end marker below the same node, the same matrices, inverses, stored boxes and collision
+  // switches), so that what was found for it still holds. The parts' geometry is taken as
+  // fixed once they are set up.
+  void Remember();
+  bool AsRemembered() const;
+
   Index Count() const { return static_cast<Index>(leaves.size()); }
   const Leaf* LeafAt(Index index) const { return leaves[index]; }
   // The part's index, or Count() when it is not held.
@@ -62,11 +70,16 @@ class BroadPhase {
   struct Seen {
     std::array<float, 16> matrix, inverse;
     Box3 stored;
+    bool collision;
   };
   void Rebuild();
   // Boxes part index from its leaf; true when its box changed.
   bool Measure(Index index);
   static bool SameAsSeen(const Leaf& leaf, const Seen& seen);
+  static bool Same(const Seen& a, const Seen& b);
+  // Before part index's Seen changes: keeps the count of parts that differ from the
+  // remembered pose.
+  void NoteChange(Index index, const Seen& now);
 
   std::vector<const Leaf*> leaves;  // not owned
   std::vector<Seen> seen;           // what each part's box was made from
@@ -78,4 +91,10 @@ class BroadPhase {
   double widest = 0.0;          // no bounded box is wider than this on axis
   std::vector<Index> unbounded;  // increasing
   std::vector<const Leaf*> scratch;  // Sync's list of parts, kept for its capacity
+  const void* markerHost = nullptr;  // the node the end marker hung below at the last Sync
+  // The remembered pose: what each part that changed since looked like then, and how many
+  // of those differ now. A new list of parts forgets it.
+  bool remembered = false;
+  std::unordered_map<Index, Seen> rememberedSeen;
+  size_t differing = 0;
 };

@@ -50,6 +50,7 @@ void PoseStep::Setup(Branch* figureRoot, const std::vector<Branch*>& figureNodes
   dragBefore.clear();
   dragContacts.clear();
   contacts.Clear();
+  lastTest.Clear();
   before.clear();
   present.clear();
 }
@@ -205,7 +206,8 @@ bool PoseStep::PairsBefore(Branch* top, std::vector<CollisionPair>* pairs) const
 bool PoseStep::ChangedPartCollides(const Branch* tested, CollisionPair* pair) {
   const std::vector<Branch*> tops = ChangedTops(stepBefore, tested);
   if (tops.empty()) {
-    present.clear();
+    // A step that changed no local leaves the pose as it was, and the sets exact for it.
+    if (!ChangesSince(stepBefore).empty()) present.clear();
     return false;
   }
   // Only contacts the step makes count. During a drag each part's contacts are taken at its
@@ -279,7 +281,7 @@ bool PoseStep::SettleOrReport(Branch* moved, bool collisions) {
 bool PoseStep::TryWorld(Branch* node, const float* world, bool collisions) {
   const bool check = collisions && root;
   // The contacts before the drag's first step; later steps carry them on.
-  if (check && !contacts.CapturedFor(node)) contacts.Capture(node, root, &phase);
+  if (check && !contacts.CapturedFor(node)) CaptureContacts(node);
   Begin({node}, collisions, node);
   float kept[16];
   MatrixCopy(node->local, kept);
@@ -293,6 +295,11 @@ bool PoseStep::TryWorld(Branch* node, const float* world, bool collisions) {
     refusals.Refused(pair);
     return false;
   }
+  if (check) {
+    // The test left the set exact for the trial pose, which the last box update saw.
+    lastTest = contacts;
+    phase.Remember();
+  }
   // The pins solved back after the turn, tested for the parts they turn.
   if (!Settle(node, collisions, &pair, node)) {
     refusals.Refused(pair);
@@ -300,6 +307,20 @@ bool PoseStep::TryWorld(Branch* node, const float* world, bool collisions) {
     return false;
   }
   return true;
+}
+
+void PoseStep::CaptureContacts(Branch* node) {
+  if (lastTest.CapturedFor(node)) {
+    node->UpdateMatrices();
+    phase.Sync(root);
+    if (phase.AsRemembered()) {
+      contacts = lastTest;
+      return;
+    }
+  }
+  contacts.Capture(node, root, &phase);
+  lastTest = contacts;
+  phase.Remember();
 }
 
 void PoseStep::DragStep(Branch* node) {
@@ -331,6 +352,7 @@ void PoseStep::ReleaseButton() {
 
 void PoseStep::ClearContacts() {
   contacts.Clear();
+  lastTest.Clear();
   dragContacts.clear();
   present.clear();
 }

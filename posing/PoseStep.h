@@ -101,6 +101,9 @@ class PoseStep {
   // Pairs of the pose before the step for top, from a set taken for it or an ancestor.
   bool PairsBefore(Branch* top, std::vector<CollisionPair>* pairs) const;
   bool ChangedPartCollides(const Branch* tested, CollisionPair* pair);
+  // The ordinary drag's contacts for node's first step: the last test's when the pose is
+  // still the one it left, else found.
+  void CaptureContacts(Branch* node);
   // A step was taken back: the sets taken before it hold for the present pose.
   void KeepBeforeAsPresent();
   void UpdateMatrices();
@@ -129,6 +132,9 @@ class PoseStep {
   std::unordered_map<Branch*, ContactSet> dragContacts;
   // The contacts before the drag's first step of the ordinary drag's node.
   ContactSet contacts;
+  // The set the ordinary drag's last test left, exact for the pose phase remembers: a drag
+  // that begins in that pose starts from it instead of finding the contacts again.
+  ContactSet lastTest;
   // Exact contact sets by node: those taken for the pose before this step, and those of the
   // present pose that the drag's last step left (an accepted one's tops', refreshed by their
   // test; a refused one's, which put the pose before it back).
