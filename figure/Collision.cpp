@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <set>
@@ -129,11 +130,36 @@ class VerticesList : public Branch::LeafFunc {
 // Whether a vertex of run lies inside volume, the part at index in phase: the vertices
 // whose world positions are outside the volume's world box, alone or a block at a time, are
 // passed over, since they would fail the box comparison in the volume's frame.
+// One vertex (world position w) against the volume: world is the volume's world box, box
+// its stored one.
+bool VertexInside(const V3D& w, const DynamicMesh& mesh, const Box3& world, const Box3& box) {
+  // Written so that a coordinate that is not a number is not passed over.
+  if (w.x < world.min.x || w.y < world.min.y || w.z < world.min.z || w.x > world.max.x ||
+      w.y > world.max.y || w.z > world.max.z) {
+    return false;
+  }
+  const V3D p = TransformPoint(mesh.inverseMatrix, w);
+  if (p.x < box.min.x || p.y < box.min.y || p.z < box.min.z || p.x > box.max.x ||
+      p.y > box.max.y || p.z > box.max.z) {
+    return false;
+  }
+  return mesh.IsInside(p, true);
+}
+
+// hint: a vertex of the run (counted from its start) to try first, or a value past its end.
+// The vertex found inside goes to *vertex.
 bool RunInside(const VerticesList& list, const VerticesList::Run& run,
-               const std::vector<BlockBounds>& blocks, const Leaf& volume, const Box3& world) {
+               const std::vector<BlockBounds>& blocks, const Leaf& volume, const Box3& world,
+               size_t hint, uint32_t* vertex) {
   const DynamicMesh* mesh = volume.mesh;
   // The stored box is in the mesh's own coordinates, where the test point is taken.
   const Box3 box = volume.GetBox(true);
+  // Whether the pair collides does not depend on which vertex shows it: a pair that touched
+  // is most often still shown by the same vertex.
+  if (hint < run.end - run.begin && VertexInside(list.vertices[run.begin + hint], *mesh, world, box)) {
+    *vertex = static_cast<uint32_t>(hint);
+    return true;
+  }
   for (size_t i = run.begin; i < run.end; ++i) {
     if (i % kBlock == 0) {
       const BlockBounds& block = blocks[i / kBlock];
@@ -143,18 +169,10 @@ bool RunInside(const VerticesList& list, const VerticesList::Run& run,
         continue;
       }
     }
-    const V3D& w = list.vertices[i];
-    // Written so that a coordinate that is not a number is not passed over.
-    if (w.x < world.min.x || w.y < world.min.y || w.z < world.min.z || w.x > world.max.x ||
-        w.y > world.max.y || w.z > world.max.z) {
-      continue;
+    if (VertexInside(list.vertices[i], *mesh, world, box)) {
+      *vertex = static_cast<uint32_t>(i - run.begin);
+      return true;
     }
-    const V3D p = TransformPoint(mesh->inverseMatrix, w);
-    if (p.x < box.min.x || p.y < box.min.y || p.z < box.min.z || p.x > box.max.x ||
-        p.y > box.max.y || p.z > box.max.z) {
-      continue;
-    }
-    if (mesh->IsInside(p, true)) return true;
   }
   return false;
 }
@@ -163,11 +181,15 @@ bool RunInside(const VerticesList& list, const VerticesList::Run& run,
 // marker against the part it hangs below.
 class PairFilter {
  public:
-  PairFilter(const std::vector<CollisionPair>& known, PairScope scope) : scope(scope) {
+  PairFilter(const std::vector<CollisionPair>& known, PairScope scope)
+      : scope(scope), sortedKnown(known) {
     // Known pairs are asked once per candidate: sorted, the question is a search.
-    if (scope == PairScope::kAll) return;
-    for (const CollisionPair& pair : known) sortedKnown.push_back({pair.owner, pair.volume});
-    std::sort(sortedKnown.begin(), sortedKnown.end());
+    std::sort(sortedKnown.begin(), sortedKnown.end(), Before);
+  }
+  // The vertex that showed a known pair, or a value past every run's end.
+  size_t Hint(const CollisionPair& pair) const {
+    const CollisionPair* known = Find(pair);
+    return known ? known->vertex : ~size_t{0};
   }
   bool Wanted(const CollisionPair& pair) const {
     // A part's end marker sits on the part's own end: touching it there is no collision.
@@ -183,12 +205,17 @@ class PairFilter {
   std::set<const Leaf*> markerHost;  // the parts of the node it hangs below
 
  private:
-  bool IsKnown(const CollisionPair& pair) const {
-    return std::binary_search(sortedKnown.begin(), sortedKnown.end(),
-                              std::make_pair(pair.owner, pair.volume));
+  static bool Before(const CollisionPair& a, const CollisionPair& b) {
+    return std::less<const Leaf*>()(a.owner, b.owner) ||
+           (a.owner == b.owner && std::less<const Leaf*>()(a.volume, b.volume));
   }
+  const CollisionPair* Find(const CollisionPair& pair) const {
+    auto at = std::lower_bound(sortedKnown.begin(), sortedKnown.end(), pair, Before);
+    return at != sortedKnown.end() && *at == pair ? &*at : nullptr;
+  }
+  bool IsKnown(const CollisionPair& pair) const { return Find(pair) != nullptr; }
   PairScope scope;
-  std::vector<std::pair<const Leaf*, const Leaf*>> sortedKnown;
+  std::vector<CollisionPair> sortedKnown;
 };
 
 // Collects the parts of a node into a set.
@@ -250,8 +277,10 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
   std::vector<CollisionPair> found;
   for (const auto& [v, r] : candidates) {
     const VerticesList::Run& run = list.runs[r];
-    if (RunInside(list, run, blocks, *phase->LeafAt(v), phase->BoxOf(v))) {
-      found.push_back({run.owner, phase->LeafAt(v)});
+    const CollisionPair pair = {run.owner, phase->LeafAt(v)};
+    uint32_t vertex = 0;
+    if (RunInside(list, run, blocks, *pair.volume, phase->BoxOf(v), filter.Hint(pair), &vertex)) {
+      found.push_back({pair.owner, pair.volume, vertex});
       if (firstOnly || filter.Ends(found.back())) break;
     }
   }

@@ -3,6 +3,7 @@
 // code compares the pairs before and after a move (ContactSet).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class Branch;
@@ -12,6 +13,9 @@ class Leaf;
 struct CollisionPair {
   const Leaf* owner;   // the part of the moved subtree whose vertex is inside
   const Leaf* volume;  // the part it is inside
+  // The owner's vertex found inside: tried first when the pair is checked again with this
+  // one known. A hint only: pairs compare by their parts.
+  uint32_t vertex = 0;
   bool operator==(const CollisionPair& other) const {
     return owner == other.owner && volume == other.volume;
   }
