@@ -78,19 +78,28 @@ bool Overlaps(const BlockBounds& bounds, const Box3& box) {
          bounds.max.y >= box.min.y && bounds.min.z <= box.max.z && bounds.max.z >= box.min.z;
 }
 
-// The bounds of a run's world positions, or the box of everything when one of them is not
-// finite (such a point is compared as the triangle test compares it, with every part).
-Box3 RunBox(const V3D* vertices, size_t begin, size_t end) {
+// The bounds of vertices begin to end, from the blocks that lie wholly inside, or the box of
+// everything when one of them is not finite (such a point is compared as the vertex test
+// compares it, with every part).
+Box3 RunBox(const V3D* vertices, const std::vector<BlockBounds>& blocks, size_t begin, size_t end) {
   Box3 box;
+  bool finite = true;
   for (size_t i = begin; i < end; ++i) {
-    const V3D& p = vertices[i];
-    if (!IsFinite(p)) {
-      const float inf = std::numeric_limits<float>::infinity();
-      box.min = {-inf, -inf, -inf};
-      box.max = {inf, inf, inf};
-      return box;
+    if (i % kBlock == 0 && i + kBlock <= end) {
+      const BlockBounds& block = blocks[i / kBlock];
+      finite = finite && block.finite;
+      box.Grow(block.min);
+      box.Grow(block.max);
+      i += kBlock - 1;
+      continue;
     }
-    box.Grow(p);
+    finite = finite && IsFinite(vertices[i]);
+    box.Grow(vertices[i]);
+  }
+  if (!finite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    box.min = {-inf, -inf, -inf};
+    box.max = {inf, inf, inf};
   }
   return box;
 }
@@ -99,10 +108,7 @@ Box3 RunBox(const V3D* vertices, size_t begin, size_t end) {
 // arrays are sized exactly. Each leaf's vertices are one run.
 class VerticesList : public Branch::LeafFunc {
  public:
-  virtual ~VerticesList() {
-    delete[] vertices;
-    delete[] owners;
-  }
+  virtual ~VerticesList() { delete[] vertices; }
   void operator()(Leaf& leaf) override {
     if (!leaf.collision || !leaf.mesh) return;
     const DynamicMesh* mesh = leaf.mesh;
@@ -112,9 +118,7 @@ class VerticesList : public Branch::LeafFunc {
     }
     if (mesh->vertexCount > 0) runs.push_back({&leaf, count, count + mesh->vertexCount});
     for (uint32_t i = 0; i < mesh->vertexCount; ++i) {
-      vertices[count] = TransformPoint(mesh->matrix, mesh->vertices[i].position);
-      owners[count] = &leaf;
-      ++count;
+      vertices[count++] = TransformPoint(mesh->matrix, mesh->vertices[i].position);
     }
   }
   struct Run {
@@ -123,13 +127,9 @@ class VerticesList : public Branch::LeafFunc {
   };
   size_t count = 0;
   V3D* vertices = nullptr;  // owned
-  Leaf** owners = nullptr;  // owned
   std::vector<Run> runs;
 };
 
-// Whether a vertex of run lies inside volume, the part at index in phase: the vertices
-// whose world positions are outside the volume's world box, alone or a block at a time, are
-// passed over, since they would fail the box comparison in the volume's frame.
 // One vertex (world position w) against the volume: world is the volume's world box, box
 // its stored one.
 bool VertexInside(const V3D& w, const DynamicMesh& mesh, const Box3& world, const Box3& box) {
@@ -146,6 +146,9 @@ bool VertexInside(const V3D& w, const DynamicMesh& mesh, const Box3& world, cons
   return mesh.IsInside(p, true);
 }
 
+// Whether a vertex of run lies inside volume: the vertices whose world positions are outside
+// the volume's world box, alone or a block at a time, are passed over, since they would fail
+// the box comparison in the volume's frame.
 // hint: a vertex of the run (counted from its start) to try first, or a value past its end.
 // The vertex found inside goes to *vertex.
 bool RunInside(const VerticesList& list, const VerticesList::Run& run,
@@ -243,7 +246,6 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
   VerticesList list;
   mover->ForEachLeaf(list);
   list.vertices = new V3D[list.count]();
-  list.owners = new Leaf*[list.count]();
   list.count = 0;
   mover->ForEachLeaf(list);
   if (!other) return {};
@@ -262,10 +264,11 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
   // tested in the order of the whole check: volumes in other's part order, then runs.
   std::vector<std::pair<BroadPhase::Index, uint32_t>> candidates;
   std::vector<BroadPhase::Index> near;
+  const std::vector<BlockBounds> blocks = BoundBlocks(list.vertices, list.count);
   for (uint32_t r = 0; r < list.runs.size(); ++r) {
     const VerticesList::Run& run = list.runs[r];
     near.clear();
-    phase->Query(RunBox(list.vertices, run.begin, run.end), &near);
+    phase->Query(RunBox(list.vertices, blocks, run.begin, run.end), &near);
     for (BroadPhase::Index v : near) {
       const Leaf* volume = phase->LeafAt(v);
       if (volume == run.owner || !volume->collision || !volume->mesh) continue;
@@ -273,7 +276,6 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
     }
   }
   std::sort(candidates.begin(), candidates.end());
-  const std::vector<BlockBounds> blocks = BoundBlocks(list.vertices, list.count);
   std::vector<CollisionPair> found;
   for (const auto& [v, r] : candidates) {
     const VerticesList::Run& run = list.runs[r];
