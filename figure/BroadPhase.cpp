@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "figure/Branch.h"
+#include "figure/CollisionPlaneBuckets.h"
 #include "figure/Leaf.h"
 #include "figure/Model.h"
 #include "mesh/DynamicMesh.h"
@@ -152,6 +153,20 @@ class PartList : public Branch::LeafFunc {
 };
 }  // namespace
 
+BroadPhase::BroadPhase() = default;
+BroadPhase::~BroadPhase() = default;
+
+const CollisionPlaneBuckets& BroadPhase::PlanesOf(Index index) {
+  Planes& kept = planes[index];
+  const DynamicMesh* mesh = leaves[index]->mesh;
+  if (!kept.buckets || kept.mesh != mesh || kept.first != mesh->collisionTriangles.first) {
+    kept.mesh = mesh;
+    kept.first = mesh->collisionTriangles.first;
+    kept.buckets = std::make_shared<CollisionPlaneBuckets>(*mesh);
+  }
+  return *kept.buckets;
+}
+
 bool BroadPhase::WorldBox(const Leaf& part, Box3* box) {
   const Box3& stored = part.box;
   const Span local = {{stored.min.x, stored.min.y, stored.min.z},
@@ -236,6 +251,7 @@ void BroadPhase::Rebuild() {
   seen.assign(count, Seen{});
   boxes.assign(count, Box3{});
   kinds.assign(count, Kind::kNothing);
+  planes.assign(count, Planes{});
   indexOf.clear();
   indexOf.reserve(count);
   for (Index i = 0; i < count; ++i) {

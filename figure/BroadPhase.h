@@ -5,16 +5,20 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "view/Box3.h"
 
 class Branch;
+class CollisionPlaneBuckets;
 class Leaf;
 
 class BroadPhase {
  public:
+  BroadPhase();
+  ~BroadPhase();
   // Part indices and the pairs the queries give.
   using Index = uint32_t;
   struct Pair {
@@ -55,6 +59,10 @@ class BroadPhase {
   // a's in the order given, b's increasing for each a.
   void Pairs(const std::vector<Index>& parts, std::vector<Pair>* out) const;
 
+  // Part index's collision planes by direction, for the inside test: made on first use, and
+  // again when the part's mesh or its planes were replaced; the phase owns them.
+  const CollisionPlaneBuckets& PlanesOf(Index index);
+
   // The world box of part, as BoxOf gives it, for a part not held; false when it is unbounded.
   static bool WorldBox(const Leaf& part, Box3* box);
 
@@ -91,6 +99,12 @@ class BroadPhase {
   double widest = 0.0;          // no bounded box is wider than this on axis
   std::vector<Index> unbounded;  // increasing
   std::vector<const Leaf*> scratch;  // Sync's list of parts, kept for its capacity
+  struct Planes {
+    const void* mesh = nullptr;    // what they were made from
+    const void* first = nullptr;   // the mesh's first collision plane then
+    std::shared_ptr<const CollisionPlaneBuckets> buckets;
+  };
+  std::vector<Planes> planes;
   const void* markerHost = nullptr;  // the node the end marker hung below at the last Sync
   // The remembered pose: what each part that changed since looked like then, and how many
   // of those differ now. A new list of parts forgets it.

@@ -14,6 +14,7 @@
 
 #include "figure/Branch.h"
 #include "figure/BroadPhase.h"
+#include "figure/CollisionPlaneBuckets.h"
 #include "figure/Leaf.h"
 #include "figure/Model.h"
 #include "mesh/DynamicMesh.h"
@@ -132,7 +133,29 @@ class VerticesList : public Branch::LeafFunc {
 
 // One vertex (world position w) against the volume: world is the volume's world box, box
 // its stored one.
-bool VertexInside(const V3D& w, const DynamicMesh& mesh, const Box3& world, const Box3& box) {
+// A volume's planes by direction, asked for only when a point gets as far as the inside test
+// and only for meshes large enough that the whole test costs more than the lookup.
+class LazyPlanes {
+ public:
+  LazyPlanes(BroadPhase* phase, BroadPhase::Index index) : phase(phase), index(index) {}
+  const CollisionPlaneBuckets* Get(const DynamicMesh& mesh) {
+    if (!asked) {
+      asked = true;
+      if (mesh.triangleCount >= kFewTriangles) planes = &phase->PlanesOf(index);
+    }
+    return planes;
+  }
+
+ private:
+  static constexpr uint32_t kFewTriangles = 256;
+  BroadPhase* phase;  // not owned
+  BroadPhase::Index index;
+  bool asked = false;
+  const CollisionPlaneBuckets* planes = nullptr;  // the phase's
+};
+
+bool VertexInside(const V3D& w, const DynamicMesh& mesh, const Box3& world, const Box3& box,
+                  LazyPlanes& planes) {
   // Written so that a coordinate that is not a number is not passed over.
   if (w.x < world.min.x || w.y < world.min.y || w.z < world.min.z || w.x > world.max.x ||
       w.y > world.max.y || w.z > world.max.z) {
@@ -143,7 +166,8 @@ bool VertexInside(const V3D& w, const DynamicMesh& mesh, const Box3& world, cons
       p.y > box.max.y || p.z > box.max.z) {
     return false;
   }
-  return mesh.IsInside(p, true);
+  const CollisionPlaneBuckets* near = planes.Get(mesh);
+  return !(near && near->SurelyOutside(p)) && mesh.IsInside(p, true);
 }
 
 // Whether a vertex of run lies inside volume: the vertices whose world positions are outside
@@ -153,13 +177,13 @@ bool VertexInside(const V3D& w, const DynamicMesh& mesh, const Box3& world, cons
 // The vertex found inside goes to *vertex.
 bool RunInside(const VerticesList& list, const VerticesList::Run& run,
                const std::vector<BlockBounds>& blocks, const Leaf& volume, const Box3& world,
-               size_t hint, uint32_t* vertex) {
+               LazyPlanes& planes, size_t hint, uint32_t* vertex) {
   const DynamicMesh* mesh = volume.mesh;
   // The stored box is in the mesh's own coordinates, where the test point is taken.
   const Box3 box = volume.GetBox(true);
   // Whether the pair collides does not depend on which vertex shows it: a pair that touched
   // is most often still shown by the same vertex.
-  if (hint < run.end - run.begin && VertexInside(list.vertices[run.begin + hint], *mesh, world, box)) {
+  if (hint < run.end - run.begin && VertexInside(list.vertices[run.begin + hint], *mesh, world, box, planes)) {
     *vertex = static_cast<uint32_t>(hint);
     return true;
   }
@@ -172,7 +196,7 @@ bool RunInside(const VerticesList& list, const VerticesList::Run& run,
         continue;
       }
     }
-    if (VertexInside(list.vertices[i], *mesh, world, box)) {
+    if (VertexInside(list.vertices[i], *mesh, world, box, planes)) {
       *vertex = static_cast<uint32_t>(i - run.begin);
       return true;
     }
@@ -281,7 +305,9 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
     const VerticesList::Run& run = list.runs[r];
     const CollisionPair pair = {run.owner, phase->LeafAt(v)};
     uint32_t vertex = 0;
-    if (RunInside(list, run, blocks, *pair.volume, phase->BoxOf(v), filter.Hint(pair), &vertex)) {
+    LazyPlanes planes(phase, v);
+    if (RunInside(list, run, blocks, *pair.volume, phase->BoxOf(v), planes, filter.Hint(pair),
+                  &vertex)) {
       found.push_back({pair.owner, pair.volume, vertex});
       if (firstOnly || filter.Ends(found.back())) break;
     }
