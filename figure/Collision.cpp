@@ -131,29 +131,30 @@ class VerticesList : public Branch::LeafFunc {
   std::vector<Run> runs;
 };
 
-// One vertex (world position w) against the volume: world is the volume's world box, box
-// its stored one.
 // A volume's planes by direction, asked for only when a point gets as far as the inside test
-// and only for meshes large enough that the whole test costs more than the lookup.
+// and only for meshes large enough that the whole test costs more than the lookup; without
+// a phase, none.
 class LazyPlanes {
  public:
   LazyPlanes(BroadPhase* phase, BroadPhase::Index index) : phase(phase), index(index) {}
   const CollisionPlaneBuckets* Get(const DynamicMesh& mesh) {
     if (!asked) {
       asked = true;
-      if (mesh.triangleCount >= kFewTriangles) planes = &phase->PlanesOf(index);
+      if (phase && mesh.triangleCount >= kFewTriangles) planes = &phase->PlanesOf(index);
     }
     return planes;
   }
 
  private:
   static constexpr uint32_t kFewTriangles = 256;
-  BroadPhase* phase;  // not owned
+  BroadPhase* phase;  // not owned; may be null
   BroadPhase::Index index;
   bool asked = false;
   const CollisionPlaneBuckets* planes = nullptr;  // the phase's
 };
 
+// One vertex (world position w) against the volume: world is the volume's world box, box
+// its stored one.
 bool VertexInside(const V3D& w, const DynamicMesh& mesh, const Box3& world, const Box3& box,
                   LazyPlanes& planes) {
   // Written so that a coordinate that is not a number is not passed over.
@@ -258,9 +259,7 @@ const char* NameOf(const Leaf* leaf) { return leaf && leaf->name ? leaf->name : 
 std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
                                               const std::vector<CollisionPair>& known,
                                               PairScope scope, bool firstOnly) {
-  // Kept for the next call: its boxes are checked against the parts' matrices on every use.
-  thread_local BroadPhase phase;
-  return FindCollisionPairs(mover, other, known, scope, firstOnly, &phase);
+  return FindCollisionPairs(mover, other, known, scope, firstOnly, nullptr);
 }
 
 std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
@@ -273,7 +272,11 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
   list.count = 0;
   mover->ForEachLeaf(list);
   if (!other) return {};
-  phase->Sync(other);
+  // Without a phase of the caller's, the boxes are made for this call alone; the planes by
+  // direction, which cost more to make than one call saves, are then not used.
+  BroadPhase own;
+  BroadPhase* boxes = phase ? phase : &own;
+  boxes->Sync(other);
   PairFilter filter(known, scope);
   if (endMarker && endMarker->parent) {
     const Leaf* marker = endMarker;
@@ -292,9 +295,9 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
   for (uint32_t r = 0; r < list.runs.size(); ++r) {
     const VerticesList::Run& run = list.runs[r];
     near.clear();
-    phase->Query(RunBox(list.vertices, blocks, run.begin, run.end), &near);
+    boxes->Query(RunBox(list.vertices, blocks, run.begin, run.end), &near);
     for (BroadPhase::Index v : near) {
-      const Leaf* volume = phase->LeafAt(v);
+      const Leaf* volume = boxes->LeafAt(v);
       if (volume == run.owner || !volume->collision || !volume->mesh) continue;
       if (filter.Wanted({run.owner, volume})) candidates.push_back({v, r});
     }
@@ -303,10 +306,10 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
   std::vector<CollisionPair> found;
   for (const auto& [v, r] : candidates) {
     const VerticesList::Run& run = list.runs[r];
-    const CollisionPair pair = {run.owner, phase->LeafAt(v)};
+    const CollisionPair pair = {run.owner, boxes->LeafAt(v)};
     uint32_t vertex = 0;
     LazyPlanes planes(phase, v);
-    if (RunInside(list, run, blocks, *pair.volume, phase->BoxOf(v), planes, filter.Hint(pair),
+    if (RunInside(list, run, blocks, *pair.volume, boxes->BoxOf(v), planes, filter.Hint(pair),
                   &vertex)) {
       found.push_back({pair.owner, pair.volume, vertex});
       if (firstOnly || filter.Ends(found.back())) break;

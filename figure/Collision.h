@@ -33,8 +33,8 @@ enum class PairScope {
 // mover's. firstOnly stops at the first. A part never collides with itself, and the end
 // marker never with the part it hangs below (it sits on that part's own end). Nothing is
 // printed; other null finds nothing. Only parts whose world boxes meet come to the vertex
-// test: phase (not owned) holds other's boxes, brought up to date here; without one a box
-// set kept by the calling thread is used.
+// test: phase (not owned) holds other's boxes from call to call, brought up to date here;
+// without one (null) they are made for the call.
 std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
                                               const std::vector<CollisionPair>& known,
                                               PairScope scope, bool firstOnly);

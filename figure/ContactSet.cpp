@@ -7,8 +7,7 @@
 #include "figure/Branch.h"
 
 void ContactSet::Capture(Branch* mover, Branch* root, BroadPhase* phase) {
-  pairs = phase ? FindCollisionPairs(mover, root, {}, PairScope::kAll, false, phase)
-                : FindCollisionPairs(mover, root, {}, PairScope::kAll, false);
+  pairs = FindCollisionPairs(mover, root, {}, PairScope::kAll, false, phase);
   this->mover = mover;
   captured = true;
 }
@@ -26,8 +25,7 @@ bool ContactSet::Refuses(Branch* mover, Branch* root, CollisionPair* pair, Broad
   const std::vector<CollisionPair>& before = known ? pairs : kNone;
   // One pass: every pair colliding now, in the order of the check, up to the first new one.
   std::vector<CollisionPair> now =
-      phase ? FindCollisionPairs(mover, root, before, PairScope::kUntilNew, false, phase)
-            : FindCollisionPairs(mover, root, before, PairScope::kUntilNew, false);
+      FindCollisionPairs(mover, root, before, PairScope::kUntilNew, false, phase);
   if (!now.empty() && std::find(before.begin(), before.end(), now.back()) == before.end()) {
     if (pair) *pair = now.back();
     return true;

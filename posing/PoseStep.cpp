@@ -53,6 +53,7 @@ void PoseStep::Setup(Branch* figureRoot, const std::vector<Branch*>& figureNodes
   lastTest.Clear();
   before.clear();
   present.clear();
+  phase.Sync(nullptr);  // nothing of another tree's parts stays
 }
 
 bool PoseStep::IsAncestorOrSelf(const Branch* up, const Branch* node) const {
