@@ -167,6 +167,15 @@ const CollisionPlaneBuckets& BroadPhase::PlanesOf(Index index) {
   return *kept.buckets;
 }
 
+bool BroadPhase::ImageBox(const float* m, const Box3& local, Box3* box) {
+  const Span span = {{local.min.x, local.min.y, local.min.z}, {local.max.x, local.max.y, local.max.z}};
+  Span image;
+  if (!ForwardImage(m, span, &image)) return false;
+  box->min = {Down(image.lo[0]), Down(image.lo[1]), Down(image.lo[2])};
+  box->max = {Up(image.hi[0]), Up(image.hi[1]), Up(image.hi[2])};
+  return IsFinite(box->min) && IsFinite(box->max);
+}
+
 bool BroadPhase::WorldBox(const Leaf& part, Box3* box) {
   const Box3& stored = part.box;
   const Span local = {{stored.min.x, stored.min.y, stored.min.z},

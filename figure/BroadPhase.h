@@ -65,6 +65,8 @@ class BroadPhase {
 
   // The world box of part, as BoxOf gives it, for a part not held; false when it is unbounded.
   static bool WorldBox(const Leaf& part, Box3* box);
+  // A box round every TransformPoint(m, v) for v in local; false when it is not finite.
+  static bool ImageBox(const float* m, const Box3& local, Box3* box);
 
  private:
   enum class Kind : uint8_t { kBounded, kUnbounded, kNothing };

@@ -29,26 +29,9 @@ namespace {
 constexpr size_t kBlock = 64;
 
 struct BlockBounds {
-  V3D min, max;  // of the block's world positions
+  V3D min, max;  // round the block's world positions
   bool finite = true;  // no coordinate is infinite or not a number: only then is it bounded
 };
-
-std::vector<BlockBounds> BoundBlocks(const V3D* vertices, size_t count) {
-  std::vector<BlockBounds> blocks((count + kBlock - 1) / kBlock);
-  for (size_t b = 0; b < blocks.size(); ++b) {
-    BlockBounds& bounds = blocks[b];
-    bounds.min = bounds.max = vertices[b * kBlock];
-    bounds.finite = IsFinite(bounds.min);
-    const size_t end = std::min(count, (b + 1) * kBlock);
-    for (size_t i = b * kBlock + 1; i < end; ++i) {
-      const V3D& p = vertices[i];
-      if (!IsFinite(p)) bounds.finite = false;
-      bounds.min = {std::min(bounds.min.x, p.x), std::min(bounds.min.y, p.y), std::min(bounds.min.z, p.z)};
-      bounds.max = {std::max(bounds.max.x, p.x), std::max(bounds.max.y, p.y), std::max(bounds.max.z, p.z)};
-    }
-  }
-  return blocks;
-}
 
 // Whether every point of bounds, taken through m by TransformPoint, is surely outside box on
 // some axis. The image of the block is bounded in double precision and widened by far more
@@ -79,56 +62,76 @@ bool Overlaps(const BlockBounds& bounds, const Box3& box) {
          bounds.max.y >= box.min.y && bounds.min.z <= box.max.z && bounds.max.z >= box.min.z;
 }
 
-// The bounds of vertices begin to end, from the blocks that lie wholly inside, or the box of
-// everything when one of them is not finite (such a point is compared as the vertex test
-// compares it, with every part).
-Box3 RunBox(const V3D* vertices, const std::vector<BlockBounds>& blocks, size_t begin, size_t end) {
-  Box3 box;
-  bool finite = true;
-  for (size_t i = begin; i < end; ++i) {
-    if (i % kBlock == 0 && i + kBlock <= end) {
-      const BlockBounds& block = blocks[i / kBlock];
-      finite = finite && block.finite;
-      box.Grow(block.min);
-      box.Grow(block.max);
-      i += kBlock - 1;
-      continue;
-    }
-    finite = finite && IsFinite(vertices[i]);
-    box.Grow(vertices[i]);
-  }
-  if (!finite) {
-    const float inf = std::numeric_limits<float>::infinity();
-    box.min = {-inf, -inf, -inf};
-    box.max = {inf, inf, inf};
-  }
-  return box;
-}
-
-// Counts in a first pass (vertices null) and gathers world positions in a second, so the
-// arrays are sized exactly. Each leaf's vertices are one run.
+// The moved parts' vertices in runs, one per part, each starting a block: the blocks are
+// bounded from the stored positions under the part's matrix, and a block's world positions
+// are computed only when a test reaches it, once per call, exactly as TransformPoint gives
+// them.
 class VerticesList : public Branch::LeafFunc {
  public:
-  virtual ~VerticesList() { delete[] vertices; }
-  void operator()(Leaf& leaf) override {
-    if (!leaf.collision || !leaf.mesh) return;
-    const DynamicMesh* mesh = leaf.mesh;
-    if (!vertices) {
-      count += mesh->vertexCount;
-      return;
-    }
-    if (mesh->vertexCount > 0) runs.push_back({&leaf, count, count + mesh->vertexCount});
-    for (uint32_t i = 0; i < mesh->vertexCount; ++i) {
-      vertices[count++] = TransformPoint(mesh->matrix, mesh->vertices[i].position);
-    }
-  }
   struct Run {
     const Leaf* owner;
     size_t begin, end;
+    Box3 box;  // round the run's world positions; everything when one may not be finite
   };
+  virtual ~VerticesList() { delete[] vertices; }
+  // Counts in a first pass (vertices null) and lays the runs out in a second, so that the
+  // arrays are sized exactly.
+  void operator()(Leaf& leaf) override {
+    if (!leaf.collision || !leaf.mesh || leaf.mesh->vertexCount == 0) return;
+    const DynamicMesh* mesh = leaf.mesh;
+    const size_t padded = (mesh->vertexCount + kBlock - 1) / kBlock * kBlock;
+    if (!vertices) {
+      count += padded;
+      return;
+    }
+    Run run = {&leaf, count, count + mesh->vertexCount, Box3()};
+    bool finite = true;
+    for (size_t b = run.begin; b < run.end; b += kBlock) {
+      Box3 local;
+      for (size_t i = b; i < std::min(b + kBlock, run.end); ++i) local.Grow(mesh->vertices[i - run.begin].position);
+      BlockBounds& bounds = blocks[b / kBlock];
+      Box3 world;
+      bounds.finite = IsFinite(local.min) && IsFinite(local.max) && BroadPhase::ImageBox(mesh->matrix, local, &world);
+      bounds.min = world.min;
+      bounds.max = world.max;
+      finite = finite && bounds.finite;
+      run.box.Grow(world.min);
+      run.box.Grow(world.max);
+    }
+    if (!finite) {
+      const float inf = std::numeric_limits<float>::infinity();
+      run.box.min = {-inf, -inf, -inf};
+      run.box.max = {inf, inf, inf};
+    }
+    runs.push_back(run);
+    meshes.push_back(mesh);
+    count += padded;
+  }
+  void Allocate() {
+    vertices = new V3D[count]();
+    blocks.assign(count / kBlock, BlockBounds());
+    ready.assign(count / kBlock, false);
+    count = 0;
+  }
+  // The world position of vertex i of run r.
+  const V3D& At(size_t r, size_t i) {
+    const size_t b = i / kBlock;
+    if (!ready[b]) {
+      ready[b] = true;
+      const Run& run = runs[r];
+      const DynamicMesh* mesh = meshes[r];
+      for (size_t k = b * kBlock; k < std::min((b + 1) * kBlock, run.end); ++k) {
+        vertices[k] = TransformPoint(mesh->matrix, mesh->vertices[k - run.begin].position);
+      }
+    }
+    return vertices[i];
+  }
   size_t count = 0;
   V3D* vertices = nullptr;  // owned
   std::vector<Run> runs;
+  std::vector<const DynamicMesh*> meshes;  // of each run
+  std::vector<BlockBounds> blocks;
+  std::vector<bool> ready;  // whether a block's world positions are there
 };
 
 // A volume's planes by direction, asked for only when a point gets as far as the inside test
@@ -176,28 +179,28 @@ bool VertexInside(const V3D& w, const DynamicMesh& mesh, const Box3& world, cons
 // the box comparison in the volume's frame.
 // hint: a vertex of the run (counted from its start) to try first, or a value past its end.
 // The vertex found inside goes to *vertex.
-bool RunInside(const VerticesList& list, const VerticesList::Run& run,
-               const std::vector<BlockBounds>& blocks, const Leaf& volume, const Box3& world,
+bool RunInside(VerticesList& list, size_t r, const Leaf& volume, const Box3& world,
                LazyPlanes& planes, size_t hint, uint32_t* vertex) {
+  const VerticesList::Run& run = list.runs[r];
   const DynamicMesh* mesh = volume.mesh;
   // The stored box is in the mesh's own coordinates, where the test point is taken.
   const Box3 box = volume.GetBox(true);
   // Whether the pair collides does not depend on which vertex shows it: a pair that touched
   // is most often still shown by the same vertex.
-  if (hint < run.end - run.begin && VertexInside(list.vertices[run.begin + hint], *mesh, world, box, planes)) {
+  if (hint < run.end - run.begin && VertexInside(list.At(r, run.begin + hint), *mesh, world, box, planes)) {
     *vertex = static_cast<uint32_t>(hint);
     return true;
   }
   for (size_t i = run.begin; i < run.end; ++i) {
     if (i % kBlock == 0) {
-      const BlockBounds& block = blocks[i / kBlock];
+      const BlockBounds& block = list.blocks[i / kBlock];
       if ((block.finite && !Overlaps(block, world)) ||
           SurelyOutside(mesh->inverseMatrix, block, box)) {
         i = std::min(i + kBlock, run.end) - 1;
         continue;
       }
     }
-    if (VertexInside(list.vertices[i], *mesh, world, box, planes)) {
+    if (VertexInside(list.At(r, i), *mesh, world, box, planes)) {
       *vertex = static_cast<uint32_t>(i - run.begin);
       return true;
     }
@@ -268,8 +271,7 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
   mover->UpdateMatrices();
   VerticesList list;
   mover->ForEachLeaf(list);
-  list.vertices = new V3D[list.count]();
-  list.count = 0;
+  list.Allocate();
   mover->ForEachLeaf(list);
   if (!other) return {};
   // Without a phase of the caller's, the boxes are made for this call alone; the planes by
@@ -291,11 +293,10 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
   // tested in the order of the whole check: volumes in other's part order, then runs.
   std::vector<std::pair<BroadPhase::Index, uint32_t>> candidates;
   std::vector<BroadPhase::Index> near;
-  const std::vector<BlockBounds> blocks = BoundBlocks(list.vertices, list.count);
   for (uint32_t r = 0; r < list.runs.size(); ++r) {
     const VerticesList::Run& run = list.runs[r];
     near.clear();
-    boxes->Query(RunBox(list.vertices, blocks, run.begin, run.end), &near);
+    boxes->Query(run.box, &near);
     for (BroadPhase::Index v : near) {
       const Leaf* volume = boxes->LeafAt(v);
       if (volume == run.owner || !volume->collision || !volume->mesh) continue;
@@ -309,8 +310,7 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
     const CollisionPair pair = {run.owner, boxes->LeafAt(v)};
     uint32_t vertex = 0;
     LazyPlanes planes(phase, v);
-    if (RunInside(list, run, blocks, *pair.volume, boxes->BoxOf(v), planes, filter.Hint(pair),
-                  &vertex)) {
+    if (RunInside(list, r, *pair.volume, boxes->BoxOf(v), planes, filter.Hint(pair), &vertex)) {
       found.push_back({pair.owner, pair.volume, vertex});
       if (firstOnly || filter.Ends(found.back())) break;
     }
