@@ -167,6 +167,19 @@ const CollisionPlaneBuckets& BroadPhase::PlanesOf(Index index) {
   return *kept.buckets;
 }
 
+const std::vector<Box3>& BroadPhase::BlockBoxesOf(Index index, size_t block) {
+  Planes& kept = planes[index];
+  const DynamicMesh* mesh = leaves[index]->mesh;
+  const size_t count = (mesh->vertexCount + block - 1) / block;
+  if (kept.vertices != mesh->vertices || kept.block != block || kept.blockBoxes.size() != count) {
+    kept.vertices = mesh->vertices;
+    kept.block = block;
+    kept.blockBoxes.assign(count, Box3());
+    for (uint32_t i = 0; i < mesh->vertexCount; ++i) kept.blockBoxes[i / block].Grow(mesh->vertices[i].position);
+  }
+  return kept.blockBoxes;
+}
+
 bool BroadPhase::ImageBox(const float* m, const Box3& local, Box3* box) {
   const Span span = {{local.min.x, local.min.y, local.min.z}, {local.max.x, local.max.y, local.max.z}};
   Span image;

@@ -62,6 +62,9 @@ class BroadPhase {
   // Part index's collision planes by direction, for the inside test: made on first use, and
   // again when the part's mesh or its planes were replaced; the phase owns them.
   const CollisionPlaneBuckets& PlanesOf(Index index);
+  // The bounds of part index's stored positions in blocks of block vertices (the last one
+  // shorter), kept as PlanesOf keeps its planes.
+  const std::vector<Box3>& BlockBoxesOf(Index index, size_t block);
 
   // The world box of part, as BoxOf gives it, for a part not held; false when it is unbounded.
   static bool WorldBox(const Leaf& part, Box3* box);
@@ -105,6 +108,9 @@ class BroadPhase {
     const void* mesh = nullptr;    // what they were made from
     const void* first = nullptr;   // the mesh's first collision plane then
     std::shared_ptr<const CollisionPlaneBuckets> buckets;
+    const void* vertices = nullptr;  // the mesh's vertices when the block boxes were made
+    size_t block = 0;
+    std::vector<Box3> blockBoxes;
   };
   std::vector<Planes> planes;
   const void* markerHost = nullptr;  // the node the end marker hung below at the last Sync

@@ -85,10 +85,18 @@ class VerticesList : public Branch::LeafFunc {
       return;
     }
     Run run = {&leaf, count, count + mesh->vertexCount, Box3()};
+    // The stored positions' blocks are the phase's to keep when the part is one of its own.
+    const BroadPhase::Index index = phase ? phase->IndexOf(&leaf) : 0;
+    const std::vector<Box3>* kept =
+        phase && index < phase->Count() ? &phase->BlockBoxesOf(index, kBlock) : nullptr;
     bool finite = true;
     for (size_t b = run.begin; b < run.end; b += kBlock) {
       Box3 local;
-      for (size_t i = b; i < std::min(b + kBlock, run.end); ++i) local.Grow(mesh->vertices[i - run.begin].position);
+      if (kept) {
+        local = (*kept)[(b - run.begin) / kBlock];
+      } else {
+        for (size_t i = b; i < std::min(b + kBlock, run.end); ++i) local.Grow(mesh->vertices[i - run.begin].position);
+      }
       BlockBounds& bounds = blocks[b / kBlock];
       Box3 world;
       bounds.finite = IsFinite(local.min) && IsFinite(local.max) && BroadPhase::ImageBox(mesh->matrix, local, &world);
@@ -126,6 +134,7 @@ class VerticesList : public Branch::LeafFunc {
     }
     return vertices[i];
   }
+  BroadPhase* phase = nullptr;  // not owned; may be null
   size_t count = 0;
   V3D* vertices = nullptr;  // owned
   std::vector<Run> runs;
@@ -271,14 +280,15 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
   mover->UpdateMatrices();
   VerticesList list;
   mover->ForEachLeaf(list);
-  list.Allocate();
-  mover->ForEachLeaf(list);
   if (!other) return {};
   // Without a phase of the caller's, the boxes are made for this call alone; the planes by
   // direction, which cost more to make than one call saves, are then not used.
   BroadPhase own;
   BroadPhase* boxes = phase ? phase : &own;
   boxes->Sync(other);
+  list.phase = phase;
+  list.Allocate();
+  mover->ForEachLeaf(list);
   PairFilter filter(known, scope);
   if (endMarker && endMarker->parent) {
     const Leaf* marker = endMarker;
