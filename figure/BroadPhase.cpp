@@ -300,7 +300,7 @@ void BroadPhase::Rebuild() {
   for (Index i = 0; i < count; ++i) {
     if (kinds[i] == Kind::kUnbounded) unbounded.push_back(i);
     if (kinds[i] != Kind::kBounded) continue;
-    sorted.push_back({Along(boxes[i].min, axis), i});
+    sorted.push_back({Along(boxes[i].min, axis), i, boxes[i]});
     widest = std::max(widest, static_cast<double>(Along(boxes[i].max, axis)) - Along(boxes[i].min, axis));
   }
   std::sort(sorted.begin(), sorted.end());
@@ -335,7 +335,7 @@ void BroadPhase::Sync(Branch* root) {
   const size_t kept = sorted.size();
   for (Index i : moved) {
     if (kinds[i] != Kind::kBounded) continue;
-    sorted.push_back({Along(boxes[i].min, axis), i});
+    sorted.push_back({Along(boxes[i].min, axis), i, boxes[i]});
     widest = std::max(widest, static_cast<double>(Along(boxes[i].max, axis)) - Along(boxes[i].min, axis));
   }
   std::sort(sorted.begin() + kept, sorted.end());
@@ -365,7 +365,7 @@ void BroadPhase::Query(const Box3& box, std::vector<Index>* out) const {
   auto at = std::lower_bound(sorted.begin(), sorted.end(), from,
                              [](const Entry& e, double v) { return static_cast<double>(e.min) < v; });
   for (; at != sorted.end() && at->min <= to; ++at) {
-    if (Overlap(boxes[at->index], box)) out->push_back(at->index);
+    if (Overlap(at->box, box)) out->push_back(at->index);
   }
   out->insert(out->end(), unbounded.begin(), unbounded.end());
   std::sort(out->begin() + first, out->end());

@@ -76,6 +76,7 @@ class BroadPhase {
   struct Entry {
     float min;  // of the box along the sorting axis
     Index index;
+    Box3 box;  // a copy, so that a sweep reads the list alone
     bool operator<(const Entry& other) const {
       return min < other.min || (min == other.min && index < other.index);
     }
