@@ -6,27 +6,10 @@
 
 #include "figure/CollisionPlaneBuckets.h"
 #include "mesh/DynamicMesh.h"
+#include "support/FigureMeshes.h"
 #include "view/Matrix.h"
 
 namespace {
-
-// An ellipsoid of radii r about centre c, from the mesh's sphere.
-DynamicMesh* Ellipsoid(V3D c, V3D r, int segments) {
-  DynamicMesh* mesh = new DynamicMesh();
-  mesh->BeginCreate();
-  mesh->AddSphere(static_cast<uint16_t>(segments));
-  mesh->EndCreate();
-  float m[16];
-  MatrixIdentity(m);
-  m[0] = r.x;
-  m[5] = r.y;
-  m[10] = r.z;
-  m[12] = c.x;
-  m[13] = c.y;
-  m[14] = c.z;
-  mesh->TransformAll(m);
-  return mesh;
-}
 
 TEST(CollisionPlaneBuckets, OnlyPointsTheInsideTestRefusesAreOutside) {
   struct Row {

@@ -24,18 +24,6 @@
 
 namespace {
 
-// Every node but the root turned about its pivot at random: parts then press into each other.
-void Tangle(XMLHierarchy& figure, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  for (Branch* node : figure.tool.Nodes()) {
-    if (node == figure.root) continue;
-    const V3D axis = Normalize(V3D{unit(random), unit(random), unit(random)});
-    TurnAboutPivot(node, axis, 0.8f * unit(random));
-  }
-  figure.root->UpdateMatrices();
-}
-
 // The ordinary drag step as first written, without pins or limits.
 class ReferenceDrag {
  public:

@@ -35,20 +35,6 @@ std::vector<std::pair<const void*, const void*>> Sorted(const std::vector<Collis
   return sorted;
 }
 
-// Every node but the root turned about its pivot by a random turn of up to 0.8 radians,
-// regardless of collisions: parts then press into each other. The same seed gives the same
-// locals bit for bit.
-void Tangle(XMLHierarchy& figure, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  for (Branch* node : figure.tool.Nodes()) {
-    if (node == figure.root) continue;
-    const V3D axis = Normalize(V3D{unit(random), unit(random), unit(random)});
-    TurnAboutPivot(node, axis, 0.8f * unit(random));
-  }
-  figure.root->UpdateMatrices();
-}
-
 using PosingStep = MannequinTest;
 
 TEST_F(PosingStep, APartsContactsAreItsParentsThatLieInIt) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mesh/DynamicMesh.h"
+#include "view/Matrix.h"
 
 using Corners = std::array<Vertex, 3>;
 
@@ -44,4 +45,23 @@ inline std::vector<Corners> BoxTriangles(V3D min, V3D max) {
 
 inline DynamicMesh* MakeBoxMesh(V3D min, V3D max, const char* name = "") {
   return MakeMesh(BoxTriangles(min, max), name);
+}
+
+// An ellipsoid of radii r about centre c, from the mesh's sphere; the caller
+// owns it.
+inline DynamicMesh* Ellipsoid(V3D c, V3D r, int segments) {
+  DynamicMesh* mesh = new DynamicMesh();
+  mesh->BeginCreate();
+  mesh->AddSphere(static_cast<uint16_t>(segments));
+  mesh->EndCreate();
+  float m[16];
+  MatrixIdentity(m);
+  m[0] = r.x;
+  m[5] = r.y;
+  m[10] = r.z;
+  m[12] = c.x;
+  m[13] = c.y;
+  m[14] = c.z;
+  mesh->TransformAll(m);
+  return mesh;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,20 @@ inline void TurnAboutPivot(Branch* node, V3D axis, float angle) {
   turned[14] = world[14];
   node->SetWorldMatrix(turned);
   node->UpdateMatrices();
+}
+
+// Every node but the root turned about its pivot by a random turn of up to 0.8 radians,
+// regardless of collisions: parts then press into each other. The same seed gives the same
+// locals bit for bit.
+inline void Tangle(XMLHierarchy& figure, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  for (Branch* node : figure.tool.Nodes()) {
+    if (node == figure.root) continue;
+    const V3D axis = Normalize(V3D{unit(random), unit(random), unit(random)});
+    TurnAboutPivot(node, axis, 0.8f * unit(random));
+  }
+  figure.root->UpdateMatrices();
 }
 
 // The node's turn away from its rest pose: the rotation part of local x restLocal^-1.
