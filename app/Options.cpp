@@ -168,8 +168,12 @@ const OptionRow kOptionRows[] = {
 
 // The arguments that are not options, as --help describes them.
 constexpr const char* kArgumentHelp[][2] = {
-    {"FIGURE.xml", "the figure file; default \"Karvel.xml\" in the working directory."},
+    {"FIGURE.xml", "the figure file; default \"Karvel.xml\" in the working directory,\n"
+                   "else the bundled mannequin."},
     {"CHARACTER.glb/.gltf", "a glTF character, opened as a figure without a figure file."},
+    {"POSE.pose", "a pose file, applied as with --pose; with no figure named, to\n"
+                  "the figure it was saved for (NAME.xml beside NAME.pose or\n"
+                  "beside its NAME.poses folder), else to the default figure."},
 };
 
 // Where the descriptions of options and keys begin.
@@ -188,7 +192,8 @@ void AppendHelpLine(std::string* out, const std::string& label, const char* text
 }
 
 std::string MakeUsageText() {
-  std::string text = "usage: karvel [options] [FIGURE.xml | CHARACTER.glb | CHARACTER.gltf]\n";
+  std::string text =
+      "usage: karvel [options] [FIGURE.xml | CHARACTER.glb | CHARACTER.gltf] [POSE.pose]\n";
   for (const auto& argument : kArgumentHelp) AppendHelpLine(&text, argument[0], argument[1]);
   for (const OptionRow& row : kOptionRows) {
     std::string label = row.names[0];
@@ -225,6 +230,12 @@ const char* UsageText() {
   return text.c_str();
 }
 
+bool IsPoseFileName(const std::string& path) {
+  const std::string ending = ".pose";
+  return path.size() > ending.size() &&
+         path.compare(path.size() - ending.size(), ending.size(), ending) == 0;
+}
+
 CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* options,
                                    std::string* error) {
   bool figureGiven = false;
@@ -248,6 +259,16 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* o
     } else if (arg[0] == '-' && arg[1] != '\0') {
       *error = std::string("unknown option \"") + arg + "\"";
       return CommandLineAction::kError;
+    } else if (IsPoseFileName(arg)) {
+      // A pose file handed over by a file manager's double click: it is applied to the
+      // figure it was saved for (see FigureForPoseFile).
+      if (!options->posePath.empty()) {
+        *error = std::string("more than one pose file: \"") + options->posePath +
+                 "\" and \"" + arg + "\"";
+        return CommandLineAction::kError;
+      }
+      options->posePath = arg;
+      options->poseFromArgument = true;
     } else {
       if (figureGiven) {
         *error = std::string("more than one figure file: \"") + options->figurePath +
@@ -256,6 +277,7 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* o
       }
       options->figurePath = arg;
       figureGiven = true;
+      options->figureGiven = true;
     }
   }
   if (options->exportEveryPose && options->exportDir.empty()) {

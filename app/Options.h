@@ -7,12 +7,14 @@
 
 struct Options {
   std::string figurePath = "Karvel.xml";
+  bool figureGiven = false;  // the command line named the figure; else the entry point picks it
   bool yes = false;         // answer for the user: no boxes, no loading window
   int frames = 0;           // drawn frames before quitting; 0 runs until the window closes
   std::string screenshot;   // PNG written after the last frame; empty for none
   bool info = false;        // print the figure's tree without a window
   bool check = false;       // warn about what the loader passes over, without a window
   std::string posePath;     // pose file applied at start-up; empty for none
+  bool poseFromArgument = false;  // posePath came as a plain argument (a .pose file), not --pose
   std::string referencePath;  // reference picture shown at start-up; empty for none
   std::string record;       // input recording written while running; empty for none
   std::string play;         // input recording the update steps read; empty for live input
@@ -32,6 +34,8 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, Options* o
                                    std::string* error);
 // A sample count as --samples and the settings file take it: 0, 2, 4, 8 or 16.
 bool ParseSampleCount(const char* text, int* samples);
+// Whether a plain argument names a pose file (it ends in ".pose") rather than a figure.
+bool IsPoseFileName(const std::string& path);
 // The --help text.
 const char* UsageText();
 

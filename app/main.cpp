@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/Application.h"
+#include "app/BundledData.h"
+#include "app/PoseFigure.h"
 #include "app/ExportRun.h"
 #include "app/InputRecording.h"
 #include "app/Options.h"
@@ -28,6 +30,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "karvel: %s\n%s", error.c_str(), UsageText());
       return 2;
     case CommandLineAction::kRun: break;
+  }
+  if (!options.figureGiven) {
+    options.figurePath = options.poseFromArgument
+                             ? FigureForPoseFile(options.posePath, DefaultFigurePath())
+                             : DefaultFigurePath();
   }
   SetCurrentOptions(options);
   SetLogWindowMaker(ProgressLogDialog::MakeWindow);  // a load handed no log opens the loading window

@@ -14,7 +14,7 @@ export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cd "$build"
 log="$build/sanitize-ctest.log"
-ctest --output-on-failure -j"$(nproc)" -LE e2e "$@" 2>&1 | tee "$log" && exit 0
+ctest --output-on-failure -j"$(nproc)" -LE "e2e|install" "$@" 2>&1 | tee "$log" && exit 0
 
 # LeakSanitizer's own tracer can crash while it stops the threads at exit, after the test
 # passed ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal error"): seen on

@@ -41,7 +41,8 @@ TEST(Karvel, ScreenshotRunWritesAWhiteClientArea) {
   std::string path = testing::TempDir() + "karvel_screenshot_white.png";
   std::remove(path.c_str());
   std::string output;
-  std::string command = std::string(KARVEL_BINARY) + " --yes --frames 3 --screenshot " + path;
+  std::string command = std::string(KARVEL_BINARY) + " --yes --frames 3 --screenshot " + path +
+                        " no-such-figure.xml";
   int status = RunCommand(command, &output);
   ASSERT_EQ(status, 0) << output;
   EXPECT_NE(output.find("multisample: "), std::string::npos) << output;
