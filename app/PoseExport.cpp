@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export/BvhWriter.h"
+#include "export/CocoKeypoints.h"
 #include "export/DepthImage.h"
 #include "export/ExportFolder.h"
 #include "export/ExportFramebuffer.h"
@@ -13,6 +14,7 @@
 #include "export/FigureSkeleton.h"
 #include "export/GlbWriter.h"
 #include "export/KeypointDetection.h"
+#include "export/KeypointOcclusion.h"
 #include "export/NormalShader.h"
 #include "export/PoseJson.h"
 #include "export/SkeletonImage.h"
@@ -141,11 +143,13 @@ class Export {
   }
 
   bool Keypoints() {
-    Box3 box;
-    figure.GetCurrentBox(&box);
-    points = DetectKeypoints(figure.Keypoints(), view, depth, OcclusionTolerance(box));
-    return WriteText("pose.json", OpenPoseJson(points)) &&
-           WriteText("pose-controlnet.json", ControlNetPoseJson(points, width, height));
+    const std::vector<FigureKeypoint> posed = figure.Keypoints();
+    const KeypointOcclusion occlusion(figure.root);
+    points = DetectKeypoints(posed, view, width, height, occlusion);
+    return WriteText("pose.json", OpenPoseJson(points, width, height)) &&
+           WriteText("pose-controlnet.json", ControlNetPoseJson(points, width, height)) &&
+           WriteText("keypoints-coco.json", CocoKeypointsJson(points, MeasureMask(depth),
+                                                              FileName("view.png"), width, height));
   }
 
   bool SkeletonPicture() {

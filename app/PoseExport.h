@@ -1,7 +1,8 @@
 // One export of the current pose for the tools that come after it: a new folder named after
 // the figure and the time, holding the view, its mask, depth and normal maps, the key points
-// (pose.json, pose-controlnet.json, skeleton.png), pose.bvh and pose.glb, all from the
-// scene's camera at one size. Drawn offscreen: the window's picture is not touched.
+// (pose.json, pose-controlnet.json, keypoints-coco.json, skeleton.png), pose.bvh and
+// pose.glb, all from the scene's camera at one size. Drawn offscreen: the window's picture is
+// not touched.
 #pragma once
 
 #include <functional>

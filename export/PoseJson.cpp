@@ -13,6 +13,7 @@ void AppendNumber(std::string* out, double value) {
 }
 
 // "key": [x, y, c, ...] for slots first .. first + count - 1, x and y divided by the scales.
+// A point not seen is 0, 0, 0, as pose detectors write it.
 void AppendPoints(std::string* out, const char* key, const std::vector<DetectedPoint>& points,
                   int first, int count, double xScale, double yScale) {
   *out += "\"";
@@ -20,12 +21,13 @@ void AppendPoints(std::string* out, const char* key, const std::vector<DetectedP
   *out += "\": [";
   for (int i = first; i < first + count; ++i) {
     const DetectedPoint& p = points[i];
+    const bool seen = p.present && p.confidence > 0.0f;
     if (i > first) *out += ", ";
-    AppendNumber(out, p.present ? p.x / xScale : 0.0);
+    AppendNumber(out, seen ? p.x / xScale : 0.0);
     *out += ", ";
-    AppendNumber(out, p.present ? p.y / yScale : 0.0);
+    AppendNumber(out, seen ? p.y / yScale : 0.0);
     *out += ", ";
-    AppendNumber(out, p.present ? p.confidence : 0.0);
+    AppendNumber(out, seen ? p.confidence : 0.0);
   }
   *out += "]";
 }
@@ -42,14 +44,19 @@ std::string Person(const std::vector<DetectedPoint>& points, double xScale, doub
   out += ", \"face_keypoints_2d\": []}";
   return out;
 }
+
+// ", "canvas_width": W, "canvas_height": H".
+std::string Canvas(int width, int height) {
+  return ", \"canvas_width\": " + std::to_string(width) +
+         ", \"canvas_height\": " + std::to_string(height);
+}
 }  // namespace
 
-std::string OpenPoseJson(const std::vector<DetectedPoint>& points) {
-  return "{\"version\": 1.3, \"people\": [" + Person(points, 1.0, 1.0) + "]}\n";
+std::string OpenPoseJson(const std::vector<DetectedPoint>& points, int width, int height) {
+  return "{\"version\": 1.3, \"people\": [" + Person(points, 1.0, 1.0) + "]" +
+         Canvas(width, height) + "}\n";
 }
 
 std::string ControlNetPoseJson(const std::vector<DetectedPoint>& points, int width, int height) {
-  return "{\"people\": [" + Person(points, width, height) +
-         "], \"canvas_width\": " + std::to_string(width) +
-         ", \"canvas_height\": " + std::to_string(height) + "}\n";
+  return "{\"people\": [" + Person(points, width, height) + "]" + Canvas(width, height) + "}\n";
 }

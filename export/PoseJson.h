@@ -1,6 +1,7 @@
 // The detected key points as the two JSON files image tools read: the pose detector's own
 // layout in pixels, and the variant of image generators' pose editors, normalised to 0..1
-// with the canvas size beside it. Missing points are 0, 0, 0 in both.
+// with the canvas size beside it. Points not seen (hidden, outside the picture, missing) are
+// 0, 0, 0 in both.
 #pragma once
 
 #include <string>
@@ -9,8 +10,9 @@
 #include "export/KeypointDetection.h"
 
 // {"version": 1.3, "people": [{"pose_keypoints_2d": [...], "hand_left_keypoints_2d": [...],
-// "hand_right_keypoints_2d": [...], "face_keypoints_2d": []}]}; points in layout order.
-std::string OpenPoseJson(const std::vector<DetectedPoint>& points);
+// "hand_right_keypoints_2d": [...], "face_keypoints_2d": []}], "canvas_width": W,
+// "canvas_height": H}; points in layout order, in pixels of the width x height picture.
+std::string OpenPoseJson(const std::vector<DetectedPoint>& points, int width, int height);
 // {"people": [the same person, x / width and y / height], "canvas_width": W,
 // "canvas_height": H}.
 std::string ControlNetPoseJson(const std::vector<DetectedPoint>& points, int width, int height);

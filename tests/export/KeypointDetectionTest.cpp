@@ -1,5 +1,5 @@
 // Key points in the picture: the camera's projection of each world point, the layout's slots,
-// and the occlusion test against the figure's depth.
+// which points the picture holds, and the depth image.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 
 #include "export/DepthImage.h"
 #include "export/KeypointDetection.h"
+#include "export/KeypointOcclusion.h"
 #include "export/OpenPoseLayout.h"
 #include "support/Approx.h"
 #include "view/Camera.h"
@@ -95,9 +96,9 @@ TEST(OpenPoseLayout, BodyOrderAndHandsByName) {
   }
 }
 
-// Occlusion against a depth image: one covered pixel at depth 5 around the middle of a
-// 10 x 10 picture seen by a camera at the origin looking along +y.
-TEST(KeypointDetection, ConfidenceFollowsDepthPictureAndPresence) {
+// Where a point is against the picture, with nothing of the figure in the way: a camera at
+// the origin looking along +y over a 10 x 10 picture.
+TEST(KeypointDetection, ConfidenceFollowsPictureAndPresence) {
   Camera camera = OrbitCamera(0.0f, 0.0f, 1.0f, 90.0f, 1.0f, false);
   camera.eye = kZero;
   camera.forward = kAxisY;
@@ -105,33 +106,30 @@ TEST(KeypointDetection, ConfidenceFollowsDepthPictureAndPresence) {
   camera.up = kAxisZ;
   camera.xScale = camera.yScale = 1.0f;
   camera.zNear = 0.01f;
-  DepthImage depth = EmptyDepth(10, 10);
-  depth.eyeDepth[5 * 10 + 5] = 5.0f;  // pixel (5, 5): centre ray slightly right and down
-  const float tolerance = 0.2f;
+  const KeypointOcclusion nothing(nullptr);
   struct Row {
     const char* name;
     V3D world;
     float confidence;
+    bool inside;
   };
-  // (0.05 d, d, -0.05 d) falls in pixel (5, 5) for every depth d.
   const Row rows[] = {
-      {"on the surface", {0.25f, 5.0f, -0.25f}, 1.0f},
-      {"just behind, within tolerance", {0.26f, 5.15f, -0.26f}, 1.0f},
-      {"behind the surface", {0.3f, 6.0f, -0.3f}, 0.0f},
-      {"in front of the surface", {0.1f, 2.0f, -0.1f}, 1.0f},
-      {"uncovered pixel, far away", {-2.0f, 8.0f, 2.0f}, 1.0f},
-      {"outside the picture", {9.0f, 5.0f, 0.0f}, 0.0f},
-      {"behind the eye", {0.0f, -3.0f, 0.0f}, 0.0f},
+      {"in the middle", {0.25f, 5.0f, -0.25f}, 1.0f, true},
+      {"near the corner, far away", {-0.9f * 8.0f, 8.0f, 0.9f * 8.0f}, 1.0f, true},
+      {"outside the picture", {9.0f, 5.0f, 0.0f}, 0.0f, false},
+      {"behind the eye", {0.0f, -3.0f, 0.0f}, 0.0f, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const std::vector<DetectedPoint> detected =
-        DetectKeypoints({{"nose", nullptr, row.world}}, camera, depth, tolerance);
+        DetectKeypoints({{"nose", nullptr, row.world}}, camera, 10, 10, nothing);
     ASSERT_EQ(detected.size(), static_cast<size_t>(kLayoutPoints));
     EXPECT_TRUE(detected[0].present);
     EXPECT_EQ(detected[0].confidence, row.confidence);
+    EXPECT_EQ(detected[0].inside, row.inside);
     // The others are not on the figure.
     EXPECT_FALSE(detected[1].present);
+    EXPECT_FALSE(detected[1].inside);
     EXPECT_EQ(detected[1].x, 0.0f);
     EXPECT_EQ(detected[1].confidence, 0.0f);
   }
