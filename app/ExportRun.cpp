@@ -7,9 +7,11 @@
 #include "app/Options.h"
 #include "app/PoseExport.h"
 #include "export/ExportSize.h"
+#include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
 
-int RunExport(Application& app, const Options& options) {
+namespace {
+int ExportAndReport(Application& app, const Options& options) {
   const int width = options.exportWidth > 0 ? options.exportWidth : app.clientWidth;
   const int height = options.exportHeight > 0 ? options.exportHeight : app.clientHeight;
   // An export of an empty or half-loaded figure would look like success.
@@ -49,4 +51,16 @@ int RunExport(Application& app, const Options& options) {
   std::printf("pose exported to \"%s\"\n", result.folder.c_str());
   std::fflush(stdout);
   return 0;
+}
+}  // namespace
+
+int RunExport(Application& app, const Options& options) {
+  const int status = ExportAndReport(app, options);
+  // The pose the figure ends in (with --every-pose the library's last), as a run with a
+  // window prints it at exit.
+  if (options.printPose) {
+    std::fputs(DescribePose(app.hierarchy ? app.hierarchy->root : nullptr).c_str(), stdout);
+    std::fflush(stdout);
+  }
+  return status;
 }

@@ -25,7 +25,7 @@
 namespace {
 const char* const kFiles[] = {"view.png",  "mask.png",  "depth.png",           "normal.png",
                               "skeleton.png", "pose.json", "pose-controlnet.json", "pose.bvh",
-                              "pose.glb"};
+                              "pose.glb", "keypoints-coco.json"};
 
 // OBJ text of a sphere of radius r at centre (figure frame), smooth normals, written in the
 // file's Y-up frame as ObjBuilder does.
@@ -244,7 +244,9 @@ TEST(PoseExportRun, KeypointsHiddenByTheFigureItself) {
     double nose, eyeRight, eyeLeft, earRight, earLeft, wristRight;
   };
   const Row rows[] = {
-      {"front view", "", 1, 1, 1, 1, 1, 0},
+      // The hand hangs from the torso: the two meet at the hand's joint, so the torso in front
+      // of it does not hide the wrist.
+      {"front view", "", 1, 1, 1, 1, 1, 1},
       {"back view", " front=\"-x\"", 0, 0, 0, 1, 1, 1},
   };
   for (const Row& row : rows) {
@@ -267,14 +269,44 @@ TEST(PoseExportRun, KeypointsHiddenByTheFigureItself) {
     EXPECT_EQ(confidence(4), row.wristRight);
     // Not on the figure: 0, 0, 0.
     for (int k = 3; k < 6; ++k) EXPECT_EQ(body[k].get<double>(), 0.0);
-    // Seen from the front the right eye is on the picture's left (the figure faces the viewer).
+    // Seen from the front the right eye is on the picture's left (the figure faces the viewer);
+    // from behind the eyes are hidden, written 0, 0, 0, and the right ear is on the right.
     const double rightEyeX = body[3 * 14].get<double>();
     const double leftEyeX = body[3 * 15].get<double>();
+    const double rightEarX = body[3 * 16].get<double>();
+    const double leftEarX = body[3 * 17].get<double>();
     if (row.nose == 1) {
       EXPECT_LT(rightEyeX, leftEyeX);
+      EXPECT_LT(rightEarX, leftEarX);
     } else {
-      EXPECT_GT(rightEyeX, leftEyeX);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(body[k].get<double>(), 0.0) << k;
+      for (int k = 3 * 14; k < 3 * 16; ++k) EXPECT_EQ(body[k].get<double>(), 0.0) << k;
+      EXPECT_GT(rightEarX, leftEarX);
     }
+    EXPECT_EQ(pose["canvas_width"].get<int>(), 240);
+    EXPECT_EQ(pose["canvas_height"].get<int>(), 240);
+    // The person keypoint file: the same points, hidden ones where they are with v = 1.
+    const nlohmann::json coco = ReadJson(run.folder + "/keypoints-coco.json");
+    ASSERT_FALSE(coco.is_discarded());
+    EXPECT_EQ(coco["images"][0]["file_name"].get<std::string>(), "view.png");
+    EXPECT_EQ(coco["images"][0]["width"].get<int>(), 240);
+    const nlohmann::json& annotation = coco["annotations"][0];
+    const nlohmann::json& points = annotation["keypoints"];
+    ASSERT_EQ(points.size(), 51u);
+    // The dataset's nose (0) and right ear (4); the body has no shoulders here (v = 0).
+    EXPECT_EQ(points[2].get<int>(), row.nose == 1 ? 2 : 1);
+    EXPECT_GT(points[0].get<double>(), 0.0);
+    EXPECT_NEAR(points[3 * 4].get<double>(), rightEarX, 1e-3);
+    EXPECT_EQ(points[3 * 4 + 2].get<int>(), 2);
+    EXPECT_EQ(points[3 * 5 + 2].get<int>(), 0);
+    EXPECT_EQ(annotation["num_keypoints"].get<int>(), 6);
+    // The box holds the figure's points and the area is no more than the box.
+    const nlohmann::json& bbox = annotation["bbox"];
+    ASSERT_EQ(bbox.size(), 4u);
+    EXPECT_LE(bbox[0].get<double>(), points[0].get<double>());
+    EXPECT_GE(bbox[0].get<double>() + bbox[2].get<double>(), points[0].get<double>());
+    EXPECT_GT(annotation["area"].get<double>(), 0.0);
+    EXPECT_LE(annotation["area"].get<double>(), bbox[2].get<double>() * bbox[3].get<double>());
     // The variant for image generators: the same points over the canvas size.
     const nlohmann::json variant = ReadJson(run.folder + "/pose-controlnet.json");
     ASSERT_FALSE(variant.is_discarded());
@@ -292,6 +324,24 @@ TEST(PoseExportRun, KeypointsHiddenByTheFigureItself) {
     EXPECT_EQ(ear[2], 170);
     RemoveExport(run, folder.path);
   }
+}
+
+// --print-pose with --export prints the pose the figure is left in, one line per node, after
+// the line that names the export.
+TEST(PoseExportRun, PrintPoseAfterTheExport) {
+  TempFolder folder;
+  folder.Write("parts.obj", HeadObj());
+  const std::string figure = folder.Write("head.xml", HeadFigure(""));
+  const ExportRun run = RunExport(folder, figure, "--print-pose");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const size_t exported = run.output.find("pose exported to \"");
+  ASSERT_NE(exported, std::string::npos) << run.output;
+  for (const char* node : {"\npose torso ", "\npose head ", "\npose hand "}) {
+    const size_t at = run.output.find(node);
+    EXPECT_NE(at, std::string::npos) << node << run.output;
+    EXPECT_GT(at, exported) << node;
+  }
+  RemoveExport(run, folder.path);
 }
 
 TEST(PoseExportRun, UnwritableFolderGivesAMessageAndStatusOne) {
@@ -386,12 +436,17 @@ TEST(PoseExportRun, EveryPoseOfTheLibraryAsNumberedFrames) {
     }
     written.push_back(out + "/pose" + std::string(frame) + ".json");
     written.push_back(out + "/pose-controlnet" + std::string(frame) + ".json");
+    written.push_back(out + "/keypoints-coco" + std::string(frame) + ".json");
     written.push_back(out + "/pose" + std::string(frame) + ".glb");
   }
   for (const std::string& path : written) {
     std::ifstream file(path);
     EXPECT_TRUE(file.good()) << path;
   }
+  // Each frame's person keypoint file names that frame's picture.
+  const nlohmann::json coco = ReadJson(out + "/keypoints-coco-0002.json");
+  ASSERT_FALSE(coco.is_discarded());
+  EXPECT_EQ(coco["images"][0]["file_name"].get<std::string>(), "view-0002.png");
   std::ifstream missing(out + "/view-0003.png");
   EXPECT_FALSE(missing.good());
   std::ifstream list(out + "/poses.txt");
