@@ -29,7 +29,8 @@ for i in range(0, len(points), 3):
         print("circle %.1f,%.1f %.1f,%.1f" % (x, y, x + 5, y))
 PY
 )"
-  convert "$folder/view.png" -fill black -colorize 55% "$folder/skeleton.png" -compose lighten -composite \
+  convert "$folder/view.png" -fill black -colorize 55% \
+    "$folder/skeleton.png" -compose lighten -composite \
     -fill none -stroke white -strokewidth 2 -draw "${rings:-point -1,-1}" "$work/$side.png"
   tiles+=(-label "$side" "$work/$side.png")
 done

@@ -20,6 +20,7 @@
 #include "platform/Png.h"
 #include "posefile/PoseLibrary.h"
 #include "support/FigureFiles.h"
+#include "support/MannequinBodyTypes.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -524,6 +525,27 @@ TEST(PoseExportRun, MannequinSeenFromTheFrontAndFromBehind) {
     }
     // The figure's right shoulder is on the picture's left seen from the front.
     EXPECT_EQ(body[3 * 2].get<double>() < body[3 * 5].get<double>(), row.face == 1);
+    RemoveExport(run, folder.path);
+  }
+}
+
+// Every body type of the mannequin standing, seen from the front: all 18 body points are seen
+// (the neck lies inside the chest, behind its skin, and the chest does not hide it).
+TEST(PoseExportRun, EveryBodyTypeStandingShowsAllBodyPoints) {
+  const std::string standing = MannequinFolder() + "Karvel.poses/standing.pose";
+  for (const std::string& file : MannequinBodyTypeFiles()) {
+    SCOPED_TRACE(file);
+    TempFolder folder;
+    const ExportRun run = RunExport(folder, MannequinFolder() + file, "--pose '" + standing + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const nlohmann::json pose = ReadJson(run.folder + "/pose.json");
+    ASSERT_FALSE(pose.is_discarded());
+    const nlohmann::json& body = pose["people"][0]["pose_keypoints_2d"];
+    ASSERT_EQ(body.size(), 54u);
+    for (int slot = 0; slot < 18; ++slot) EXPECT_EQ(body[3 * slot + 2].get<double>(), 1.0) << slot;
+    const nlohmann::json coco = ReadJson(run.folder + "/keypoints-coco.json");
+    ASSERT_FALSE(coco.is_discarded());
+    EXPECT_EQ(coco["annotations"][0]["num_keypoints"].get<int>(), 17);
     RemoveExport(run, folder.path);
   }
 }
