@@ -19,20 +19,6 @@ constexpr float kPivotOfDiagonal = 0.1f;
 // A point further than this share of the host's depth along the line of sight beyond the
 // host's centre is on its far side.
 constexpr float kFarSideOfDepth = 0.25f;
-// Two crossings closer than this along the line are one: the line went through an edge that
-// two triangles share.
-constexpr float kSameCrossing = 1e-5f;
-
-void OwnMeshes(Branch* node, std::vector<const DynamicMesh*>* meshes) {
-  if (node->kind == Branch::kModel) {
-    const Model* model = static_cast<Model*>(node);
-    if (model->mesh) meshes->push_back(model->mesh);
-  } else if (node->kind == Branch::kGroup) {
-    for (const MyList<Leaf>::Node* m = static_cast<Group*>(node)->Members().first; m; m = m->next) {
-      if (m->value.mesh) meshes->push_back(m->value.mesh);
-    }
-  }
-}
 
 // Whether the segment from a to b (t from 0 to 1) meets box.
 bool SegmentMeetsBox(const Box3& box, V3D a, V3D b) {
@@ -56,43 +42,47 @@ bool SegmentMeetsBox(const Box3& box, V3D a, V3D b) {
   return true;
 }
 
+// Whether node meets host at a joint: its parent or one of its children.
 bool Adjacent(const Branch* host, const Branch* node) {
   return node == host->parent || node->parent == host;
-}
-
-void Collect(Branch* node, std::vector<std::pair<const Branch*, const DynamicMesh*>>* out) {
-  std::vector<const DynamicMesh*> meshes;
-  OwnMeshes(node, &meshes);
-  for (const DynamicMesh* mesh : meshes) out->emplace_back(node, mesh);
-  for (MyList<Branch*>::Node* child = node->Children().first; child; child = child->next) {
-    if (child->value) Collect(child->value, out);
-  }
 }
 }  // namespace
 
 KeypointOcclusion::KeypointOcclusion(Branch* root) {
-  if (!root) return;
-  std::vector<std::pair<const Branch*, const DynamicMesh*>> found;
-  Collect(root, &found);
-  for (const auto& entry : found) {
-    Part part{entry.first, entry.second, Box3()};
-    entry.second->CalcBox(part.box, true);
-    parts.push_back(part);
+  if (root) Collect(root);
+}
+
+void KeypointOcclusion::Add(const Branch* node, const DynamicMesh* mesh) {
+  if (!mesh) return;
+  Part part{node, mesh, Box3()};
+  mesh->CalcBox(part.box, true);
+  parts.push_back(part);
+}
+
+void KeypointOcclusion::Collect(Branch* node) {
+  // The node's own parts, then its children's.
+  if (node->kind == Branch::kModel) {
+    Add(node, static_cast<Model*>(node)->mesh);
+  } else if (node->kind == Branch::kGroup) {
+    for (const MyList<Leaf>::Node* m = static_cast<Group*>(node)->Members().first; m; m = m->next) {
+      Add(node, m->value.mesh);
+    }
+  }
+  for (MyList<Branch*>::Node* child = node->Children().first; child; child = child->next) {
+    if (child->value) Collect(child->value);
   }
 }
 
-std::vector<float> KeypointOcclusion::Crossings(const Part& part, V3D eye, V3D point) {
-  std::vector<float> at;
+bool KeypointOcclusion::CrossedBefore(const Part& part, V3D eye, V3D point) {
   const DynamicMesh& mesh = *part.mesh;
-  if (!mesh.vertices || !mesh.indices) return at;
+  if (!mesh.vertices || !mesh.indices) return false;
   // The line's parameter is the same in the mesh's frame: the matrix is affine.
   const V3D o = TransformPoint(mesh.inverseMatrix, eye);
   const V3D p = TransformPoint(mesh.inverseMatrix, point);
-  const V3D end = p;
-  if (!SegmentMeetsBox(part.box, o, end)) return at;
+  if (!SegmentMeetsBox(part.box, o, p)) return false;
   const V3D d = p - o;
   const float squared = Dot(d, d);
-  if (!(squared > 0.0f)) return at;
+  if (!(squared > 0.0f)) return false;
   for (uint32_t k = 0; k < mesh.triangleCount; ++k) {
     const uint32_t* corner = mesh.indices + 3 * static_cast<size_t>(k);
     const V3D a = mesh.vertices[corner[0]].position;
@@ -102,19 +92,15 @@ std::vector<float> KeypointOcclusion::Crossings(const Part& part, V3D eye, V3D p
     box.Grow(a);
     box.Grow(b);
     box.Grow(c);
-    if (!SegmentMeetsBox(box, o, end)) continue;
+    if (!SegmentMeetsBox(box, o, p)) continue;
     CollisionTriangle triangle;
     triangle.Set(a, b, c);
     V3D hit = kZero;
     if (!triangle.HitByLine(o, d, &hit)) continue;
     const float t = Dot(hit - o, d) / squared;
-    if (t >= 0.0f && t < 1.0f - kAtThePoint) at.push_back(t);
+    if (t >= 0.0f && t < 1.0f - kAtThePoint) return true;
   }
-  std::sort(at.begin(), at.end());
-  at.erase(std::unique(at.begin(), at.end(),
-                       [](float x, float y) { return y - x < kSameCrossing; }),
-           at.end());
-  return at;
+  return false;
 }
 
 bool KeypointOcclusion::HiddenByHost(const Branch* host, V3D eye, V3D point) const {
@@ -143,18 +129,15 @@ bool KeypointOcclusion::HiddenByHost(const Branch* host, V3D eye, V3D point) con
   // middle (the neck in the chest, the ears) is on neither side.
   if (Dot(p - box.Centre(), along) <= kFarSideOfDepth * depth) return false;
   for (const Part& part : parts) {
-    if (part.node == host && !Crossings(part, eye, point).empty()) return true;
+    if (part.node == host && CrossedBefore(part, eye, point)) return true;
   }
   return false;
 }
 
 bool KeypointOcclusion::Hidden(const FigureKeypoint& point, V3D eye) const {
   for (const Part& part : parts) {
-    if (part.node == point.node) {
-      continue;
-    }
-    if (point.node && Adjacent(point.node, part.node)) continue;
-    if (!Crossings(part, eye, point.world).empty()) return true;
+    if (part.node == point.node || (point.node && Adjacent(point.node, part.node))) continue;
+    if (CrossedBefore(part, eye, point.world)) return true;
   }
   return point.node && HiddenByHost(point.node, eye, point.world);
 }

@@ -31,9 +31,11 @@ class KeypointOcclusion {
     const DynamicMesh* mesh;
     Box3 box;  // in the mesh's stored frame
   };
-  // The line's parameters (0 the eye, 1 the point) where it crosses part before the point
-  // (short of the point's own surface), in order.
-  static std::vector<float> Crossings(const Part& part, V3D eye, V3D point);
+  void Collect(Branch* node);
+  void Add(const Branch* node, const DynamicMesh* mesh);
+  // Whether the line from eye to point crosses part before the point (short of the point's
+  // own surface).
+  static bool CrossedBefore(const Part& part, V3D eye, V3D point);
   bool HiddenByHost(const Branch* host, V3D eye, V3D point) const;
 
   std::vector<Part> parts;

@@ -39,32 +39,44 @@ std::string Point(const char* name, V3D p) {
   return text;
 }
 
+enum class Forearm { kDown, kBeforeFace, kAtTheEye };
+
 // Facing +x, its right at -y: a torso with the neck point 0.15 inside its top, a head with
-// the nose and eyes on its face, a right arm whose forearm hangs down or is held across in
-// front of the face, and a hand held behind the back.
+// the nose and eyes on its face, a right arm whose forearm (turning about an elbow ball at
+// its pivot) hangs down, is held across in front of the face or points at a front view's
+// eye, and a hand held behind the back.
 struct BoxFigure {
-  explicit BoxFigure(bool forearmBeforeFace) {
+  explicit BoxFigure(Forearm forearm) {
     ObjBuilder obj;
     obj.Box("torso", {-0.15f, -0.25f, 0.0f}, {0.15f, 0.25f, 1.0f});
     obj.Box("head", {-0.12f, -0.1f, 1.05f}, {0.12f, 0.1f, 1.3f});
     obj.Box("upper_arm", {-0.05f, -0.35f, 0.6f}, {0.05f, -0.26f, 1.0f});
-    if (forearmBeforeFace) {
+    V3D elbow = kZero;
+    if (forearm == Forearm::kDown) {
+      elbow = {0.0f, -0.3f, 0.58f};
+      obj.Box("forearm", {-0.05f, -0.35f, 0.3f}, {0.05f, -0.26f, 0.58f});
+    } else if (forearm == Forearm::kBeforeFace) {
+      elbow = {0.2f, -0.15f, 1.14f};
       obj.Box("forearm", {0.2f, -0.15f, 1.10f}, {0.3f, 0.15f, 1.18f});
     } else {
-      obj.Box("forearm", {-0.05f, -0.35f, 0.3f}, {0.05f, -0.26f, 0.58f});
+      elbow = {0.2f, -0.3f, 0.5f};
+      obj.Box("forearm", {0.2f, -0.34f, 0.46f}, {0.6f, -0.26f, 0.54f});
     }
+    const V3D ball{0.02f, 0.02f, 0.02f};
+    obj.Box("elbow_ball", elbow - ball, elbow + ball);
     obj.Box("hand", {-0.32f, -0.05f, 0.3f}, {-0.2f, 0.05f, 0.6f});
     folder.Write("parts.obj", obj.text);
-    const V3D elbow = forearmBeforeFace ? V3D{0.25f, -0.1f, 1.14f} : V3D{0.0f, -0.3f, 0.45f};
     path = folder.Write(
         "boxes.xml",
         "<root source=\"parts.obj\"><model name=\"torso\">" + Point("neck", {0.0f, 0.0f, 0.97f}) +
             "<model name=\"head\">" + Point("nose", {0.12f, 0.0f, 1.17f}) +
             Point("eye_r", {0.12f, -0.05f, 1.22f}) + Point("eye_l", {0.12f, 0.05f, 1.22f}) +
             "</model><model name=\"upper_arm\">" + Point("shoulder_r", {0.0f, -0.3f, 0.95f}) +
-            "<model name=\"forearm\">" + Point("elbow_r", elbow) + "<model name=\"hand\">" +
+            "<group><groupmember name=\"elbow_ball\" center=\"1\"/>"
+            "<groupmember name=\"forearm\"/>" +
+            Point("elbow_r", elbow) + "<model name=\"hand\">" +
             Point("wrist_r", {-0.26f, 0.0f, 0.45f}) +
-            "</model></model></model></model></root>\n");
+            "</model></group></model></model></root>\n");
   }
   TempFolder folder;
   std::string path;
@@ -83,7 +95,7 @@ std::vector<DetectedPoint> Detect(XMLHierarchy& figure, ViewPreset preset, bool 
 TEST(KeypointOcclusion, WhatHidesAPointOfTheBoxFigure) {
   struct Row {
     const char* name;
-    bool forearmBeforeFace;
+    Forearm forearm;
     ViewPreset view;
     bool orthographic;
     // Seen (1) or hidden (0): nose, eye_r, neck, shoulder_r, elbow_r, wrist_r.
@@ -91,18 +103,23 @@ TEST(KeypointOcclusion, WhatHidesAPointOfTheBoxFigure) {
   };
   const Row rows[] = {
       // The hand behind the back hangs from the forearm: the torso is no neighbour of it.
-      {"front", false, ViewPreset::kFront, false, 1, 1, 1, 1, 1, 0},
-      {"front, orthographic", false, ViewPreset::kFront, true, 1, 1, 1, 1, 1, 0},
+      {"front", Forearm::kDown, ViewPreset::kFront, false, 1, 1, 1, 1, 1, 0},
+      {"front, orthographic", Forearm::kDown, ViewPreset::kFront, true, 1, 1, 1, 1, 1, 0},
       // The face is beyond the back of the head; the neck inside the torso is not hidden by it.
-      {"behind", false, ViewPreset::kBack, false, 0, 0, 1, 1, 1, 1},
-      {"behind, orthographic", false, ViewPreset::kBack, true, 0, 0, 1, 1, 1, 1},
+      {"behind", Forearm::kDown, ViewPreset::kBack, false, 0, 0, 1, 1, 1, 1},
+      {"behind, orthographic", Forearm::kDown, ViewPreset::kBack, true, 0, 0, 1, 1, 1, 1},
       // The forearm covers the nose, not the eyes above it nor the neck below.
-      {"forearm before the face", true, ViewPreset::kFront, false, 0, 1, 1, 1, 1, 0},
-      {"forearm before the face, orthographic", true, ViewPreset::kFront, true, 0, 1, 1, 1, 1, 0},
+      {"forearm before the face", Forearm::kBeforeFace, ViewPreset::kFront, false, 0, 1, 1, 1, 1, 0},
+      {"forearm before the face, orthographic", Forearm::kBeforeFace, ViewPreset::kFront, true, 0,
+       1, 1, 1, 1, 0},
+      // The elbow lies at the far end of its forearm, at the pivot the forearm turns about.
+      {"forearm pointing at the eye", Forearm::kAtTheEye, ViewPreset::kFront, false, 1, 1, 1, 1, 1,
+       0},
+      {"forearm pointing away", Forearm::kAtTheEye, ViewPreset::kBack, false, 0, 0, 1, 1, 1, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    BoxFigure file(row.forearmBeforeFace);
+    BoxFigure file(row.forearm);
     LoggedFigure figure(file.path.c_str());
     ASSERT_NE(figure.root, nullptr);
     ASSERT_FALSE(figure.ErrorLogged());
