@@ -56,8 +56,10 @@ class Export {
   bool Run(bool withBvh) {
     joints = CollectSkeleton(figure.root, figure.tool);
     return View() && FigurePasses() && Keypoints() && SkeletonPicture() &&
-           (!withBvh || WriteText("pose.bvh", BvhText({joints}))) && Glb();
+           (!withBvh || WriteText("pose.bvh", BvhText({joints}, Axes()))) && Glb();
   }
+  // The frame and units the 3D files are written in.
+  ExportAxes Axes() const { return ExportAxes{figure.description.metresPerUnit}; }
   // The figure's nodes as Run found them.
   const std::vector<SkeletonJoint>& Joints() const { return joints; }
   // Each file is synced and checked on its own: the folder is put in place only when all are.
@@ -159,7 +161,7 @@ class Export {
 
   bool Glb() {
     std::string bytes, reason;
-    if (!EncodeGlb(joints, &bytes, &reason)) {
+    if (!EncodeGlb(joints, &figure.description, &bytes, &reason)) {
       return Fail("\"" + FileName("pose.glb") + "\": cannot encode: " + reason);
     }
     return WriteText("pose.glb", bytes);
@@ -256,7 +258,7 @@ PoseExportResult ExportPoseSequence(const PoseExportScene& scene, const std::str
   Export files(scene, folder.Partial(), width, height);
   if (frames.empty()) {
     files.error = "no pose of the library could be read";
-  } else if (files.WriteText("poses.bvh", BvhText(frames)) && files.WriteText("poses.txt", list) &&
+  } else if (files.WriteText("poses.bvh", BvhText(frames, files.Axes())) && files.WriteText("poses.txt", list) &&
              folder.Commit(&result.folder, &files.error)) {
     files.error.clear();
   }

@@ -21,17 +21,14 @@ void Transposed(const float* m, float* out) {
   }
 }
 
-// A joint's turn since rest in the Y-up frame: C * posed * rest^-1 * C^-1, rotation only.
-void WorldTurn(const SkeletonJoint& joint, float* out) {
-  float posed[16], rest[16], restInverse[16], turn[16], toYUp[16], fromYUp[16];
+// A joint's turn since rest in the export's frame: C * posed * rest^-1 * C^-1, rotation only.
+void WorldTurn(const SkeletonJoint& joint, const ExportAxes& axes, float* out) {
+  float posed[16], rest[16], restInverse[16], turn[16];
   MatrixRotationPart(joint.posed, posed);
   MatrixRotationPart(joint.rest, rest);
   Transposed(rest, restInverse);
   MatrixMultiply(posed, restInverse, turn);
-  FigureToYUpMatrix(toYUp);
-  Transposed(toYUp, fromYUp);
-  MatrixMultiply(toYUp, turn, turn);
-  MatrixMultiply(turn, fromYUp, out);
+  axes.Matrix(turn, out);
 }
 
 void Append(std::string* out, const char* format, double a, double b, double c) {
@@ -42,8 +39,8 @@ void Append(std::string* out, const char* format, double a, double b, double c) 
 
 class Writer {
  public:
-  explicit Writer(const std::vector<std::vector<SkeletonJoint>>& frames)
-      : frames(frames), joints(frames[0]) {
+  Writer(const std::vector<std::vector<SkeletonJoint>>& frames, const ExportAxes& axes)
+      : frames(frames), joints(frames[0]), axes(axes) {
     for (size_t i = 0; i < joints.size(); ++i) {
       if (joints[i].parent >= 0) children[joints[i].parent].push_back(static_cast<int>(i));
     }
@@ -68,7 +65,7 @@ class Writer {
     out += "{\n";
     V3D offset = kZero;
     if (joint.parent >= 0) offset = Translation(joint.rest) - Translation(joints[joint.parent].rest);
-    Offset(FigureToYUp(offset), depth + 1);
+    Offset(axes.Point(offset), depth + 1);
     Indent(depth + 1);
     out += index == 0 ? "CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
                       : "CHANNELS 3 Zrotation Xrotation Yrotation\n";
@@ -78,7 +75,7 @@ class Writer {
       out += "End Site\n";
       Indent(depth + 1);
       out += "{\n";
-      Offset(FigureToYUp(TransformDirection(joint.rest, joint.end)), depth + 2);
+      Offset(axes.Point(TransformDirection(joint.rest, joint.end)), depth + 2);
       Indent(depth + 1);
       out += "}\n";
     }
@@ -101,14 +98,14 @@ class Writer {
   void FrameOf(const std::vector<SkeletonJoint>& pose, int index, std::string* line) {
     const SkeletonJoint& joint = pose[index];
     float turn[16];
-    WorldTurn(joint, turn);
+    WorldTurn(joint, axes, turn);
     if (joint.parent >= 0) {
       float parentTurn[16], parentInverse[16];
-      WorldTurn(pose[joint.parent], parentTurn);
+      WorldTurn(pose[joint.parent], axes, parentTurn);
       Transposed(parentTurn, parentInverse);
       MatrixMultiply(parentInverse, turn, turn);
     } else {
-      const V3D p = FigureToYUp(Translation(joint.posed));
+      const V3D p = axes.Point(Translation(joint.posed));
       Append(line, "%.6f %.6f %.6f ", p.x, p.y, p.z);
     }
     const V3D angles = EulerZXYDegrees(turn);
@@ -118,6 +115,7 @@ class Writer {
 
   const std::vector<std::vector<SkeletonJoint>>& frames;
   const std::vector<SkeletonJoint>& joints;
+  const ExportAxes& axes;
   std::vector<std::vector<int>> children = std::vector<std::vector<int>>(joints.size());
   std::vector<std::string> used;
   std::string out;
@@ -159,10 +157,10 @@ std::string BvhJointName(const std::string& name, std::vector<std::string>* used
   return unique;
 }
 
-std::string BvhText(const std::vector<std::vector<SkeletonJoint>>& frames) {
+std::string BvhText(const std::vector<std::vector<SkeletonJoint>>& frames, const ExportAxes& axes) {
   if (frames.empty() || frames[0].empty()) return "";
   for (const std::vector<SkeletonJoint>& pose : frames) {
     if (pose.size() != frames[0].size()) return "";
   }
-  return Writer(frames).Text();
+  return Writer(frames, axes).Text();
 }

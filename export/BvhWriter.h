@@ -1,13 +1,14 @@
 // The motion-capture text format animation tools read: a HIERARCHY of the rest pose (offsets
-// between pivots, Y up, six channels at the root and three at every joint, an End Site at
-// each chain's end) and a MOTION of one frame, the current pose, as Z-X-Y Euler angles in
-// degrees. Joints are world-aligned at rest, so a frame's turn of a joint is its world turn
-// since rest relative to its parent's.
+// between pivots in metres, +Y up, the figure facing +Z; six channels at the root and three at
+// every joint, an End Site at each chain's end) and a MOTION of one frame per pose, as Z-X-Y
+// Euler angles in degrees. Joints are world-aligned at rest, so a frame's turn of a joint is
+// its world turn since rest relative to its parent's.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "export/ExportAxes.h"
 #include "export/FigureSkeleton.h"
 #include "view/V3D.h"
 
@@ -18,5 +19,6 @@ V3D EulerZXYDegrees(const float* m);
 // unique among used by a "_2", "_3" ... suffix; the result is added to used.
 std::string BvhJointName(const std::string& name, std::vector<std::string>* used);
 // The whole file, one frame per entry of frames (each the same figure in another pose; the
-// hierarchy comes from the first one's rest pose); an empty figure gives an empty string.
-std::string BvhText(const std::vector<std::vector<SkeletonJoint>>& frames);
+// hierarchy comes from the first one's rest pose), in the frame and units of axes; an empty
+// figure gives an empty string.
+std::string BvhText(const std::vector<std::vector<SkeletonJoint>>& frames, const ExportAxes& axes);

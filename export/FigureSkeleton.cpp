@@ -41,14 +41,3 @@ std::vector<SkeletonJoint> CollectSkeleton(Branch* root, const PoseTool& tool) {
   if (root) Collect(root, -1, tool, &joints);
   return joints;
 }
-
-V3D FigureToYUp(V3D p) { return {p.x, p.z, -p.y}; }
-
-void FigureToYUpMatrix(float* m) {
-  MatrixIdentity(m);
-  // Columns are the images of the figure's axes: X stays, Y goes to -Z, Z to Y.
-  m[5] = 0.0f;
-  m[6] = -1.0f;
-  m[9] = 1.0f;
-  m[10] = 0.0f;
-}

@@ -24,9 +24,3 @@ struct SkeletonJoint {
 // Every node under root in pre-order. A node the tool keeps no rest pose for is taken as
 // resting where it stands. Nothing for a null root.
 std::vector<SkeletonJoint> CollectSkeleton(Branch* root, const PoseTool& tool);
-
-// The figure's frame is Z up; the animation formats' is Y up with Z toward the viewer of a
-// front view: (x, y, z) becomes (x, z, -y), a turn of -90 degrees about X.
-V3D FigureToYUp(V3D p);
-// The same turn as a matrix (column-major), to put before a figure-frame world matrix.
-void FigureToYUpMatrix(float* m);

@@ -6,12 +6,15 @@
 #include <cmath>
 #include <sstream>
 
+#include "export/ExportAxes.h"
+#include "export/GlbFigureNotes.h"
 #include "figure/Branch.h"
 #include "figure/Group.h"
 #include "figure/Leaf.h"
 #include "figure/Model.h"
 #include "platform/AtomicFile.h"
 #include "mesh/DynamicMesh.h"
+#include "model/FigureDescription.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -42,8 +45,10 @@ class ModelBuilder {
     model.materials.push_back(white);
   }
 
+  explicit ModelBuilder(const ExportAxes& axes) : ModelBuilder() { this->axes = axes; }
+
   // The primitive of leaf's mesh with positions in the node's frame (nodeInverse x the
-  // leaf's matrix); false for a mesh without triangles.
+  // leaf's matrix), in the export's axes and units; false for a mesh without triangles.
   bool AddPrimitive(const Leaf& leaf, const float* nodeInverse, tinygltf::Mesh* mesh) {
     const DynamicMesh* m = leaf.mesh;
     if (!m || m->triangleCount == 0 || !m->vertices || !m->indices) return false;
@@ -52,8 +57,8 @@ class ModelBuilder {
     std::vector<float> positions, normals;
     float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (uint32_t i = 0; i < m->vertexCount; ++i) {
-      const V3D p = TransformPoint(toNode, m->vertices[i].position);
-      V3D n = TransformDirection(toNode, m->vertices[i].normal);
+      const V3D p = axes.Point(TransformPoint(toNode, m->vertices[i].position));
+      V3D n = axes.Direction(TransformDirection(toNode, m->vertices[i].normal));
       const float length = Length(n);
       n = length > 0.0f ? n / length : kAxisZ;
       const float pv[3] = {p.x, p.y, p.z};
@@ -85,6 +90,7 @@ class ModelBuilder {
   }
 
   tinygltf::Model model;
+  ExportAxes axes;
 
  private:
   int AddAccessor(const void* data, size_t bytes, size_t count, int componentType, int type,
@@ -109,22 +115,31 @@ class ModelBuilder {
     return static_cast<int>(model.accessors.size()) - 1;
   }
 };
+
+// The description's node i when it is the figure the joints were collected from, else null.
+const NodeDescription* DescribedNode(const FigureDescription* description, size_t count,
+                                     size_t i) {
+  if (!description || description->nodes.size() != count) return nullptr;
+  return &description->nodes[i];
+}
 }  // namespace
 
-bool EncodeGlb(const std::vector<SkeletonJoint>& joints, std::string* bytes, std::string* error) {
-  ModelBuilder builder;
+bool EncodeGlb(const std::vector<SkeletonJoint>& joints, const FigureDescription* description,
+               std::string* bytes, std::string* error) {
+  ExportAxes axes;
+  if (description) axes.metresPerUnit = description->metresPerUnit;
+  ModelBuilder builder(axes);
   tinygltf::Model& model = builder.model;
   tinygltf::Scene scene;
   scene.name = "figure";
+  bool noted = DescribedNode(description, joints.size(), 0) != nullptr;
   for (size_t i = 0; i < joints.size(); ++i) {
     const SkeletonJoint& joint = joints[i];
     tinygltf::Node node;
     node.name = joint.name.empty() ? "node" : joint.name;
     float local[16];
     if (joint.parent < 0) {
-      float toYUp[16];
-      FigureToYUpMatrix(toYUp);
-      MatrixMultiply(toYUp, joint.posed, local);
+      MatrixCopy(joint.posed, local);
       scene.nodes.push_back(static_cast<int>(i));
     } else {
       float parentInverse[16];
@@ -132,17 +147,39 @@ bool EncodeGlb(const std::vector<SkeletonJoint>& joints, std::string* bytes, std
       MatrixMultiply(parentInverse, joint.posed, local);
       model.nodes[joint.parent].children.push_back(static_cast<int>(i));
     }
-    node.matrix.assign(local, local + 16);
+    float exported[16];
+    axes.Matrix(local, exported);
+    node.matrix.assign(exported, exported + 16);
     float inverse[16];
     if (!MatrixAffineInverse(joint.posed, inverse)) MatrixIdentity(inverse);
     tinygltf::Mesh mesh;
     mesh.name = node.name;
-    for (const Leaf* leaf : OwnLeaves(joint.node)) builder.AddPrimitive(*leaf, inverse, &mesh);
+    std::vector<int> primitives;
+    for (const Leaf* leaf : OwnLeaves(joint.node)) {
+      const bool added = builder.AddPrimitive(*leaf, inverse, &mesh);
+      primitives.push_back(added ? static_cast<int>(mesh.primitives.size()) - 1 : -1);
+    }
     if (!mesh.primitives.empty()) {
       model.meshes.push_back(mesh);
       node.mesh = static_cast<int>(model.meshes.size()) - 1;
     }
+    const NodeDescription* described = DescribedNode(description, joints.size(), i);
+    // Notes that could not name every part would reopen as another figure: none are written.
+    if (described && described->parts.size() != primitives.size()) noted = false;
+    if (noted && described) {
+      std::vector<const KeypointDescription*> points;
+      for (const KeypointDescription& point : description->keypoints) {
+        if (point.node == static_cast<int>(i)) points.push_back(&point);
+      }
+      node.extras = GlbNodeNotes(joint, joint.parent >= 0 ? &joints[joint.parent] : nullptr,
+                                 *described, joint.hasChildren, points, primitives, axes);
+    }
     model.nodes.push_back(node);
+  }
+  if (noted) {
+    scene.extras = GlbSceneNotes(axes);
+  } else {
+    for (tinygltf::Node& node : model.nodes) node.extras = tinygltf::Value();
   }
   model.scenes.push_back(scene);
   model.defaultScene = 0;
@@ -158,10 +195,10 @@ bool EncodeGlb(const std::vector<SkeletonJoint>& joints, std::string* bytes, std
   return true;
 }
 
-bool WriteGlb(const std::vector<SkeletonJoint>& joints, const std::string& path,
-              std::string* error) {
+bool WriteGlb(const std::vector<SkeletonJoint>& joints, const FigureDescription* description,
+              const std::string& path, std::string* error) {
   std::string bytes, reason;
-  if (!EncodeGlb(joints, &bytes, &reason)) {
+  if (!EncodeGlb(joints, description, &bytes, &reason)) {
     *error = "cannot encode \"" + path + "\": " + reason;
     return false;
   }

@@ -1,7 +1,8 @@
 // The posed figure as a binary glTF file 3D suites read: one node per figure node with the
-// node's local matrix (Y up at the root), one mesh per node holding a primitive per part
-// (positions, unit normals, indices) and one material in the figure's white. Written with
-// tinygltf, the library the importer already reads glTF with.
+// node's local matrix (+Y up, the figure facing +Z, in metres), one mesh per node holding a
+// primitive per part (positions, unit normals, indices), one material in the figure's white,
+// and the figure's own notes in the nodes' extras, so that the file reopens as the same
+// figure. Written with tinygltf, the library the importer already reads glTF with.
 #pragma once
 
 #include <string>
@@ -9,8 +10,13 @@
 
 #include "export/FigureSkeleton.h"
 
-// The file's bytes in memory; false with *error when the encoder fails.
-bool EncodeGlb(const std::vector<SkeletonJoint>& joints, std::string* bytes, std::string* error);
+struct FigureDescription;
+
+// The file's bytes in memory; false with *error when the encoder fails. description is the
+// figure the joints were collected from (its unit and notes), or null for a figure in metres
+// without notes.
+bool EncodeGlb(const std::vector<SkeletonJoint>& joints, const FigureDescription* description,
+               std::string* bytes, std::string* error);
 // False, with the reason in *error, when the file could not be written.
-bool WriteGlb(const std::vector<SkeletonJoint>& joints, const std::string& path,
-              std::string* error);
+bool WriteGlb(const std::vector<SkeletonJoint>& joints, const FigureDescription* description,
+              const std::string& path, std::string* error);

@@ -24,6 +24,10 @@
 namespace {
 bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
+// The heights, in metres, beyond which a figure's export is surely not a person's size.
+constexpr double kTallestExport = 3.0;
+constexpr double kShortestExport = 0.05;
+
 // The elements the loader reads and the attributes it reads on each.
 struct KnownElement {
   const char* name;
@@ -32,7 +36,7 @@ struct KnownElement {
 
 const std::vector<KnownElement>& KnownElements() {
   static const std::vector<KnownElement> known = {
-      {"root", {"source", "up", "front", "poses"}},
+      {"root", {"source", "up", "front", "poses", "unit"}},
       {"model", {"collision", "name"}},
       {"group", {}},
       {"groupmember", {"name", "center", "collision"}},
@@ -131,7 +135,7 @@ class FileChecker {
     }
     if (Is(name, "root") && rootSeen) {
       for (const char** a = attributes; a[0]; a += 2) {
-        if (Is(a[0], "up") || Is(a[0], "front") || Is(a[0], "poses")) {
+        if (Is(a[0], "up") || Is(a[0], "front") || Is(a[0], "poses") || Is(a[0], "unit")) {
           Warn("%s of a root element other than the first is not read", a[0]);
         }
       }
@@ -223,6 +227,34 @@ void CollectEnds(const FigureDescription& figure, const char* hint,
                         "\" has no children and no direction: its end cannot be dragged" + hint);
   }
 }
+// The exports are in metres: a figure whose unit is not what the file meant arrives in other
+// tools as a giant or a speck.
+void CheckHeight(const FigureDescription& figure, const std::vector<Box3>& boxes,
+                 bool fromFigureFile, std::vector<std::string>* warnings) {
+  if (boxes.empty()) return;
+  float low = boxes[0].min.z, high = boxes[0].max.z;
+  for (const Box3& box : boxes) {
+    low = std::min(low, box.min.z);
+    high = std::max(high, box.max.z);
+  }
+  const double metres = static_cast<double>(high - low) * figure.metresPerUnit;
+  const char* bound = nullptr;
+  if (metres > kTallestExport) bound = "taller than 3 m";
+  if (metres < kShortestExport) bound = "shorter than 5 cm";
+  if (!bound) return;
+  char line[320];
+  if (fromFigureFile) {
+    std::snprintf(line, sizeof line,
+                  "Warning: the figure would export %g m tall, %s: one of its units is %g m "
+                  "(give the root element a unit attribute, metres per unit)",
+                  metres, bound, static_cast<double>(figure.metresPerUnit));
+  } else {
+    std::snprintf(line, sizeof line,
+                  "Warning: the figure would export %g m tall, %s: a glTF file is read in metres",
+                  metres, bound);
+  }
+  warnings->push_back(line);
+}
 }  // namespace
 
 std::vector<std::string> CheckFigureFile(const char* path) {
@@ -259,6 +291,7 @@ std::vector<std::string> CheckFigureTree(const FigureDescription& figure, bool f
     }
   }
   CollectEnds(figure, fromFigureFile ? " (give it a direction element)" : "", &warnings);
+  CheckHeight(figure, boxes, fromFigureFile, &warnings);
   return warnings;
 }
 

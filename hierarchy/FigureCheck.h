@@ -18,7 +18,8 @@ std::vector<std::string> CheckFigureFile(const char* path);
 // Warnings about a built figure, from its description: collision parts whose meshes overlap
 // at rest (with collisions on, once apart they could not come back to the rest pose), and
 // parts without children and without a direction (their end cannot be dragged; for a figure
-// file, the warning says how to mend it). Nothing for a figure without nodes.
+// file, the warning says how to mend it), and a figure that would export taller than 3 m or
+// shorter than 5 cm. Nothing for a figure without nodes.
 std::vector<std::string> CheckFigureTree(const FigureDescription& figure,
                                          bool fromFigureFile = true);
 

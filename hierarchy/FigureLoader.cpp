@@ -110,6 +110,20 @@ void FigureLoader::ReadPoseLibrary(const char** attributes) {
   }
 }
 
+void FigureLoader::ReadUnit(const char** attributes) {
+  for (const char** a = attributes; a[0]; a += 2) {
+    if (!Is(a[0], "unit")) continue;
+    char* end = nullptr;
+    const float metres = std::strtof(a[1], &end);
+    if (end == a[1] || *end != '\0' || !std::isfinite(metres) || !(metres > 0.0f)) {
+      progress->Log("Error at line %i: unit \"%s\" is not a positive number of metres, taken as %g!",
+                    Line(), a[1], static_cast<double>(description->metresPerUnit));
+    } else {
+      description->metresPerUnit = metres;
+    }
+  }
+}
+
 void FigureLoader::ReadAxes(const char** attributes) {
   axesRead = true;
   const char* upText = nullptr;
@@ -167,6 +181,7 @@ void FigureLoader::OnStart(const char* name, const char** attributes) {
     if (!axesRead) {
       ReadAxes(attributes);
       ReadPoseLibrary(attributes);
+      ReadUnit(attributes);
     }
     StartSource(attributes);
   } else if (IsModelOrGroup(name)) {

@@ -61,6 +61,8 @@ class FigureLoader {
   void ReadAxes(const char** attributes);
   // Its poses attribute.
   void ReadPoseLibrary(const char** attributes);
+  // The first root's "unit": metres per unit of the file, a positive finite number.
+  void ReadUnit(const char** attributes);
   int Line() const;
   std::string SourcePath(const char* source) const;
 

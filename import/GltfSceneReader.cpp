@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "import/DominantJoint.h"
 #include "import/GltfAccessor.h"
+#include "import/GltfFigureNotes.h"
 #include "import/GltfMatrix.h"
 #include "mesh/DynamicMesh.h"
 #include "mesh/Vertex.h"
@@ -537,6 +539,13 @@ class SceneReader {
 }  // namespace
 
 void ReadGltfScene(const tinygltf::Model& model, FigureDescription* description, LogSink* log) {
+  // A file Karvel wrote reopens as the figure it came from.
+  if (HasFigureNotes(model)) {
+    std::string error;
+    if (ReadNotedFigure(model, description, &error)) return;
+    log->Log("glTF: the figure's notes in the file are not read (%s): it is read as any glTF file",
+             error.c_str());
+  }
   SceneReader reader(model, log);
   reader.Read(description);
 }

@@ -71,6 +71,9 @@ struct FigureDescription {
   // model/FigureAxes.h); the builder turns the meshes, axes and key points to match.
   V3D up = kAxisY;
   V3D front = kAxisX;
+  // How long one of the figure's units is, in metres (the figure file's "unit"; a glTF figure
+  // is in metres). The exports are written in metres.
+  float metresPerUnit = 1.0f;
   // The folder of named poses beside the figure file that the figure uses in place of its own;
   // empty for its own.
   std::string poseLibrary;
@@ -83,8 +86,8 @@ struct FigureDescription {
   // The nodes whose kept flag is set stay, unless an ancestor goes; the others go with their
   // subtrees and key points. Parent and key point indices follow.
   void KeepNodes(const std::vector<bool>& kept);
-  // Nodes, key points and meshes go (the meshes are deleted); the file's sources, axes and
-  // pose library stay as read.
+  // Nodes, key points and meshes go (the meshes are deleted); the file's sources, axes, unit
+  // and pose library stay as read.
   void ClearTree();
 };
 

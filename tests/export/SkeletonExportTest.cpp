@@ -200,7 +200,8 @@ TEST_F(PosedFigure, BvhRoundTripGivesTheWorldPivots) {
     Pose(pose);
     const std::vector<SkeletonJoint> skeleton = CollectSkeleton(figure->root, figure->tool);
     ASSERT_EQ(skeleton.size(), 4u);
-    const std::string text = BvhText({skeleton});
+    const ExportAxes axes{0.25f};
+    const std::string text = BvhText({skeleton}, axes);
     std::string error;
     const std::vector<BvhJoint> read = ReadBvh(text, &error);
     ASSERT_EQ(error, "") << text;
@@ -213,7 +214,7 @@ TEST_F(PosedFigure, BvhRoundTripGivesTheWorldPivots) {
     }
     ASSERT_EQ(joints.size(), skeleton.size());
     for (size_t i = 0; i < skeleton.size(); ++i) {
-      ExpectNear(joints[i]->world, FigureToYUp(PivotOf(skeleton[i].posed)), 1e-4f);
+      ExpectNear(joints[i]->world, axes.Point(PivotOf(skeleton[i].posed)), 1e-4f);
       EXPECT_EQ(joints[i]->channels.size(), i == 0 ? 6u : 3u);
     }
     EXPECT_EQ(joints[1]->name, "arm_upper");
@@ -225,7 +226,7 @@ TEST_F(PosedFigure, BvhRoundTripGivesTheWorldPivots) {
       ++ends;
       const SkeletonJoint& owner = skeleton[skeletonOf.at(joint.parent)];
       EXPECT_FALSE(owner.hasChildren) << owner.name;
-      ExpectNear(joint.world, FigureToYUp(TransformPoint(owner.posed, owner.end)), 1e-4f);
+      ExpectNear(joint.world, axes.Point(TransformPoint(owner.posed, owner.end)), 1e-4f);
     }
     EXPECT_EQ(ends, 2);
   }
@@ -236,7 +237,7 @@ TEST_F(PosedFigure, GlbRoundTripGivesNamesVertexCountsAndWorldMatrices) {
   const std::vector<SkeletonJoint> skeleton = CollectSkeleton(figure->root, figure->tool);
   const std::string path = folder.Track("pose.glb");
   std::string error;
-  ASSERT_TRUE(WriteGlb(skeleton, path, &error)) << error;
+  ASSERT_TRUE(WriteGlb(skeleton, &figure->description, path, &error)) << error;
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;
   std::string warning;
@@ -267,15 +268,14 @@ TEST_F(PosedFigure, GlbRoundTripGivesNamesVertexCountsAndWorldMatrices) {
       pending.push_back(child);
     }
   }
-  float toYUp[16];
-  FigureToYUpMatrix(toYUp);
+  const ExportAxes axes{figure->description.metresPerUnit};
   for (size_t i = 0; i < skeleton.size(); ++i) {
     SCOPED_TRACE(skeleton[i].name);
     const tinygltf::Node& node = model.nodes[i];
     EXPECT_EQ(node.name, skeleton[i].name);
     ASSERT_TRUE(world.count(static_cast<int>(i)));
     float expected[16];
-    MatrixMultiply(toYUp, skeleton[i].posed, expected);
+    axes.Matrix(skeleton[i].posed, expected);
     ExpectMatrixNear(world[static_cast<int>(i)].data(), expected, 1e-5f);
     ASSERT_GE(node.mesh, 0);
     const tinygltf::Mesh& mesh = model.meshes[node.mesh];
@@ -294,6 +294,6 @@ TEST_F(PosedFigure, GlbRoundTripGivesNamesVertexCountsAndWorldMatrices) {
 TEST_F(PosedFigure, GlbToAnUnwritableFolderFails) {
   const std::vector<SkeletonJoint> skeleton = CollectSkeleton(figure->root, figure->tool);
   std::string error;
-  EXPECT_FALSE(WriteGlb(skeleton, folder.path + "/no/such/folder/pose.glb", &error));
+  EXPECT_FALSE(WriteGlb(skeleton, nullptr, folder.path + "/no/such/folder/pose.glb", &error));
   EXPECT_NE(error.find("pose.glb"), std::string::npos) << error;
 }

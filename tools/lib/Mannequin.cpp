@@ -348,7 +348,8 @@ std::string MannequinXmlText(const Mannequin& mannequin, const std::string& objS
   out += "     whose centre member is the joint ball, so each part turns about its joint. -->\n";
   out += "<root source=\"" + objSource + "\"";
   if (!poseLibrary.empty()) out += " poses=\"" + poseLibrary + "\"";
-  out += ">\n";
+  // The mannequin is modelled in tenths of a metre: 18 units make a person 1.8 m tall.
+  out += " unit=\"0.1\">\n";
   std::function<void(int, int)> writeNode = [&](int index, int depth) {
     const MannequinNode& node = mannequin.nodes[index];
     std::string indent(2 * depth, ' ');
