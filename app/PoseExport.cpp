@@ -136,12 +136,17 @@ class Export {
     }
     if (!WritePicture("normal.png", normals, true)) return false;
     if (!WritePicture("mask.png", MaskRgb(depth), false)) return false;
-    const std::vector<uint16_t> grey = DepthGrey16(depth);
+    const std::vector<uint8_t> grey = DepthGrey8(depth);
     std::string bytes, reason;
-    if (!EncodeGreyPng16(width, height, grey.data(), &bytes, &reason)) {
+    if (!EncodeGreyPng8(width, height, grey.data(), &bytes, &reason)) {
       return Fail("\"" + FileName("depth.png") + "\": cannot encode: " + reason);
     }
-    return WriteText("depth.png", bytes);
+    if (!WriteText("depth.png", bytes)) return false;
+    const std::vector<uint16_t> fine = DepthGrey16(depth);
+    if (!EncodeGreyPng16(width, height, fine.data(), &bytes, &reason)) {
+      return Fail("\"" + FileName("depth16.png") + "\": cannot encode: " + reason);
+    }
+    return WriteText("depth16.png", bytes);
   }
 
   bool Keypoints() {

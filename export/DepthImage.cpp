@@ -37,7 +37,10 @@ DepthImage DepthFromBuffer(const std::vector<float>& buffer, int width, int heig
   return depth;
 }
 
-std::vector<uint16_t> DepthGrey16(const DepthImage& depth) {
+namespace {
+// The nearness of each pixel, 1 at the nearest covered one and 0 at the farthest; negative
+// where nothing covers the pixel.
+std::vector<float> Nearness(const DepthImage& depth) {
   float nearest = std::numeric_limits<float>::infinity();
   float farthest = -nearest;
   for (float d : depth.eyeDepth) {
@@ -45,13 +48,31 @@ std::vector<uint16_t> DepthGrey16(const DepthImage& depth) {
     nearest = std::min(nearest, d);
     farthest = std::max(farthest, d);
   }
-  std::vector<uint16_t> grey(depth.eyeDepth.size(), 0);
+  std::vector<float> nearness(depth.eyeDepth.size(), -1.0f);
   const float range = farthest - nearest;
-  for (size_t i = 0; i < grey.size(); ++i) {
+  for (size_t i = 0; i < nearness.size(); ++i) {
     const float d = depth.eyeDepth[i];
     if (!std::isfinite(d)) continue;
-    const float nearness = range > 0.0f ? (farthest - d) / range : 1.0f;
-    grey[i] = static_cast<uint16_t>(std::lround(65535.0f * nearness));
+    nearness[i] = range > 0.0f ? (farthest - d) / range : 1.0f;
+  }
+  return nearness;
+}
+}  // namespace
+
+std::vector<uint16_t> DepthGrey16(const DepthImage& depth) {
+  const std::vector<float> nearness = Nearness(depth);
+  std::vector<uint16_t> grey(nearness.size(), 0);
+  for (size_t i = 0; i < grey.size(); ++i) {
+    if (nearness[i] >= 0.0f) grey[i] = static_cast<uint16_t>(std::lround(65535.0f * nearness[i]));
+  }
+  return grey;
+}
+
+std::vector<uint8_t> DepthGrey8(const DepthImage& depth) {
+  const std::vector<float> nearness = Nearness(depth);
+  std::vector<uint8_t> grey(nearness.size(), 0);
+  for (size_t i = 0; i < grey.size(); ++i) {
+    if (nearness[i] >= 0.0f) grey[i] = static_cast<uint8_t>(1 + std::lround(254.0f * nearness[i]));
   }
   return grey;
 }

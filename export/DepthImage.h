@@ -1,6 +1,6 @@
 // The figure's depth seen from the camera, one value per pixel: built from the depth buffer of
 // a pass that drew the figure alone, asked by the key points' occlusion test and written as the
-// 16-bit depth picture.
+// depth pictures: 8-bit for image generators, 16-bit for finer work.
 #pragma once
 
 #include <cstddef>
@@ -26,3 +26,7 @@ DepthImage DepthFromBuffer(const std::vector<float>& buffer, int width, int heig
 // Grey values, top row first: the nearest covered pixel 65535, the farthest 0, uncovered 0.
 // One covered depth only gives 65535 wherever it covers.
 std::vector<uint16_t> DepthGrey16(const DepthImage& depth);
+// Grey values as image generators take depth, near bright: the nearest covered pixel 255, the
+// farthest 1, so that it stands out from the uncovered background's 0. One covered depth
+// only gives 255 wherever it covers.
+std::vector<uint8_t> DepthGrey8(const DepthImage& depth);

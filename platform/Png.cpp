@@ -155,26 +155,34 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 void NoFlush(png_structp) {}
 }  // namespace
 
-bool EncodeGreyPng16(int width, int height, const uint16_t* values, std::string* bytes,
-                     std::string* error) {
+namespace {
+// A grey PNG of 8 or 16 bits (values of uint8_t or uint16_t), top row first.
+bool EncodeGrey(int width, int height, int bits, const void* values, std::string* bytes,
+                std::string* error) {
   bytes->clear();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, EncodeError, PngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   // Big-endian samples, as the format stores them, built before the jump point.
-  std::vector<png_byte> row(static_cast<size_t>(width) * 2);
+  const size_t sampleBytes = bits == 16 ? 2 : 1;
+  std::vector<png_byte> row(static_cast<size_t>(width) * sampleBytes);
   bool ok = png && info;
   if (!ok) *error = "out of memory";
   if (ok && setjmp(png_jmpbuf(png)) == 0) {
     png_set_write_fn(png, bytes, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 16,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bits,
                  PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
-      const uint16_t* in = values + static_cast<size_t>(y) * width;
+      const size_t first = static_cast<size_t>(y) * width;
       for (int x = 0; x < width; ++x) {
-        row[2 * x] = static_cast<png_byte>(in[x] >> 8);
-        row[2 * x + 1] = static_cast<png_byte>(in[x] & 0xFF);
+        if (bits == 16) {
+          const uint16_t v = static_cast<const uint16_t*>(values)[first + x];
+          row[2 * x] = static_cast<png_byte>(v >> 8);
+          row[2 * x + 1] = static_cast<png_byte>(v & 0xFF);
+        } else {
+          row[x] = static_cast<const uint8_t*>(values)[first + x];
+        }
       }
       png_write_row(png, row.data());
     }
@@ -185,6 +193,17 @@ bool EncodeGreyPng16(int width, int height, const uint16_t* values, std::string*
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
   if (!ok) bytes->clear();
   return ok;
+}
+}  // namespace
+
+bool EncodeGreyPng16(int width, int height, const uint16_t* values, std::string* bytes,
+                     std::string* error) {
+  return EncodeGrey(width, height, 16, values, bytes, error);
+}
+
+bool EncodeGreyPng8(int width, int height, const uint8_t* values, std::string* bytes,
+                    std::string* error) {
+  return EncodeGrey(width, height, 8, values, bytes, error);
 }
 
 bool ReadGreyPng16(const char* path, int* width, int* height, std::vector<uint16_t>* values) {

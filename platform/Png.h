@@ -1,4 +1,4 @@
-// PNG files of 8-bit RGB images and 16-bit grey ones (libpng), and the client area read back
+// PNG files of 8-bit RGB images and 8- and 16-bit grey ones (libpng), and the client area read back
 // for --screenshot.
 #pragma once
 
@@ -20,6 +20,9 @@ bool ReadPng(const char* path, int* width, int* height, std::vector<unsigned cha
 // they are). False with libpng's reason in *error.
 bool EncodeGreyPng16(int width, int height, const uint16_t* values, std::string* bytes,
                      std::string* error);
+// The same with 8-bit values.
+bool EncodeGreyPng8(int width, int height, const uint8_t* values, std::string* bytes,
+                    std::string* error);
 // Reads a 16-bit grey PNG as written above; false for any other kind or on failure.
 bool ReadGreyPng16(const char* path, int* width, int* height, std::vector<uint16_t>* values);
 // The back buffer of the current context as RGB rows, the bottom one first (multisampled

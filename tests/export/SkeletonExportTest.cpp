@@ -3,6 +3,7 @@
 #include <tiny_gltf.h>
 
 #include <array>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -296,4 +297,151 @@ TEST_F(PosedFigure, GlbToAnUnwritableFolderFails) {
   std::string error;
   EXPECT_FALSE(WriteGlb(skeleton, nullptr, folder.path + "/no/such/folder/pose.glb", &error));
   EXPECT_NE(error.find("pose.glb"), std::string::npos) << error;
+}
+
+// The export's frame: the figure's front becomes +Z, its up +Y, its left +X, and lengths are
+// in metres.
+TEST(ExportAxes, TurnsFrontToZAndUpToYInMetres) {
+  struct Row {
+    const char* name;
+    V3D figure;
+    V3D exported;
+  };
+  const Row rows[] = {
+      {"front", kAxisX, kAxisZ},
+      {"left", kAxisY, kAxisX},
+      {"up", kAxisZ, kAxisY},
+  };
+  const ExportAxes axes{0.1f};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ExpectNear(axes.Direction(row.figure), row.exported, 1e-7f);
+    ExpectNear(axes.Point(row.figure * 20.0f), row.exported * 2.0f, 1e-6f);
+  }
+  // A quarter turn about the figure's up (front to left) at pivot (10, 0, 5): in the export a
+  // quarter turn about +Y taking +Z to +X, the pivot at (0, 0.5, 1).
+  float turn[16];
+  MatrixIdentity(turn);
+  turn[0] = 0, turn[1] = 1, turn[4] = -1, turn[5] = 0;
+  turn[12] = 10, turn[14] = 5;
+  float out[16];
+  axes.Matrix(turn, out);
+  ExpectNear(TransformDirection(out, kAxisZ), kAxisX, 1e-6f);
+  ExpectNear(TransformDirection(out, kAxisY), kAxisY, 1e-6f);
+  ExpectNear(Translation(out), {0.0f, 0.5f, 1.0f}, 1e-6f);
+}
+
+namespace {
+// The mannequin at rest, as the exports see it.
+class MannequinExport : public testing::Test {
+ protected:
+  void SetUp() override {
+    figure = new LoggedFigure((std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
+    ASSERT_NE(figure->root, nullptr);
+    skeleton = CollectSkeleton(figure->root, figure->tool);
+  }
+  void TearDown() override { delete figure; }
+
+  XMLHierarchy* figure = nullptr;
+  std::vector<SkeletonJoint> skeleton;
+};
+
+const BvhJoint* Named(const std::vector<BvhJoint>& joints, const char* name) {
+  for (const BvhJoint& joint : joints) {
+    if (joint.name == name) return &joint;
+  }
+  ADD_FAILURE() << "no joint " << name;
+  static const BvhJoint none;
+  return &none;
+}
+
+// The End Site below the named joint.
+const BvhJoint* EndBelow(const std::vector<BvhJoint>& joints, const char* name) {
+  const BvhJoint* owner = Named(joints, name);
+  for (const BvhJoint& joint : joints) {
+    if (joint.endSite && &joints[joint.parent] == owner) return &joint;
+  }
+  ADD_FAILURE() << "no End Site below " << name;
+  return owner;
+}
+}  // namespace
+
+TEST(FigureUnit, TheMannequinSaysItsUnitIsATenthOfAMetre) {
+  LoggedFigure figure((std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
+  EXPECT_EQ(figure.description.metresPerUnit, 0.1f);
+}
+
+// Read back, the mannequin's BVH stands up along +Y, faces +Z (toes and nose ahead of their
+// joints) with its left on +X, and its lengths are the figure's in metres.
+TEST_F(MannequinExport, BvhFacesZWithYUpInMetres) {
+  std::string error;
+  const std::vector<BvhJoint> read =
+      ReadBvh(BvhText({skeleton}, ExportAxes{figure->description.metresPerUnit}), &error);
+  ASSERT_EQ(error, "");
+  const BvhJoint* pelvis = Named(read, "pelvis");
+  const BvhJoint* head = Named(read, "head_ball");
+  const BvhJoint* ankle = Named(read, "ankle_ball_l");
+  // Up: the head above the pelvis above the ankle; the pelvis at the figure's height in metres.
+  EXPECT_GT(head->world.y, pelvis->world.y + 0.4f);
+  EXPECT_GT(pelvis->world.y, ankle->world.y + 0.7f);
+  EXPECT_NEAR(pelvis->world.y, skeleton[0].rest[14] * 0.1f, 1e-5f);
+  // Front: the toes (the foot's end) and the head's end ahead, along +Z.
+  EXPECT_GT(EndBelow(read, "ankle_ball_l")->world.z, ankle->world.z + 0.15f);
+  EXPECT_GT(EndBelow(read, "head_ball")->world.z, head->world.z);
+  EXPECT_NEAR(EndBelow(read, "ankle_ball_l")->world.x, ankle->world.x, 1e-5f);
+  // Left: the figure's left shoulder on +X, the right one on -X.
+  EXPECT_GT(Named(read, "shoulder_ball_l")->world.x, 0.1f);
+  EXPECT_LT(Named(read, "shoulder_ball_r")->world.x, -0.1f);
+}
+
+// Read back with tinygltf, the mannequin's glb is 1.8 m tall along +Y, standing on y = 0,
+// with its toes towards +Z and its left hand on +X.
+TEST_F(MannequinExport, GlbFacesZWithYUpAndIsAPersonsHeight) {
+  std::string bytes, error, warning;
+  ASSERT_TRUE(EncodeGlb(skeleton, &figure->description, &bytes, &error)) << error;
+  tinygltf::Model model;
+  tinygltf::TinyGLTF loader;
+  ASSERT_TRUE(loader.LoadBinaryFromMemory(&model, &error, &warning,
+                                          reinterpret_cast<const unsigned char*>(bytes.data()),
+                                          static_cast<unsigned int>(bytes.size())))
+      << error;
+  // Every vertex in the file's world, by node.
+  std::map<std::string, std::vector<V3D>> points;
+  std::function<void(int, const float*)> walk = [&](int index, const float* parent) {
+    const tinygltf::Node& node = model.nodes[index];
+    float local[16], world[16];
+    for (int k = 0; k < 16; ++k) local[k] = static_cast<float>(node.matrix[k]);
+    MatrixMultiply(parent, local, world);
+    if (node.mesh >= 0) {
+      for (const tinygltf::Primitive& primitive : model.meshes[node.mesh].primitives) {
+        const tinygltf::Accessor& accessor = model.accessors[primitive.attributes.at("POSITION")];
+        const tinygltf::BufferView& view = model.bufferViews[accessor.bufferView];
+        const float* p = reinterpret_cast<const float*>(model.buffers[view.buffer].data.data() +
+                                                        view.byteOffset + accessor.byteOffset);
+        for (size_t v = 0; v < accessor.count; ++v) {
+          points[node.name].push_back(TransformPoint(world, {p[3 * v], p[3 * v + 1], p[3 * v + 2]}));
+        }
+      }
+    }
+    for (int child : node.children) walk(child, world);
+  };
+  float identity[16];
+  MatrixIdentity(identity);
+  ASSERT_EQ(model.scenes.size(), 1u);
+  walk(model.scenes[0].nodes[0], identity);
+  float low = INFINITY, high = -INFINITY;
+  for (const auto& node : points) {
+    for (V3D p : node.second) low = std::fmin(low, p.y), high = std::fmax(high, p.y);
+  }
+  EXPECT_NEAR(high - low, 1.8f, 0.018f);
+  EXPECT_NEAR(low, 0.0f, 0.01f);
+  // The foot (with its ankle ball) reaches much farther forward (+Z) than back.
+  float back = INFINITY, ahead = -INFINITY, side = 0.0f;
+  for (V3D p : points.at("ankle_ball_l")) {
+    back = std::fmin(back, p.z), ahead = std::fmax(ahead, p.z);
+    side += p.x / points.at("ankle_ball_l").size();
+  }
+  EXPECT_GT(ahead, 2.0f * -back);
+  EXPECT_GT(ahead, 0.15f);
+  EXPECT_GT(side, 0.05f);  // the left foot on +X
 }

@@ -2,6 +2,7 @@
 // mistake, with the warnings it must give (and a clean file that must give none).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ const CheckCase kCases[] = {
     {"up and front on a second root element",
      "<model name=\"a\">\n<root up=\"z\"/><model name=\"b\">" + kEnd + "</model></model>\n",
      {"Warning at line 3: up of a root element other than the first is not read"}},
+    {"unit on a second root element",
+     "<model name=\"a\">\n<root unit=\"0.1\"/><model name=\"b\">" + kEnd + "</model></model>\n",
+     {"Warning at line 3: unit of a root element other than the first is not read"}},
     {"poses on a second root element",
      "<model name=\"a\">\n<root poses=\"shared.poses\"/><model name=\"b\">" + kEnd + "</model></model>\n",
      {"Warning at line 3: poses of a root element other than the first is not read"}},
@@ -135,6 +139,62 @@ TEST(FigureCheck, ExitStatusSaysWhetherAnythingWasFound) {
         << out;
   }
 }
+// The exports are in metres: a figure whose unit makes it a giant or a speck there is named,
+// with its height.
+TEST(FigureCheck, WarnsAboutAFigureThatWouldExportTooTallOrTooShort) {
+  TempFolder folder;
+  ObjBuilder obj;
+  obj.Box("body", {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 40.0f});
+  folder.Write("tall.obj", obj.text);
+  const std::string tallWarning =
+      "Warning: the figure would export 40 m tall, taller than 3 m: one of its units is 1 m "
+      "(give the root element a unit attribute, metres per unit)";
+  struct Row {
+    const char* name;
+    const char* rootAttributes;
+    std::vector<std::string> warnings;
+  };
+  const Row rows[] = {
+      {"40 units, no unit", "", {tallWarning}},
+      {"40 units of 1 m given", " unit=\"1\"", {tallWarning}},
+      {"40 units of 5 cm: 2 m", " unit=\"0.05\"", {}},
+      {"40 units of 0.25 mm: 1 cm", " unit=\"0.00025\"",
+       {"Warning: the figure would export 0.01 m tall, shorter than 5 cm: one of its units is "
+        "0.00025 m (give the root element a unit attribute, metres per unit)"}},
+      {"40 units of 7.25 cm: 2.9 m", " unit=\"0.0725\"", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path =
+        folder.Write("tall.xml", std::string("<root source=\"tall.obj\"") + row.rootAttributes +
+                                     "><model name=\"body\"><direction y=\"1\"/></model></root>\n");
+    LoggedFigure figure(path.c_str());
+    ASSERT_FALSE(figure.ErrorLogged());
+    EXPECT_EQ(CheckFigureTree(figure.description), row.warnings);
+    EXPECT_TRUE(CheckFigureFile(path.c_str()).empty());
+  }
+}
+
+// A unit that is not a positive number is an error line, and the figure keeps metres.
+TEST(FigureCheck, AUnitThatIsNoLengthIsAnError) {
+  TempFolder folder;
+  folder.Write("parts.obj", PartsObj());
+  for (const char* unit : {"0", "-0.1", "ten", "0.1m", "inf", ""}) {
+    SCOPED_TRACE(unit);
+    const std::string path = folder.Write(
+        "figure.xml", std::string("<root source=\"parts.obj\" unit=\"") + unit +
+                          "\"><model name=\"a\"><direction y=\"1\"/></model></root>\n");
+    LoggedFigure figure(path.c_str());
+    EXPECT_TRUE(figure.ErrorLogged());
+    const std::vector<std::string>& lines = figure.progress.Lines();
+    const std::string wanted = std::string("Error at line 1: unit \"") + unit +
+                               "\" is not a positive number of metres, taken as 1!";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), wanted), lines.end()) << wanted;
+    EXPECT_EQ(figure.description.metresPerUnit, 1.0f);
+    EXPECT_NE(figure.root, nullptr);
+  }
+}
+
 // The README's worked example loads without a word and gives the tree the README prints.
 TEST(FigureCheck, TheWorkedExampleIsClean) {
   const std::string path = std::string(KARVEL_SOURCE_DIR) + "/docs/figure-example/arm.xml";
