@@ -15,6 +15,7 @@
 #include "export/GlbWriter.h"
 #include "export/KeypointDetection.h"
 #include "export/KeypointOcclusion.h"
+#include "export/Keypoints3d.h"
 #include "export/NormalShader.h"
 #include "export/PoseJson.h"
 #include "export/SkeletonImage.h"
@@ -153,7 +154,7 @@ class Export {
     const std::vector<FigureKeypoint> posed = figure.Keypoints();
     const KeypointOcclusion occlusion(figure.root);
     points = DetectKeypoints(posed, view, width, height, occlusion);
-    return WriteText("pose.json", OpenPoseJson(points, width, height)) &&
+    return WriteText("pose.json", OpenPoseJson(points, width, height, BodyKeypoints3d(posed, Axes()))) &&
            WriteText("pose-controlnet.json", ControlNetPoseJson(points, width, height)) &&
            WriteText("keypoints-coco.json", CocoKeypointsJson(points, MeasureMask(depth),
                                                               FileName("view.png"), width, height));

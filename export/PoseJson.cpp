@@ -32,7 +32,28 @@ void AppendPoints(std::string* out, const char* key, const std::vector<DetectedP
   *out += "]";
 }
 
-std::string Person(const std::vector<DetectedPoint>& points, double xScale, double yScale) {
+// "pose_keypoints_3d": [x, y, z, c, ...] for the body slots.
+std::string Points3d(const std::vector<DetectedPoint>& points, const std::vector<Keypoint3d>& body3d) {
+  std::string out = "\"pose_keypoints_3d\": [";
+  for (int i = 0; i < kBodyPoints; ++i) {
+    const bool seen = points[i].present && points[i].confidence > 0.0f &&
+                      static_cast<size_t>(i) < body3d.size() && body3d[i].present;
+    const V3D p = seen ? body3d[i].position : kZero;
+    if (i > 0) out += ", ";
+    AppendNumber(&out, p.x);
+    out += ", ";
+    AppendNumber(&out, p.y);
+    out += ", ";
+    AppendNumber(&out, p.z);
+    out += ", ";
+    AppendNumber(&out, seen ? points[i].confidence : 0.0);
+  }
+  return out + "]";
+}
+
+// extra: more members of the person, each with its leading ", ".
+std::string Person(const std::vector<DetectedPoint>& points, double xScale, double yScale,
+                   const std::string& extra = "") {
   std::string out = "{";
   AppendPoints(&out, "pose_keypoints_2d", points, 0, kBodyPoints, xScale, yScale);
   out += ", ";
@@ -41,7 +62,7 @@ std::string Person(const std::vector<DetectedPoint>& points, double xScale, doub
   out += ", ";
   AppendPoints(&out, "hand_right_keypoints_2d", points, kRightHandFirst, kHandPoints, xScale,
                yScale);
-  out += ", \"face_keypoints_2d\": []}";
+  out += ", \"face_keypoints_2d\": []" + extra + "}";
   return out;
 }
 
@@ -52,9 +73,11 @@ std::string Canvas(int width, int height) {
 }
 }  // namespace
 
-std::string OpenPoseJson(const std::vector<DetectedPoint>& points, int width, int height) {
-  return "{\"version\": 1.3, \"people\": [" + Person(points, 1.0, 1.0) + "]" +
-         Canvas(width, height) + "}\n";
+std::string OpenPoseJson(const std::vector<DetectedPoint>& points, int width, int height,
+                         const std::vector<Keypoint3d>& body3d) {
+  return "{\"version\": 1.3, \"people\": [" +
+         Person(points, 1.0, 1.0, ", " + Points3d(points, body3d)) + "]" + Canvas(width, height) +
+         "}\n";
 }
 
 std::string ControlNetPoseJson(const std::vector<DetectedPoint>& points, int width, int height) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "app/PoseExport.h"
@@ -24,9 +25,10 @@
 #include "support/RunCommand.h"
 
 namespace {
-const char* const kFiles[] = {"view.png",  "mask.png",  "depth.png",           "normal.png",
-                              "skeleton.png", "pose.json", "pose-controlnet.json", "pose.bvh",
-                              "pose.glb", "keypoints-coco.json"};
+const char* const kFiles[] = {"view.png",     "mask.png",   "depth.png",
+                              "depth16.png",  "normal.png", "skeleton.png",
+                              "pose.json",    "pose-controlnet.json", "pose.bvh",
+                              "pose.glb",     "keypoints-coco.json"};
 
 // OBJ text of a sphere of radius r at centre (figure frame), smooth normals, written in the
 // file's Y-up frame as ObjBuilder does.
@@ -91,6 +93,29 @@ Picture ReadPicture(const std::string& path) {
   Picture p;
   EXPECT_TRUE(ReadPng(path.c_str(), &p.width, &p.height, &p.rgb)) << path;
   return p;
+}
+
+// An 8-bit grey PNG: its values, and whether the file says 8-bit grey in its header.
+struct DepthPicture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> values;
+  int At(int x, int y) const { return values[static_cast<size_t>(y) * width + x]; }
+};
+
+DepthPicture ReadDepthPicture(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string header(26, '\0');
+  in.read(&header[0], 26);
+  // The IHDR chunk's bit depth and colour type follow the signature, the chunk header and the
+  // two sizes: 8 bits, colour type 0 (grey).
+  EXPECT_EQ(static_cast<int>(header[24]), 8) << path;
+  EXPECT_EQ(static_cast<int>(header[25]), 0) << path;
+  DepthPicture depth;
+  const Picture rgb = ReadPicture(path);
+  depth.width = rgb.width;
+  depth.height = rgb.height;
+  for (size_t i = 0; i < rgb.rgb.size(); i += 3) depth.values.push_back(rgb.rgb[i]);
+  return depth;
 }
 
 nlohmann::json ReadJson(const std::string& path) {
@@ -209,7 +234,7 @@ TEST(PoseExportRun, DepthFallsAlongATiltedPlate) {
   ASSERT_EQ(run.status, 0) << run.output;
   int width = 0, height = 0;
   std::vector<uint16_t> grey;
-  ASSERT_TRUE(ReadGreyPng16((run.folder + "/depth.png").c_str(), &width, &height, &grey));
+  ASSERT_TRUE(ReadGreyPng16((run.folder + "/depth16.png").c_str(), &width, &height, &grey));
   ASSERT_EQ(width, 240);
   const Picture mask = ReadPicture(run.folder + "/mask.png");
   int covered = 0;
@@ -232,6 +257,101 @@ TEST(PoseExportRun, DepthFallsAlongATiltedPlate) {
   EXPECT_GT(first, last + 20000);
   EXPECT_EQ(nearest, 65535);
   EXPECT_EQ(grey[0], 0);
+  // depth.png says the same in 8 bits, its farthest covered pixel above the background's 0.
+  const DepthPicture depth = ReadDepthPicture(run.folder + "/depth.png");
+  ASSERT_EQ(depth.width, 240);
+  int previous8 = 256, first8 = -1, last8 = -1, lowest8 = 256, highest8 = 0;
+  for (int x = 0; x < width; ++x) {
+    const int g = depth.At(x, 120);
+    if (mask.At(x, 120)[0] != 255) {
+      EXPECT_EQ(g, 0) << x;
+      continue;
+    }
+    if (first8 < 0) first8 = g;
+    last8 = g;
+    EXPECT_LE(g, previous8) << "at x " << x;
+    previous8 = g;
+  }
+  for (size_t i = 0; i < depth.values.size(); ++i) {
+    if (mask.rgb[3 * i] != 255) continue;
+    lowest8 = std::min<int>(lowest8, depth.values[i]);
+    highest8 = std::max<int>(highest8, depth.values[i]);
+  }
+  EXPECT_GT(first8, last8 + 70);
+  EXPECT_EQ(highest8, 255);
+  EXPECT_EQ(lowest8, 1);
+  EXPECT_EQ(depth.values[0], 0);
+  RemoveExport(run, folder.path);
+}
+
+// pose.json's 3D body points for the mannequin at rest: in metres, +Y up, its front +Z and
+// its left +X, where the figure's key points are; seen or not as the 2D points are.
+TEST(PoseExportRun, MannequinKeypointsIn3dFaceZInMetres) {
+  TempFolder folder;
+  const std::string figure = std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml";
+  const ExportRun run = RunExport(folder, figure, "");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const nlohmann::json person = ReadJson(run.folder + "/pose.json").at("people")[0];
+  const nlohmann::json& flat = person.at("pose_keypoints_2d");
+  const nlohmann::json& deep = person.at("pose_keypoints_3d");
+  ASSERT_EQ(deep.size(), 72u);
+  auto at = [&](int slot, int k) { return deep[4 * slot + k].get<double>(); };
+  int seen = 0;
+  for (int slot = 0; slot < 18; ++slot) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(at(slot, 3), flat[3 * slot + 2].get<double>());
+    if (at(slot, 3) == 0.0) {
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(at(slot, k), 0.0);
+    } else {
+      ++seen;
+    }
+  }
+  EXPECT_GT(seen, 12);
+  // Nose 0, neck 1, hip_r 8, hip_l 11, ankle_l 13: seen from the front at rest.
+  for (int slot : {0, 1, 8, 11, 13}) ASSERT_EQ(at(slot, 3), 1.0) << slot;
+  EXPECT_GT(at(0, 2), at(1, 2) + 0.03);  // the nose ahead of the neck
+  EXPECT_GT(at(0, 1), 1.5);
+  EXPECT_LT(at(0, 1), 1.8);
+  EXPECT_LT(at(13, 1), 0.2);
+  EXPECT_GT(at(11, 0), 0.05);            // the left hip on +X
+  EXPECT_LT(at(8, 0), -0.05);
+  RemoveExport(run, folder.path);
+}
+
+// The mannequin's depth.png as image generators take it: 8-bit grey, spread over the figure's
+// depth (many levels), near brighter than far in the order the 16-bit picture gives, the
+// background black and the farthest visible pixel above it.
+TEST(PoseExportRun, DepthPictureSpreadsOverTheMannequin) {
+  TempFolder folder;
+  const std::string figure = std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml";
+  const ExportRun run = RunExport(folder, figure, "");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const DepthPicture depth = ReadDepthPicture(run.folder + "/depth.png");
+  int width = 0, height = 0;
+  std::vector<uint16_t> fine;
+  ASSERT_TRUE(ReadGreyPng16((run.folder + "/depth16.png").c_str(), &width, &height, &fine));
+  const Picture mask = ReadPicture(run.folder + "/mask.png");
+  ASSERT_EQ(depth.values.size(), fine.size());
+  ASSERT_EQ(mask.rgb.size(), 3 * fine.size());
+  std::set<int> levels;
+  std::vector<size_t> covered;
+  for (size_t i = 0; i < fine.size(); ++i) {
+    if (mask.rgb[3 * i] != 255) {
+      EXPECT_EQ(depth.values[i], 0) << "background at " << i;
+      continue;
+    }
+    EXPECT_GE(depth.values[i], 1) << "covered at " << i;
+    levels.insert(depth.values[i]);
+    covered.push_back(i);
+  }
+  EXPECT_GT(levels.size(), 100u);
+  EXPECT_EQ(*levels.begin(), 1);
+  EXPECT_EQ(*levels.rbegin(), 255);
+  // Nearer in the 16-bit picture is never darker in the 8-bit one.
+  std::sort(covered.begin(), covered.end(), [&](size_t a, size_t b) { return fine[a] < fine[b]; });
+  for (size_t k = 1; k < covered.size(); ++k) {
+    ASSERT_LE(depth.values[covered[k - 1]], depth.values[covered[k]]) << "pixels " << covered[k - 1] << ", " << covered[k];
+  }
   RemoveExport(run, folder.path);
 }
 
@@ -432,7 +552,7 @@ TEST(PoseExportRun, EveryPoseOfTheLibraryAsNumberedFrames) {
   EXPECT_NE(out.find("/out/head-poses-"), std::string::npos) << out;
   std::vector<std::string> written;
   for (const char* frame : {"-0001", "-0002"}) {
-    for (const char* stem : {"view", "mask", "depth", "normal", "skeleton"}) {
+    for (const char* stem : {"view", "mask", "depth", "depth16", "normal", "skeleton"}) {
       written.push_back(out + "/" + stem + frame + ".png");
     }
     written.push_back(out + "/pose" + std::string(frame) + ".json");

@@ -17,9 +17,19 @@ std::vector<DetectedPoint> Points() {
   return points;
 }
 
-void ExpectPerson(const nlohmann::json& person, double xScale, double yScale) {
+// The body's 3D points: the nose and the left wrist where the pose puts them, the right hip
+// known in 3D only.
+std::vector<Keypoint3d> Points3d() {
+  std::vector<Keypoint3d> body(kBodyPoints);
+  body[0] = {{0.05f, 1.62f, 0.11f}, true};
+  body[7] = {{0.3f, 0.9f, -0.2f}, true};
+  body[8] = {{-0.1f, 0.95f, 0.0f}, true};
+  return body;
+}
+
+void ExpectPerson(const nlohmann::json& person, double xScale, double yScale, size_t members) {
   ASSERT_TRUE(person.is_object());
-  EXPECT_EQ(person.size(), 4u);
+  EXPECT_EQ(person.size(), members);
   const nlohmann::json& body = person.at("pose_keypoints_2d");
   const nlohmann::json& left = person.at("hand_left_keypoints_2d");
   const nlohmann::json& right = person.at("hand_right_keypoints_2d");
@@ -43,13 +53,29 @@ void ExpectPerson(const nlohmann::json& person, double xScale, double yScale) {
 }  // namespace
 
 TEST(PoseJson, DetectorLayoutInPixels) {
-  const nlohmann::json file = nlohmann::json::parse(OpenPoseJson(Points(), 640, 480));
+  const nlohmann::json file = nlohmann::json::parse(OpenPoseJson(Points(), 640, 480, Points3d()));
   EXPECT_EQ(file.size(), 4u);
   EXPECT_DOUBLE_EQ(file.at("version").get<double>(), 1.3);
   EXPECT_EQ(file.at("canvas_width").get<int>(), 640);
   EXPECT_EQ(file.at("canvas_height").get<int>(), 480);
   ASSERT_EQ(file.at("people").size(), 1u);
-  ExpectPerson(file.at("people")[0], 1.0, 1.0);
+  ExpectPerson(file.at("people")[0], 1.0, 1.0, 5u);
+}
+
+// x, y, z, c per body point: the seen nose where it is, with the 2D point's c; the hidden
+// wrist, the missing neck and the hip the picture lacks all 0, 0, 0, 0.
+TEST(PoseJson, BodyPointsIn3dWithTheSameVisibility) {
+  const nlohmann::json file = nlohmann::json::parse(OpenPoseJson(Points(), 640, 480, Points3d()));
+  const nlohmann::json& points = file.at("people")[0].at("pose_keypoints_3d");
+  ASSERT_EQ(points.size(), 4u * kBodyPoints);
+  const double nose[4] = {0.05, 1.62, 0.11, 1.0};
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(points[k].get<double>(), nose[k], 1e-6) << k;
+  for (int slot = 1; slot < kBodyPoints; ++slot) {
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(points[4 * slot + k].get<double>(), 0.0) << slot;
+  }
+  // The pose editors' variant is the 2D person only.
+  const nlohmann::json editor = nlohmann::json::parse(ControlNetPoseJson(Points(), 640, 480));
+  EXPECT_FALSE(editor.at("people")[0].contains("pose_keypoints_3d"));
 }
 
 TEST(PoseJson, ControlNetVariantNormalisedWithCanvas) {
@@ -58,5 +84,5 @@ TEST(PoseJson, ControlNetVariantNormalisedWithCanvas) {
   EXPECT_EQ(file.at("canvas_width").get<int>(), 640);
   EXPECT_EQ(file.at("canvas_height").get<int>(), 480);
   ASSERT_EQ(file.at("people").size(), 1u);
-  ExpectPerson(file.at("people")[0], 640.0, 480.0);
+  ExpectPerson(file.at("people")[0], 640.0, 480.0, 4u);
 }

@@ -294,13 +294,14 @@ TEST_F(WindowUiInProcess, F11WritesThePoseExportIntoTheWorkingFolder) {
   const std::string name = PressF11();
   ASSERT_FALSE(name.empty());
   EXPECT_EQ(name.rfind("Karvel-", 0), 0u) << name;
-  for (const char* file : {"view.png", "mask.png", "depth.png", "normal.png", "skeleton.png",
-                           "pose.json", "pose-controlnet.json", "pose.bvh", "pose.glb"}) {
+  for (const char* file : {"view.png", "mask.png", "depth.png", "depth16.png", "normal.png",
+                           "skeleton.png", "pose.json", "pose-controlnet.json", "pose.bvh",
+                           "pose.glb"}) {
     const std::string path = folder.Track(name + "/" + file);
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
     std::vector<uint16_t> grey;
-    if (std::strcmp(file, "depth.png") == 0) {
+    if (std::strcmp(file, "depth16.png") == 0) {
       EXPECT_TRUE(ReadGreyPng16(path.c_str(), &width, &height, &grey));
     } else if (std::strstr(file, ".png")) {
       EXPECT_TRUE(ReadPng(path.c_str(), &width, &height, &rgb)) << file;
