@@ -670,7 +670,8 @@ TEST_P(MannequinBody, ShouldersAndHipsKeepTheTypesOrder) {
 
 TEST_P(MannequinBody, EveryTypeUsesTheAdultsPoseLibrary) {
   const std::string xml = ReadFile(kAssets + BodyTypeFigureFile(checkedType));
-  const bool named = xml.find("<root source=\"" + BodyTypeObjFile(checkedType) + "\" poses=\"Karvel.poses\">") !=
+  const bool named = xml.find("<root source=\"" + BodyTypeObjFile(checkedType) +
+                              "\" poses=\"Karvel.poses\" unit=\"0.1\">") !=
                      std::string::npos;
   EXPECT_EQ(named, checkedType != BodyType::kAdult);
 }
