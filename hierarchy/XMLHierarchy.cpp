@@ -2,11 +2,15 @@
 // FigureInput's and FigureDrawing's.
 #include "hierarchy/XMLHierarchy.h"
 
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "figure/Branch.h"
 #include "hierarchy/FigureLoader.h"
 #include "hierarchy/LoadedFigure.h"
+#include "platform/LogSink.h"
 
 XMLHierarchy::XMLHierarchy(const char* path, LogSink& log) : tool(path ? path : "") {
   LoadedFigure loaded = LoadFigure(path ? path : "", &log, &description, &meshes);
@@ -16,6 +20,43 @@ XMLHierarchy::XMLHierarchy(const char* path, LogSink& log) : tool(path ? path : 
   keypoints = std::move(loaded.keypoints);
   tool.libraryName = description.poseLibrary;
   tool.CaptureRestPose(root);
+  ApplySavedPose(log);
+}
+
+void XMLHierarchy::ApplySavedPose(LogSink& log) {
+  const std::vector<float>& pose = description.savedPose;
+  const std::vector<Branch*>& nodes = tool.Nodes();
+  if (!root || pose.empty() || pose.size() != 16 * nodes.size() ||
+      nodes.size() != description.nodes.size()) {
+    return;
+  }
+  // A file saved at rest opens at rest, with nothing to undo.
+  bool atRest = true;
+  for (size_t i = 0; i < nodes.size() && atRest; ++i) {
+    const float* rest = tool.RestLocal(nodes[i]);
+    for (int k = 0; k < 16 && rest; ++k) atRest = atRest && std::fabs(rest[k] - pose[16 * i + k]) <= 1e-5f;
+  }
+  if (atRest) return;
+  // As a pose file names them: each node by its first part. Applied as one, so that undo
+  // brings the figure back to its rest pose.
+  std::string text = "karvel-pose 1\n";
+  char number[32];
+  for (size_t i = 0; i < description.nodes.size(); ++i) {
+    if (description.nodes[i].parts.empty()) return;
+    text += "node";
+    for (int k = 0; k < 16; ++k) {
+      std::snprintf(number, sizeof number, " %.9g", static_cast<double>(pose[16 * i + k]));
+      text += number;
+    }
+    text += " " + description.nodes[i].parts.front().name + "\n";
+  }
+  text += "end\n";
+  std::string error;
+  if (!tool.ApplyPoseText(text, &error)) {
+    log.Log("the pose the file was saved in is not applied: %s", error.c_str());
+    return;
+  }
+  root->UpdateMatrices();
 }
 
 XMLHierarchy::~XMLHierarchy() {

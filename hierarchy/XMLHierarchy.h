@@ -123,5 +123,9 @@ class XMLHierarchy {
   FigureDrawing drawing{*this};
 
  private:
+  // A file saved in a pose (Karvel's own glTF files) opens in it, one undo step from rest;
+  // a pose that cannot be applied is a line in log and the figure rests.
+  void ApplySavedPose(LogSink& log);
+
   bool errorLogged = false;  // by the loading log
 };

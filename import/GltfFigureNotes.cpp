@@ -144,10 +144,31 @@ class NotesReader {
       return Fail(where + " has limits that cannot be read", error);
     }
     description.nodes.push_back(std::move(described));
+    SavePose(NodeMatrix(node));
     if (note.Has(notes::kKeypoints) && !ReadKeypoints(note.Get(notes::kKeypoints), *world)) {
       return Fail(where + " has key points that cannot be read", error);
     }
     return true;
+  }
+
+  // The node's matrix as the file shows it (the pose it was saved in), turned back into the
+  // figure's frame and units: M^-1 local M, M the turn to the file's axes and the scale.
+  void SavePose(const Matrix4& local) {
+    float out[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    // Column j is the figure axis j carried through the file's matrix: the figure's x, y and z
+    // are the file's z, x and y, and the column comes back through ToFigure.
+    for (int j = 0; j < 3; ++j) {
+      const int file = (j + 2) % 3;
+      const V3D column = ToFigure(local[4 * file], local[4 * file + 1], local[4 * file + 2]);
+      out[4 * j] = column.x;
+      out[4 * j + 1] = column.y;
+      out[4 * j + 2] = column.z;
+    }
+    const V3D t = ToFigure(local[12] / metresPerUnit, local[13] / metresPerUnit, local[14] / metresPerUnit);
+    out[12] = t.x;
+    out[13] = t.y;
+    out[14] = t.z;
+    description.savedPose.insert(description.savedPose.end(), out, out + 16);
   }
 
   bool ReadParts(const tinygltf::Node& node, const Value& parts, const Matrix4& world,

@@ -42,6 +42,7 @@ void FigureDescription::KeepNodes(const std::vector<bool>& kept) {
 void FigureDescription::ClearTree() {
   nodes.clear();
   keypoints.clear();
+  savedPose.clear();
   for (MyList<DynamicMesh*>::Node* node = meshes.first; node; node = node->next) delete node->value;
   meshes.Clear();
 }

@@ -74,6 +74,10 @@ struct FigureDescription {
   // How long one of the figure's units is, in metres (the figure file's "unit"; a glTF figure
   // is in metres). The exports are written in metres.
   float metresPerUnit = 1.0f;
+  // The pose the file was saved in, for a file that keeps one apart from its rest pose (Karvel's
+  // own glTF files): 16 numbers per node, its local matrix in the figure's frame and units, in
+  // the nodes' order; empty when the figure starts at rest.
+  std::vector<float> savedPose;
   // The folder of named poses beside the figure file that the figure uses in place of its own;
   // empty for its own.
   std::string poseLibrary;
@@ -86,7 +90,7 @@ struct FigureDescription {
   // The nodes whose kept flag is set stay, unless an ancestor goes; the others go with their
   // subtrees and key points. Parent and key point indices follow.
   void KeepNodes(const std::vector<bool>& kept);
-  // Nodes, key points and meshes go (the meshes are deleted); the file's sources, axes, unit
+  // Nodes, key points, the saved pose and meshes go (the meshes are deleted); the file's sources, axes, unit
   // and pose library stay as read.
   void ClearTree();
 };

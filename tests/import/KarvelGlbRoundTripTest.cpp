@@ -120,10 +120,29 @@ TEST_F(KarvelGlb, ReopensAsTheSameFigure) {
 
 // Exported in a pose, the file still knows the rest pose: the figure reopens resting as the
 // original rests.
-TEST_F(KarvelGlb, APosedExportReopensWithTheRestPose) {
+TEST_F(KarvelGlb, APosedExportReopensWithTheRestPoseInThePose) {
   ASSERT_TRUE(LoadQuietly(*original, MannequinFile("Karvel.poses/contrapposto.pose")));
   Reopen(Glb(*original));
   ExpectSameFigure(*original, *reopened);
+  // It shows the pose it was saved in, one undo step from rest.
+  reopened->root->UpdateMatrices();
+  const std::vector<SkeletonJoint> a = CollectSkeleton(original->root, original->tool);
+  std::vector<SkeletonJoint> b = CollectSkeleton(reopened->root, reopened->tool);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(a[i].name);
+    ExpectMatrixNear(b[i].posed, a[i].posed, kRoundTrip);
+  }
+  ASSERT_TRUE(reopened->Undo());
+  reopened->root->UpdateMatrices();
+  b = CollectSkeleton(reopened->root, reopened->tool);
+  for (size_t i = 0; i < a.size(); ++i) ExpectMatrixNear(b[i].posed, b[i].rest, kRoundTrip);
+}
+
+// Saved at rest, it opens at rest with nothing to undo.
+TEST_F(KarvelGlb, ARestExportOpensWithNothingToUndo) {
+  Reopen(Glb(*original));
+  EXPECT_FALSE(reopened->Undo());
 }
 
 // Every bundled pose puts the reopened figure's nodes where it puts the original's.
