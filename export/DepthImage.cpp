@@ -38,41 +38,43 @@ DepthImage DepthFromBuffer(const std::vector<float>& buffer, int width, int heig
 }
 
 namespace {
-// The nearness of each pixel, 1 at the nearest covered one and 0 at the farthest; negative
-// where nothing covers the pixel.
-std::vector<float> Nearness(const DepthImage& depth) {
+// The nearest and farthest covered depths; no range (nearest above farthest) when nothing is
+// covered.
+struct DepthRange {
   float nearest = std::numeric_limits<float>::infinity();
-  float farthest = -nearest;
-  for (float d : depth.eyeDepth) {
-    if (!std::isfinite(d)) continue;
-    nearest = std::min(nearest, d);
-    farthest = std::max(farthest, d);
+  float farthest = -std::numeric_limits<float>::infinity();
+
+  explicit DepthRange(const DepthImage& depth) {
+    for (float d : depth.eyeDepth) {
+      if (!std::isfinite(d)) continue;
+      nearest = std::min(nearest, d);
+      farthest = std::max(farthest, d);
+    }
   }
-  std::vector<float> nearness(depth.eyeDepth.size(), -1.0f);
-  const float range = farthest - nearest;
-  for (size_t i = 0; i < nearness.size(); ++i) {
-    const float d = depth.eyeDepth[i];
-    if (!std::isfinite(d)) continue;
-    nearness[i] = range > 0.0f ? (farthest - d) / range : 1.0f;
+  // 1 at the nearest covered depth, 0 at the farthest; 1 for the one depth of a flat range.
+  float Nearness(float d) const {
+    const float range = farthest - nearest;
+    return range > 0.0f ? (farthest - d) / range : 1.0f;
   }
-  return nearness;
-}
+};
 }  // namespace
 
 std::vector<uint16_t> DepthGrey16(const DepthImage& depth) {
-  const std::vector<float> nearness = Nearness(depth);
-  std::vector<uint16_t> grey(nearness.size(), 0);
+  const DepthRange range(depth);
+  std::vector<uint16_t> grey(depth.eyeDepth.size(), 0);
   for (size_t i = 0; i < grey.size(); ++i) {
-    if (nearness[i] >= 0.0f) grey[i] = static_cast<uint16_t>(std::lround(65535.0f * nearness[i]));
+    const float d = depth.eyeDepth[i];
+    if (std::isfinite(d)) grey[i] = static_cast<uint16_t>(std::lround(65535.0f * range.Nearness(d)));
   }
   return grey;
 }
 
 std::vector<uint8_t> DepthGrey8(const DepthImage& depth) {
-  const std::vector<float> nearness = Nearness(depth);
-  std::vector<uint8_t> grey(nearness.size(), 0);
+  const DepthRange range(depth);
+  std::vector<uint8_t> grey(depth.eyeDepth.size(), 0);
   for (size_t i = 0; i < grey.size(); ++i) {
-    if (nearness[i] >= 0.0f) grey[i] = static_cast<uint8_t>(1 + std::lround(254.0f * nearness[i]));
+    const float d = depth.eyeDepth[i];
+    if (std::isfinite(d)) grey[i] = static_cast<uint8_t>(1 + std::lround(254.0f * range.Nearness(d)));
   }
   return grey;
 }
