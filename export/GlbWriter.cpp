@@ -119,7 +119,7 @@ class ModelBuilder {
 // The description's node i when it is the figure the joints were collected from, else null.
 const NodeDescription* DescribedNode(const FigureDescription* description, size_t count,
                                      size_t i) {
-  if (!description || description->nodes.size() != count) return nullptr;
+  if (!description || description->nodes.size() != count || i >= count) return nullptr;
   return &description->nodes[i];
 }
 }  // namespace
