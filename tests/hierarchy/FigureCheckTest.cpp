@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "export/FigureSkeleton.h"
+#include "export/GlbWriter.h"
 #include "hierarchy/FigureCheck.h"
 #include "hierarchy/FigureInfo.h"
 #include "hierarchy/XMLHierarchy.h"
@@ -173,6 +175,25 @@ TEST(FigureCheck, WarnsAboutAFigureThatWouldExportTooTallOrTooShort) {
     EXPECT_EQ(CheckFigureTree(figure.description), row.warnings);
     EXPECT_TRUE(CheckFigureFile(path.c_str()).empty());
   }
+}
+
+// A glTF file is read in metres: the same 40 units written without a unit are 40 m there.
+TEST(FigureCheck, WarnsAboutAGltfFigureThatIsTooTall) {
+  TempFolder folder;
+  ObjBuilder obj;
+  obj.Box("body", {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 40.0f});
+  folder.Write("tall.obj", obj.text);
+  LoggedFigure tall(folder.Write("tall.xml", "<root source=\"tall.obj\"><model name=\"body\">"
+                                             "<direction y=\"1\"/></model></root>\n").c_str());
+  std::string bytes, error;
+  ASSERT_TRUE(EncodeGlb(CollectSkeleton(tall.root, tall.tool), nullptr, &bytes, &error)) << error;
+  LoggedFigure figure(folder.Write("tall.glb", bytes).c_str());
+  ASSERT_FALSE(figure.ErrorLogged());
+  const std::vector<std::string> warnings = CheckFigureTree(figure.description, false);
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                      "Warning: the figure would export 40 m tall, taller than 3 m: a glTF file is "
+                      "read in metres"),
+            warnings.end());
 }
 
 // A unit that is not a positive number is an error line, and the figure keeps metres.
