@@ -1,6 +1,6 @@
 // The figure's depth seen from the camera, one value per pixel: built from the depth buffer of
-// a pass that drew the figure alone, asked by the key points' occlusion test and written as the
-// depth pictures: 8-bit for image generators, 16-bit for finer work.
+// a pass that drew the figure alone, and written as the depth pictures: 8-bit for image
+// generators, 16-bit for finer work.
 #pragma once
 
 #include <cstddef>
