@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "app/PictureState.h"
 #include "app/WindowUi.h"
+#include "figure/Branch.h"
 #include "figure/Model.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "light/LightManager.h"
@@ -86,6 +87,7 @@ void Application::OpenFigure(const std::string& path) {
   figurePath = path;
   startPosePath.clear();
   hierarchy->SetView(camera, clientWidth, clientHeight);
+  seenPoseLoads = 0;
   FrameFigure();
   InvalidateShadowMap();
   ui->FigureOpened(path);
@@ -104,8 +106,44 @@ float Application::FrameView() {
   float size = empty ? 1.0f : box.Diagonal();
   if (!(size > 0.0f) || !std::isfinite(size)) size = 1.0f;
   // Also the view fields, so that an update step before the first frame has its scales.
-  camera->Frame(empty ? kZero : box.Centre(), size);
+  if (empty) {
+    camera->Frame(kZero, size);
+  } else {
+    camera->FrameBox(box, size);
+  }
   return size;
+}
+
+void Application::FrameSelection() {
+  Branch* selection = hierarchy ? hierarchy->current : nullptr;
+  Box3 part;
+  if (selection) selection->GetCurrentBox(&part);
+  if (part.min.x > part.max.x) {
+    FrameView();
+    return;
+  }
+  const Box3 box = CurrentBox(hierarchy);
+  float size = box.Diagonal();
+  if (!(size > 0.0f) || !std::isfinite(size)) size = 1.0f;
+  camera->FramePart(part, size);
+}
+
+void Application::SetOrbitPivot() {
+  camera->hasOrbitPivot = false;
+  Branch* selection = hierarchy ? hierarchy->current : nullptr;
+  // Only while orbiting: the box walks the selection's vertices.
+  if (!camera->orbitAboutSelection || !selection || !input.middleDown || input.ctrlDown) return;
+  Box3 part;
+  selection->GetCurrentBox(&part);
+  if (part.min.x > part.max.x) return;
+  camera->orbitPivot = part.Centre();
+  camera->hasOrbitPivot = true;
+}
+
+void Application::KeepFigureInView() {
+  const Box3 box = CurrentBox(hierarchy);
+  camera->ComputeView();
+  if (!camera->Sees(box)) FrameView();
 }
 
 void Application::Resize(int width, int height) {
@@ -119,6 +157,7 @@ void Application::Resize(int width, int height) {
 }
 
 bool Application::Update() {
+  SetOrbitPivot();
   camera->Update(input, clientWidth, clientHeight);
   HandleViewKeys();
   help->Update(input);
@@ -126,6 +165,11 @@ bool Application::Update() {
   outlineEye = camera->OutlineEye();
   outlineForward = camera->forward;
   hierarchy->Update(input, outlineEye, outlineForward, camera->zNear);
+  // A pose read in the last step (a drop, a named pose) or this one (CTRL+L) stands now.
+  if (hierarchy->tool.poseLoads != seenPoseLoads) {
+    seenPoseLoads = hierarchy->tool.poseLoads;
+    KeepFigureInView();
+  }
   light->Update(input);
   renderer->shadow->SetLight(light->direction);
   ui->Step(input);
@@ -137,7 +181,8 @@ void Application::HandleViewKeys() {
   if (rightKey.Pressed(input.key3Down)) ApplyViewPreset(*camera, ViewPreset::kRight);
   if (topKey.Pressed(input.key7Down)) ApplyViewPreset(*camera, ViewPreset::kTop);
   if (projectionKey.Pressed(input.key5Down)) ToggleProjection(*camera);
-  if (frameKey.Pressed(input.frameDown)) FrameView();
+  if (frameKey.Pressed(input.frameDown)) FrameSelection();
+  if (homeKey.Pressed(input.homeDown)) FrameView();
   if (exportKey.Pressed(input.f12Down)) exports.RequestImage();
   if (poseExportKey.Pressed(input.f11Down)) exports.RequestPose();
 }
@@ -148,7 +193,11 @@ PoseExportScene Application::ExportScene() {
   scene.parts = Parts();
   scene.figurePath = figurePath;
   scene.posePath = startPosePath;
-  scene.settle = [this] { Update(); };
+  // The exported poses are seen as the view stands: reading them does not reframe.
+  scene.settle = [this] {
+    if (hierarchy) seenPoseLoads = hierarchy->tool.poseLoads;
+    Update();
+  };
   return scene;
 }
 

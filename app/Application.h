@@ -38,9 +38,17 @@ class Application {
   void OpenFigure(const std::string& path);
   // Points the camera at the figure and sizes the view to it; OpenFigure calls it.
   void FrameFigure();
-  // F or Home, and the first half of FrameFigure: the camera framed on the figure's current
+  // Home, and the first half of FrameFigure: the camera framed on the figure's current
   // box from the present view direction. Returns the size framed.
   float FrameView();
+  // F: the selected part and what hangs below it, framed from the present view direction with
+  // the figure's clipping planes; the whole figure (FrameView) when nothing is selected.
+  void FrameSelection();
+  // After a pose was read: frames the figure again only when some of it would be outside the
+  // picture.
+  void KeepFigureInView();
+  // The camera's orbit pivot for this step: the selection's centre while it orbits about it.
+  void SetOrbitPivot();
   // The main window's client area is now width x height: the view keeps its vertical field
   // of view and its target, the overlay and the screenshots follow.
   void Resize(int width, int height);
@@ -107,4 +115,7 @@ class Application {
   V3D outlineForward = kZero;
 
   KeyEdge frontKey, rightKey, topKey, projectionKey, exportKey, frameKey, poseExportKey;
+  KeyEdge homeKey;
+  // The figure's count of poses read when the last step looked (see KeepFigureInView).
+  int seenPoseLoads = 0;
 };

@@ -9,7 +9,7 @@
 //                                     (version 1 had none: whole when its last line is)
 // Fields: x y (mouse, client pixels) wheel left right middle, then one per key binding under
 // its recording name (platform/KeyBindings.h: ctrl, f1, key_z, tab, ...; the digits of the main
-// row and the keypad are one key each, key_f is F or Home).
+// row and the keypad are one key each, key_f is F, key_home is Home).
 // Every field but wheel holds its value until changed; wheel is the notches of that one step
 // (0 in steps that do not name it), as the frame loop clears it after every step. New keys are new rows of the key
 // bindings; a file naming a field this program does not know is refused, not half played.

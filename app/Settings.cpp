@@ -53,7 +53,8 @@ void Settings::AddRecentFigure(const std::string& path) {
 bool Settings::operator==(const Settings& other) const {
   return panelShown == other.panelShown && lens == other.lens &&
          closeLoadingWindow == other.closeLoadingWindow && recentFigures == other.recentFigures &&
-         samples == other.samples && otherKeys == other.otherKeys;
+         samples == other.samples && otherKeys == other.otherKeys &&
+         orbitSelection == other.orbitSelection && zoomToMouse == other.zoomToMouse;
 }
 
 std::string SettingsPath() {
@@ -108,6 +109,10 @@ bool ParseSettings(const std::string& text, Settings* settings, std::string* err
       if (!ParseFlag(value, &read.closeLoadingWindow)) {
         wrongValue("close_loading_window must be 0 or 1");
       }
+    } else if (key == "orbit_selection") {
+      if (!ParseFlag(value, &read.orbitSelection)) wrongValue("orbit_selection must be 0 or 1");
+    } else if (key == "zoom_to_mouse") {
+      if (!ParseFlag(value, &read.zoomToMouse)) wrongValue("zoom_to_mouse must be 0 or 1");
     } else if (key == "lens") {
       char* after = nullptr;
       const float lens = std::strtof(value.c_str(), &after);
@@ -151,6 +156,9 @@ std::string FormatSettings(const Settings& settings) {
   }
   text += std::string("close_loading_window=") + (settings.closeLoadingWindow ? "1" : "0") + "\n";
   if (settings.samples >= 0) text += "samples=" + std::to_string(settings.samples) + "\n";
+  // Written only when on, so that a file of the defaults stays as it was.
+  if (settings.orbitSelection) text += "orbit_selection=1\n";
+  if (settings.zoomToMouse) text += "zoom_to_mouse=1\n";
   for (const std::string& path : settings.recentFigures) {
     // A path that would not read back as itself (a line break in it, spaces at its ends,
     // which reading trims) is left out rather than written as another path.

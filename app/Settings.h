@@ -8,6 +8,8 @@
 //   close_loading_window=0|1   close the loading window by itself after a load without errors
 //   recent=PATH            a figure opened lately, newest first, at most five lines
 //   samples=N              at most N samples per pixel (0, 2, 4, 8, 16); --samples wins
+//   orbit_selection=1      the orbit turns about the selection (absent: 0, about the target)
+//   zoom_to_mouse=1        the wheel moves toward the point under the mouse (absent: 0)
 // Lines starting with '#' or ';' and blank lines are skipped; an unknown key is kept as it is
 // and written back, so that an older program neither loses nor breaks a newer one's keys.
 #pragma once
@@ -23,6 +25,8 @@ struct Settings {
   bool closeLoadingWindow = false;
   std::vector<std::string> recentFigures;  // newest first
   int samples = -1;  // most samples per pixel to ask for; -1: the default tries
+  bool orbitSelection = false;
+  bool zoomToMouse = false;
   // "key=value" lines of keys this version does not know, in the file's order.
   std::vector<std::string> otherKeys;
 

@@ -54,6 +54,10 @@ WindowUi::~WindowUi() {
   ProgressLogDialog::SetCloseWhenClean(false);
   settings.panelShown = panel.visible;
   if (panel.view.chosenLens > 0.0f) settings.lens = panel.view.chosenLens;
+  if (app->camera) {
+    settings.orbitSelection = app->camera->orbitAboutSelection;
+    settings.zoomToMouse = app->camera->zoomTowardMouse;
+  }
   if (scripted) return;
   std::string error;
   if (!settingsFile.SaveIfChanged(settings, &error)) {
@@ -64,6 +68,10 @@ WindowUi::~WindowUi() {
 
 void WindowUi::Started(const std::string& referencePath) {
   if (settings.lens > 0.0f && app->camera) ApplyLens(*app->camera, settings.lens);
+  if (app->camera) {
+    app->camera->orbitAboutSelection = settings.orbitSelection;
+    app->camera->zoomTowardMouse = settings.zoomToMouse;
+  }
   // At once, not at the first step: a run of one frame draws it before any step.
   if (!referencePath.empty()) ShowReferenceImage(referencePath);
   // Said on standard error when the file was read; the window says it once too.

@@ -33,12 +33,15 @@ struct InputState {
   bool key3Down = false;
   bool key5Down = false;
   bool key7Down = false;
-  bool frameDown = false;  // F or Home: one key
+  bool frameDown = false;  // F: the selection, or the figure when nothing is selected
   bool iDown = false;
   bool jDown = false;
   bool pDown = false;
   // Shows or hides the tool panel.
   bool tabDown = false;
+  bool homeDown = false;  // Home: always the whole figure
+  // Either ALT key: during an IK drag of a hand or foot, swings the elbow or knee.
+  bool altDown = false;
 };
 
 // What the update steps read: the levels as the last step was given them (see InputLatch).

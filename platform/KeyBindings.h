@@ -9,13 +9,14 @@
 
 // A key as the event handling names it, whatever the platform: a letter is its lower-case
 // label ('z'), a digit its place on the main row or the keypad ('1'), the rest as below.
-// Either CTRL (SHIFT) key is kKeyControl (kKeyShift).
+// Either CTRL (SHIFT, ALT) key is kKeyControl (kKeyShift, kKeyAlt).
 using KeyCode = int;
 constexpr KeyCode kKeyNone = 0;
 constexpr KeyCode kKeyTab = 0x100;
 constexpr KeyCode kKeyHome = 0x101;
 constexpr KeyCode kKeyControl = 0x102;
 constexpr KeyCode kKeyShift = 0x103;
+constexpr KeyCode kKeyAlt = 0x104;
 constexpr KeyCode FunctionKey(int number) { return 0x200 + number; }  // F1 is FunctionKey(1)
 
 // One line that a help text gives a key: the key (with its modifiers) as the line shows it,
@@ -69,17 +70,23 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {&InputState::key5Down, {'5'}, "key_5", {{9, "5", ":Perspective or orthographic"}},
      {{8, "5", "switch between perspective and orthographic projection"}}},
     {&InputState::key7Down, {'7'}, "key_7", {}, {}},
-    {&InputState::frameDown, {'f', kKeyHome}, "key_f", {},
-     {{9, "F, Home", "frame the figure again, from the present view direction"}}},
+    {&InputState::frameDown, {'f'}, "key_f", {},
+     {{9, "F, Home", "frame the selected part and what hangs below it (F), or the\n"
+                     "whole figure (Home, or F with nothing selected)"}}},
     {&InputState::iDown, {'i'}, "key_i", {},
      {{12, "I", "switch IK drags on or off: a left drag moves the part's pivot\n"
                 "and turns the parts above it; on the root, moves the figure;\n"
-                "CTRL during the drag moves along the view"}}},
+                "CTRL during the drag moves along the view; ALT during the\n"
+                "drag of a hand or foot swings the elbow or knee about the\n"
+                "shoulder-wrist (hip-ankle) line"}}},
     {&InputState::jDown, {'j'}, "key_j", {}, {{13, "J", "switch the joint limits on or off"}}},
     {&InputState::pDown, {'p'}, "key_p", {},
      {{14, "P, SHIFT+P", "pin or unpin the selected part; remove all pins"}}},
     {&InputState::tabDown, {kKeyTab}, "tab", {{0, "Tab", ":Show/hide the tool panel"}},
      {{15, "Tab", "show or hide the tool panel"}}},
+    {&InputState::homeDown, {kKeyHome}, "key_home", {}, {}},
+    // Its line is the IK drag's (I), with CTRL's.
+    {&InputState::altDown, {kKeyAlt}, "key_alt", {}, {}},
 };
 inline constexpr int kKeyBindingCount = sizeof kKeyBindings / sizeof kKeyBindings[0];
 

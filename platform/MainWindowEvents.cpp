@@ -43,6 +43,8 @@ KeyCode ByLabel(SDL_Keycode sym) {
     case SDLK_RCTRL: return kKeyControl;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT: return kKeyShift;
+    case SDLK_LALT:
+    case SDLK_RALT: return kKeyAlt;
     case SDLK_TAB: return kKeyTab;
     case SDLK_HOME: return kKeyHome;
     default: return kKeyNone;

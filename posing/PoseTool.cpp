@@ -246,8 +246,14 @@ std::string PoseTool::PoseText() const { return files.Text(); }
 
 bool PoseTool::SavePose(const std::string& path) { return files.Save(path); }
 
-bool PoseTool::LoadPose(const std::string& path) { return files.Load(path); }
+bool PoseTool::LoadPose(const std::string& path) {
+  const bool loaded = files.Load(path);
+  if (loaded) ++poseLoads;
+  return loaded;
+}
 
 bool PoseTool::ApplyPoseText(const std::string& text, std::string* error) {
-  return files.ApplyText(text, error);
+  const bool applied = files.ApplyText(text, error);
+  if (applied) ++poseLoads;
+  return applied;
 }

@@ -94,6 +94,9 @@ class PoseTool {
   // A pose file's text applied as LoadPose applies the file, one undo step; false with
   // *error and nothing changed when it does not fit the figure. Says nothing itself.
   bool ApplyPoseText(const std::string& text, std::string* error);
+  // How many poses LoadPose and ApplyPoseText applied: the view looks whether the figure is
+  // still in the picture after each.
+  int poseLoads = 0;
   // "<figure name>.pose" beside the figure file, and the folder of its named poses.
   std::string PosePath() const { return files.PosePath(); }
   const std::string& FigurePath() const { return files.FigurePath(); }

@@ -43,6 +43,8 @@ bool ViewPanel::Draw(Camera* camera, const std::function<void()>& frame,
     exportPose();
     changed = true;
   }
+  changed |= ImGui::Checkbox("Orbit about the selection", &camera->orbitAboutSelection);
+  changed |= ImGui::Checkbox("Zoom toward the mouse", &camera->zoomTowardMouse);
   const float focal = FocalLengthOf(camera->fov);
   // As the help header shows it: "Field of View: 37.8 deg (35 mm)".
   ImGui::Text("Field of View: %3.1f deg (%2.0f mm)", static_cast<double>(camera->fov),

@@ -11,7 +11,8 @@ class ViewPanel {
   // The panel's lenses, in mm on a picture 24 mm high.
   static constexpr float kLenses[6] = {18, 24, 35, 50, 85, 135};
 
-  // The section, its header included; nothing without a camera. frame frames the figure again,
+  // The section, its header included; nothing without a camera. The orbit and zoom options
+  // are the camera's own switches. frame frames the figure again,
   // exportPose writes the pose export at the next frame; either may be empty (no button for
   // an empty exportPose). True when the user changed something.
   bool Draw(Camera* camera, const std::function<void()>& frame,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/InputState.h"
+#include "view/Box3.h"
 #include "view/V2D.h"
 #include "view/V3D.h"
 
@@ -12,15 +13,29 @@ class Camera {
  public:
   // One update step from the mouse: drag first, then the wheel, whose notches it counts down
   // to 0 in input.wheel. The client size scales the pan. A drag moves by the pointer's
-  // movement since the step in which the middle button went down, not before.
+  // movement since the step in which the middle button went down, not before. With the
+  // options below, an orbit turns the whole view about orbitPivot and the wheel moves toward
+  // the point under the mouse.
   void Update(InputState& input, int clientWidth, int clientHeight);
   // Computes eye, basis and scales from the orbit fields without touching OpenGL. Apply calls
   // it; the scene calls it once after framing, so an update before the first frame has scales.
   void ComputeView();
   // The framing of a figure of the given diagonal around centre, from the present view
-  // direction: distance 2 diagonals, near and far planes at 0.01 and 10 diagonals, zoom bounds
-  // at 0.01 and 100 diagonals; then ComputeView.
+  // direction: distance 2 diagonals with the start-up lens (38 degrees), as much farther or
+  // nearer with another lens as keeps the figure's size on screen; near and far planes at 0.01
+  // and 10 diagonals, zoom bounds at 0.01 and 100 diagonals; then ComputeView.
   void Frame(V3D centre, float diagonal);
+  // Frames box (a figure or one part of it) as Frame does its diagonal, but never so near that
+  // a corner of the box leaves the picture; the clipping planes and zoom bounds come from
+  // sceneDiagonal (the whole figure's), so that the rest stays drawn around a close look.
+  // Needs aspect and fov; an empty box changes nothing.
+  void FrameBox(const Box3& box, float sceneDiagonal);
+  // Frames a part's box so that its picture fills kPartShare of the picture's height or width,
+  // whichever comes first (0.72), with any lens; clipping and zoom bounds as FrameBox.
+  void FramePart(const Box3& box, float sceneDiagonal);
+  // Whether every corner of box lies in front of the eye and inside the picture, as the view
+  // fields stand (ComputeView).
+  bool Sees(const Box3& box) const;
   // Loads projection and view into the projection matrix and recomputes the view fields.
   // Needs the GL context current.
   void Apply();
@@ -59,4 +74,19 @@ class Camera {
   // Orthographic projection whose half height, distance / yScale, is the height the
   // perspective view shows at the target: switching keeps the target's size on screen.
   bool orthographic = false;
+  // Options of the tool panel: orbit about orbitPivot (the selection, set by the scene each
+  // step; hasOrbitPivot false: the target), and zoom toward the point under the mouse.
+  bool orbitAboutSelection = false;
+  bool zoomTowardMouse = false;
+  bool hasOrbitPivot = false;
+  V3D orbitPivot = kZero;
+
+ private:
+  // The least distance from the target (the view basis as it stands) at which every corner of
+  // box lies within share of the picture's half width and half height.
+  float FitDistance(const Box3& box, float share) const;
+  // The orbit's turn, applied about orbitPivot: the target moves with the eye as one body.
+  void Orbit(float dYaw, float dPitch);
+  // One notch's change of distance from before to distance, toward the point under ndc.
+  void ZoomToward(V2D ndc, float before);
 };

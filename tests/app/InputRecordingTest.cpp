@@ -217,7 +217,8 @@ TEST(InputRecording, PosingKeysAreRecordedAndReadBack) {
       {"key_5", &InputState::key5Down},  {"key_7", &InputState::key7Down},
       {"key_i", &InputState::iDown},     {"key_j", &InputState::jDown},
       {"key_p", &InputState::pDown},
-      {"tab", &InputState::tabDown},
+      {"tab", &InputState::tabDown},     {"key_home", &InputState::homeDown},
+      {"key_alt", &InputState::altDown},
   };
   for (const Key& key : keys) {
     SCOPED_TRACE(key.field);

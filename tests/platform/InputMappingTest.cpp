@@ -155,10 +155,11 @@ const KeyCase kKeyCases[] = {
     {"F11", FunctionKey(11), &InputState::f11Down},
     {"1", '1', &InputState::key1Down},              {"3", '3', &InputState::key3Down},
     {"5", '5', &InputState::key5Down},              {"7", '7', &InputState::key7Down},
-    {"F", 'f', &InputState::frameDown},             {"Home", kKeyHome, &InputState::frameDown},
+    {"F", 'f', &InputState::frameDown},             {"Home", kKeyHome, &InputState::homeDown},
     {"I", 'i', &InputState::iDown},                 {"J", 'j', &InputState::jDown},
     {"P", 'p', &InputState::pDown},
     {"Tab", kKeyTab, &InputState::tabDown},
+    {"ALT", kKeyAlt, &InputState::altDown},
 };
 }  // namespace
 
