@@ -59,6 +59,11 @@ void FigureInput::Update(const InputState& input) {
         tool.DragStep(current);
         if (action == LeftButtonAction::kMoveEnd) {
           const V2D previous = PixelsToNdc(previousX, previousY, clientWidth, clientHeight);
+          // ALT on a hand or foot swings its elbow or knee; elsewhere it drags as without.
+          if (tool.ikEnabled && input.altDown &&
+              tool.IkSwingStep(current, previous, mouse, collisionsEnabled, &tool.step.refusals)) {
+            break;
+          }
           if (!tool.ikEnabled || !tool.IkDragStep(current, *camera, previous, mouse,
                                                   input.ctrlDown, collisionsEnabled,
                                                   &tool.step.refusals)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "figure/Branch.h"
+#include "figure/NodeNames.h"
 #include "ik/Ccd.h"
 #include "ik/TwoBone.h"
 #include "view/Box3.h"
@@ -35,6 +36,8 @@ void ChainSolver::Setup(Branch* figureRoot, const std::vector<Branch*>& nodes,
   limits = figureLimits;
   rest.clear();
   restBend.clear();
+  limitBend.clear();
+  lastBend.clear();
   chains.clear();
   if (!root) return;
   for (Branch* node : nodes) chains[node] = BuildChain(node);
@@ -50,7 +53,10 @@ void ChainSolver::Setup(Branch* figureRoot, const std::vector<Branch*>& nodes,
   if (std::isfinite(diagonal) && diagonal > 0.0f && diagonal < 1e7f) tolerance = 1e-4f * diagonal;
   for (Branch* node : nodes) {
     const std::vector<Branch*>& chain = Chain(node);
-    if (chain.size() == 2) restBend[node] = RestBendOf(chain[0], chain[1], node);
+    if (chain.size() != 2) continue;
+    restBend[node] = RestBendOf(chain[0], chain[1], node);
+    const V3D byLimits = LimitBendOf(chain[0], chain[1], node);
+    if (Length(byLimits) > 0.0f) limitBend[node] = byLimits;
   }
 }
 
@@ -67,6 +73,9 @@ std::vector<Branch*> ChainSolver::BuildChain(Branch* node) const {
     run.insert(run.begin(), n);
     if (n->parent == root || (n->parent && ChildCount(n->parent) > 1)) break;
   }
+  // A limb's joint moves on its own limb: the spine is not its to lean.
+  const char* name = NodeName(node);
+  if (run.size() == 1 && name && !SideWords(name).empty()) return run;
   if (run.size() < 2) {
     run.clear();
     for (Branch* n = node->parent; n && n != root; n = n->parent) run.insert(run.begin(), n);
@@ -76,12 +85,25 @@ std::vector<Branch*> ChainSolver::BuildChain(Branch* node) const {
 }
 
 V3D ChainSolver::RestBendOf(Branch* upper, Branch* middle, Branch* end) const {
+  const V3D bend = BendOf(upper, middle, end);
+  return Length(bend) > 0.0f ? bend : LimitBendOf(upper, middle, end);
+}
+
+V3D ChainSolver::BendOf(Branch* upper, Branch* middle, Branch* end) const {
   const V3D s = Pivot(upper), e = Pivot(middle), w = Pivot(end);
   const float l1 = Length(e - s), l2 = Length(w - e);
+  if (!(Length(Cross(e - s, w - e)) > 1e-3f * l1 * l2)) return kZero;
+  const V3D bend = Across(e - s, Normalize(w - s));
+  if (Length(bend) == 0.0f || !IsFinite(bend)) return kZero;
+  float inverse[16];
+  if (!MatrixAffineInverse(upper->GetMatrix(), inverse)) return kZero;
+  return Normalize(TransformDirection(inverse, bend));
+}
+
+V3D ChainSolver::LimitBendOf(Branch* upper, Branch* middle, Branch* end) const {
+  const V3D s = Pivot(upper), e = Pivot(middle);
   V3D bend = kZero;
-  if (Length(Cross(e - s, w - e)) > 1e-3f * l1 * l2) {
-    bend = Across(e - s, Normalize(w - s));
-  } else if (const JointLimits* range = LimitsOf(middle)) {
+  if (const JointLimits* range = LimitsOf(middle)) {
     // Straight at rest: the way the joint bends within its limits, halfway.
     float halfway[3];
     for (int axis = 0; axis < 3; ++axis) {
@@ -173,18 +195,66 @@ bool ChainSolver::Reach(Branch* node, V3D target, const float* worldRotation, bo
   return reached;
 }
 
+void ChainSolver::RememberBend(const std::vector<Branch*>& chain, Branch* node) {
+  if (chain.size() != 2) return;
+  const V3D bend = BendOf(chain[0], chain[1], node);
+  if (Length(bend) > 0.0f) lastBend[node] = bend;
+}
+
+bool ChainSolver::Swing(Branch* node, float angle, const float* worldRotation, bool useLimits) {
+  const std::vector<Branch*>& chain = Chain(node);
+  if (chain.size() != 2 || !std::isfinite(angle)) return false;
+  float keep[16];
+  MatrixCopy(worldRotation, keep);
+  root->UpdateMatrices();
+  Branch* upper = chain[0];
+  const V3D s = Pivot(upper), w = Pivot(node);
+  const float length = Length(w - s);
+  if (!(length > tolerance)) return false;
+  float turn[16], world[16];
+  AxisRotation((w - s) / length, angle, turn);
+  RotateAboutPivot(turn, upper->GetMatrix(), s, world);
+  SetWorldRotation(upper, world);
+  upper->UpdateMatrices();
+  if (useLimits) {
+    const bool clampedUpper = Clamp(upper);
+    const bool clampedMiddle = Clamp(chain[1]);
+    upper->UpdateMatrices();
+    // A clamped joint moves the pivot off the line's end: descent slides it back.
+    if ((clampedUpper || clampedMiddle) && Length(Pivot(node) - w) > tolerance) {
+      Descend(chain, node, w, true);
+    }
+  }
+  SetWorldRotation(node, keep);
+  if (useLimits) Clamp(node);
+  node->UpdateMatrices();
+  RememberBend(chain, node);
+  return true;
+}
+
 bool ChainSolver::Solve(Branch* node, V3D target, const float* keep, bool useLimits) {
   const std::vector<Branch*>& chain = Chain(node);
   if (chain.size() == 2) {
     Branch* upper = chain[0];
     Branch* middle = chain[1];
-    auto bend = restBend.find(node);
-    const V3D restDirection = bend == restBend.end()
-                                  ? kZero
-                                  : TransformDirection(upper->GetMatrix(), bend->second);
+    // With limits the joint's own side always; else a straight limb takes its last side, or
+    // the rest pose's before it was ever bent.
+    auto byLimits = limitBend.find(node);
+    auto last = lastBend.find(node);
+    auto atRest = restBend.find(node);
+    const bool limitSide = useLimits && byLimits != limitBend.end();
+    V3D side = kZero;
+    if (limitSide) {
+      side = byLimits->second;
+    } else if (last != lastBend.end()) {
+      side = last->second;
+    } else if (atRest != restBend.end()) {
+      side = atRest->second;
+    }
+    const V3D bendDirection = TransformDirection(upper->GetMatrix(), side);
     TwoBoneSolution solution;
-    if (SolveTwoBone(upper->GetMatrix(), middle->GetMatrix(), Pivot(node), target, restDirection,
-                     &solution)) {
+    if (SolveTwoBone(upper->GetMatrix(), middle->GetMatrix(), Pivot(node), target, bendDirection,
+                     &solution, limitSide)) {
       SetWorldRotation(upper, solution.upper);
       upper->UpdateMatrices();
       SetWorldRotation(middle, solution.middle);
@@ -198,6 +268,7 @@ bool ChainSolver::Solve(Branch* node, V3D target, const float* keep, bool useLim
           Descend(chain, node, target, true);
         }
       }
+      RememberBend(chain, node);
     }
   } else {
     Descend(chain, node, target, useLimits);

@@ -62,8 +62,12 @@ void RotationBetween(V3D from, V3D to, float* m) {
   } else {
     axis = axis / s;
   }
-  // Rodrigues: the turn by the angle between them about their common normal.
-  const float angle = std::atan2(s, c);
+  // The turn by the angle between them about their common normal.
+  AxisRotation(axis, std::atan2(s, c), m);
+}
+
+void AxisRotation(V3D axis, float angle, float* m) {
+  // Rodrigues' formula.
   const float cs = std::cos(angle), sn = std::sin(angle), t = 1.0f - cs;
   MatrixIdentity(m);
   m[0] = cs + t * axis.x * axis.x;
@@ -78,7 +82,7 @@ void RotationBetween(V3D from, V3D to, float* m) {
 }
 
 bool SolveTwoBone(const float* upperWorld, const float* middleWorld, V3D endPivot, V3D target,
-                  V3D restBend, TwoBoneSolution* out) {
+                  V3D restBend, TwoBoneSolution* out, bool alwaysTowardBend) {
   if (!Finite(upperWorld) || !Finite(middleWorld) || !IsFinite(endPivot) || !IsFinite(target)) {
     return false;
   }
@@ -94,7 +98,10 @@ bool SolveTwoBone(const float* upperWorld, const float* middleWorld, V3D endPivo
   // The bend plane's normal n: the middle pivot lies on the side u x n of the line.
   const V3D bent = Cross(e - s, w - e);
   V3D n;
-  if (Length(bent) > kStraight * l1 * l2) {
+  V3D wanted;
+  if (alwaysTowardBend && PerpendicularPart(restBend, a, &wanted)) {
+    n = Normalize(Cross(wanted, a));
+  } else if (Length(bent) > kStraight * l1 * l2) {
     n = Normalize(bent);
   } else {
     V3D side;

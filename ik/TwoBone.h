@@ -15,13 +15,17 @@ struct TwoBoneSolution {
 // Turns the chain so that the end pivot reaches target, keeping the side of the line from the
 // upper pivot to the target on which the middle pivot lies (the bend plane turns with the
 // target as little as it can). A straight chain bends toward restBend (a world direction; a
-// zero or parallel one gives some perpendicular). Out of reach the chain points straight at
+// zero or parallel one gives some perpendicular); with alwaysTowardBend a bent one does too
+// (the side its joint limits allow). Out of reach the chain points straight at
 // the target; nearer than the two bones can fold, it folds fully toward it. False, out
 // untouched, when a bone has no length, the target lies on the upper pivot or an input is not
 // finite.
 bool SolveTwoBone(const float* upperWorld, const float* middleWorld, V3D endPivot, V3D target,
-                  V3D restBend, TwoBoneSolution* out);
+                  V3D restBend, TwoBoneSolution* out, bool alwaysTowardBend = false);
 
+// The 4x4 rotation (no translation) by angle radians about the unit vector axis, counter-
+// clockwise when the axis points at the viewer.
+void AxisRotation(V3D axis, float angle, float* m);
 // Some unit vector perpendicular to the unit vector a.
 V3D Perpendicular(V3D a);
 // The 4x4 rotation (no translation) that takes unit vector from to unit vector to by the

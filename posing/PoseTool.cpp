@@ -103,6 +103,32 @@ bool PoseTool::IkDragStep(Branch* node, const Camera& camera, V2D previous, V2D 
   return true;
 }
 
+bool PoseTool::IkSwingStep(Branch* node, V2D previous, V2D mouse, bool collisions,
+                           DragRefusals* refusals) {
+  if (!node || !root || solver.Chain(node).size() != 2) return false;
+  node->UpdateMatrices();
+  const float* world = node->GetMatrix();
+  if (!world) return false;
+  if (!targetSet) {
+    // Where a drag without ALT goes on from.
+    dragTarget = {world[12], world[13], world[14]};
+    targetSet = true;
+  }
+  // Device coordinates span 2 across the window: half a turn per window width.
+  constexpr float kHalfTurnPerWidth = 3.14159265f / 2.0f;
+  const float angle = (mouse.x - previous.x) * kHalfTurnPerWidth;
+  if (angle == 0.0f) return true;
+  std::vector<Branch*> moves = solver.Chain(node);
+  moves.push_back(node);
+  step.Begin(moves, collisions);
+  float orientation[16];
+  MatrixCopy(world, orientation);
+  solver.Swing(node, angle, orientation, limitsEnabled);
+  CollisionPair pair;
+  if (!step.Settle(node, collisions, &pair) && refusals) refusals->Refused(pair);
+  return true;
+}
+
 void PoseTool::TogglePin(Branch* node) {
   if (!node) {
     PrintNotice("pin: no part selected");

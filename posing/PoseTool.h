@@ -74,6 +74,12 @@ class PoseTool {
   // it the ordinary way); true otherwise, whether or not the step was taken back.
   bool IkDragStep(Branch* node, const Camera& camera, V2D previous, V2D mouse, bool alongView,
                   bool collisions, DragRefusals* refusals = nullptr);
+  // One step of an ALT drag of node with IK on: the middle of its two-node chain (the elbow
+  // for a hand) swings about the line from the upper pivot to node's pivot by half a turn per
+  // window width of the mouse's travel from previous, node's pivot and world orientation
+  // staying. False when node has no two-node chain (the caller drags it as without ALT).
+  bool IkSwingStep(Branch* node, V2D previous, V2D mouse, bool collisions,
+                   DragRefusals* refusals = nullptr);
   // The contacts carried through a drag go (F2 was pressed: the pose may have changed).
   void ClearContacts() { step.ClearContacts(); }
 

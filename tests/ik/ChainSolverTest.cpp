@@ -54,9 +54,10 @@ TEST_F(MannequinChains, LimbsTurnTwoNodesTheHeadThreeTheChestNone) {
       {"ankle_ball_r", {"hip_ball_r", "knee_ball_r"}},
       {"head_ball", {"waist_ball", "chest_ball", "neck_ball"}},
       {"neck_ball", {"waist_ball", "chest_ball"}},
-      {"elbow_ball_l", {"waist_ball", "chest_ball", "shoulder_ball_l"}},
+      // A forearm or a shin turns its own limb's upper part only, never the spine.
+      {"elbow_ball_l", {"shoulder_ball_l"}},
       {"chest_ball", {}},
-      {"knee_ball_l", {}},
+      {"knee_ball_l", {"hip_ball_l"}},
       {"pelvis", {}},
   };
   for (const Case& row : cases) {

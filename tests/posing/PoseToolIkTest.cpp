@@ -322,3 +322,125 @@ TEST_F(HingeFigure, ATwistAboutTheLockedAxisStaysAtZeroAndLimitsOffLetItThrough)
 }
 
 }  // namespace
+
+// A forearm or shin dragged with IK turns its own limb only: the spine's world matrices stay
+// bit for bit, and only the limb's upper part and the dragged part change their locals.
+TEST_F(MannequinIk, AForearmOrShinIkDragTurnsItsOwnLimbOnly) {
+  struct Row {
+    const char* node;
+    const char* upper;
+    int dx, dy;
+  };
+  const Row rows[] = {{"elbow_ball_l", "shoulder_ball_l", 24, -16},
+                      {"knee_ball_r", "hip_ball_r", -12, -20}};
+  Press(&InputState::iDown);
+  for (bool limits : {true, false}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(testing::Message() << row.node << (limits ? " limits on" : " limits off"));
+      figure->ResetAll();
+      if (figure->tool.limitsEnabled != limits) Press(&InputState::jDown);
+      const auto before = LocalsOf(*figure);
+      Branch* node = Node(row.node);
+      Branch* chest = Node("chest_ball");
+      Branch* waist = Node("waist_ball");
+      float chestWorld[16], waistWorld[16];
+      MatrixCopy(chest->GetMatrix(), chestWorld);
+      MatrixCopy(waist->GetMatrix(), waistWorld);
+      figure->SetSelection(node);
+      const V3D start = Pivot(node);
+      DragBy(start, row.dx, row.dy);
+      EXPECT_GT(Length(Pivot(node) - start), 0.3f) << "the joint follows the mouse";
+      EXPECT_EQ(std::memcmp(chest->GetMatrix(), chestWorld, sizeof chestWorld), 0);
+      EXPECT_EQ(std::memcmp(waist->GetMatrix(), waistWorld, sizeof waistWorld), 0);
+      const std::vector<Branch*>& nodes = figure->tool.Nodes();
+      for (size_t i = 0; i < nodes.size(); ++i) {
+        const bool limb = nodes[i] == Node(row.upper) || nodes[i] == node;
+        if (!limb) {
+          EXPECT_EQ(std::memcmp(nodes[i]->local, before[i].data(), sizeof before[i]), 0)
+              << NodeName(nodes[i]);
+        }
+      }
+    }
+  }
+}
+
+namespace {
+// Where the elbow stands off the line from the shoulder to the wrist, as a unit direction.
+V3D BendSide(V3D shoulder, V3D elbow, V3D wrist) {
+  const V3D line = Normalize(wrist - shoulder);
+  const V3D off = (elbow - shoulder) - line * Dot(elbow - shoulder, line);
+  return Normalize(off);
+}
+}  // namespace
+
+// Without limits an arm pulled straight and let back bends to the side it was bent to before,
+// not to the rest pose's: the elbow does not flip over.
+TEST_F(MannequinIk, AStraightUnlimitedArmKeepsItsLastBendSide) {
+  Branch* shoulder = Node("shoulder_ball_l");
+  Branch* elbow = Node("elbow_ball_l");
+  Branch* hand = Node("wrist_ball_l");
+  ChainSolver& solver = figure->tool.solver;
+  // Bend the arm, then swing the elbow most of the way round the shoulder-wrist line.
+  float orientation[16];
+  MatrixCopy(hand->GetMatrix(), orientation);
+  const V3D s = Pivot(shoulder);
+  ASSERT_TRUE(solver.Reach(hand, s + V3D{2.5f, 1.0f, -4.0f}, orientation, false));
+  const V3D w = Pivot(hand);
+  TurnAboutPivot(shoulder, w - s, 2.6f);
+  const V3D side = BendSide(s, Pivot(elbow), Pivot(hand));
+  ExpectNear(Pivot(hand), w, 1e-3f);
+  MatrixCopy(hand->GetMatrix(), orientation);
+  // Out past full reach (the arm straight) and back, a little at a time.
+  const V3D out = Normalize(w - s);
+  for (int i = 0; i <= 40; ++i) {
+    const float along = i <= 20 ? i * 0.25f : (40 - i) * 0.25f;
+    solver.Reach(hand, w + out * along, orientation, false);
+  }
+  ExpectNear(Pivot(hand), w, 1e-3f);
+  EXPECT_GT(Dot(BendSide(s, Pivot(elbow), Pivot(hand)), side), 0.99f);
+}
+
+// ALT during an IK drag of a hand swings the elbow about the shoulder-wrist line: the wrist
+// stays where it is, the hand keeps its orientation, and the whole drag is one undo step.
+TEST_F(MannequinIk, AltSwingsTheElbowAndKeepsTheWristOnItsTarget) {
+  Press(&InputState::iDown);
+  for (bool limits : {false, true}) {
+    SCOPED_TRACE(limits ? "limits on" : "limits off");
+    figure->ResetAll();
+    if (figure->tool.limitsEnabled != limits) Press(&InputState::jDown);
+    Branch* hand = Node("wrist_ball_l");
+    Branch* elbow = Node("elbow_ball_l");
+    figure->SetSelection(hand);
+    // A bent arm first (a plain IK drag), so that there is an elbow to swing.
+    DragBy(Pivot(hand), 16, -20);
+    const V3D wrist = Pivot(hand);
+    const V3D elbowBefore = Pivot(elbow);
+    float orientation[16];
+    MatrixCopy(hand->GetMatrix(), orientation);
+    const size_t undoSteps = figure->tool.history.UndoSteps();
+    int16_t x, y;
+    PixelOf(wrist, &x, &y);
+    inputState.mouseX = x;
+    inputState.mouseY = y;
+    inputState.leftDown = true;
+    Step();
+    inputState.altDown = true;
+    for (int i = 1; i <= 10; ++i) {
+      inputState.mouseX = static_cast<int16_t>(x - 4 * i);
+      Step();
+    }
+    inputState.leftDown = false;
+    inputState.altDown = false;
+    Step();
+    EXPECT_GT(Length(Pivot(elbow) - elbowBefore), 0.5f);
+    ExpectNear(Pivot(hand), wrist, limits ? 2e-2f : 1e-3f);
+    if (!limits) {
+      EXPECT_TRUE(SameRotation(hand->GetMatrix(), orientation, 1e-4f));
+    } else {
+      for (Branch* node : {Node("shoulder_ball_l"), elbow, hand}) {
+        EXPECT_FALSE(figure->tool.solver.Clamp(node)) << NodeName(node) << " beyond its limits";
+      }
+    }
+    EXPECT_EQ(figure->tool.history.UndoSteps(), undoSteps + 1);
+  }
+}
