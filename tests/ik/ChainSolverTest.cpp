@@ -181,3 +181,61 @@ TEST_F(MannequinChains, UnreachablePinLeavesAStraightLegAndNoNaN) {
 }
 
 }  // namespace
+
+namespace {
+// Where the middle pivot stands off the line from the upper pivot to the end pivot, as a unit
+// direction.
+V3D BendSide(V3D upper, V3D middle, V3D end) {
+  const V3D line = Normalize(end - upper);
+  return Normalize((middle - upper) - line * Dot(middle - upper, line));
+}
+}  // namespace
+
+// A straight arm without limits, like a robot's:
+//   body ── shoulder_l (0,0,1) ── elbow_l (4,0,1) ── wrist_l (8,0,1)
+// bent to one side, swung to the other, pulled straight and let back: the elbow comes back on
+// the side it was on, not on the side a straight arm would pick from nothing.
+TEST(ChainSolverBend, AStraightUnlimitedArmKeepsItsLastBendSide) {
+  TempFolder folder;
+  ObjBuilder obj;
+  obj.Box("body", {-2, -1, -6}, {2, 1, 0});
+  const char* joints[] = {"shoulder_l", "elbow_l", "wrist_l"};
+  for (int i = 0; i < 3; ++i) {
+    const float x = 4.0f * i;
+    obj.Box(joints[i], {x - 0.2f, -0.2f, 0.8f}, {x + 0.2f, 0.2f, 1.2f});
+    obj.Box(std::string(joints[i]) + "_bone", {x + 0.2f, -0.2f, 0.8f}, {x + 3.8f, 0.2f, 1.2f});
+  }
+  folder.Write("parts.obj", obj.text);
+  std::string groups;
+  for (const char* joint : joints) {
+    groups += std::string("<group><groupmember name=\"") + joint +
+              "\" center=\"1\" collision=\"false\"/><groupmember name=\"" + joint +
+              "_bone\"/><direction x=\"-4\"/>";
+  }
+  const std::string path = folder.Write(
+      "figure.xml", "<root source=\"parts.obj\"><model name=\"body\">" + groups +
+                        "</group></group></group></model></root>");
+  LoggedFigure figure(path.c_str());
+  ASSERT_NE(figure.root, nullptr);
+  Branch* shoulder = FindNodeByName(figure.tool.Nodes(), "shoulder_l");
+  Branch* elbow = FindNodeByName(figure.tool.Nodes(), "elbow_l");
+  Branch* wrist = FindNodeByName(figure.tool.Nodes(), "wrist_l");
+  ASSERT_TRUE(shoulder && elbow && wrist);
+  ChainSolver& solver = figure.tool.solver;
+  ASSERT_EQ(solver.Chain(wrist).size(), 2u);
+  float orientation[16];
+  MatrixCopy(wrist->GetMatrix(), orientation);
+  const V3D s = Pivot(shoulder);
+  ASSERT_TRUE(solver.Reach(wrist, s + V3D{6, 0, 0}, orientation, false));
+  const V3D w = Pivot(wrist);
+  // Half a turn about the shoulder-wrist line: the elbow on the other side.
+  solver.Swing(wrist, 3.14159265f, orientation, false);
+  ExpectNear(Pivot(wrist), w, 1e-4f);
+  const V3D side = BendSide(s, Pivot(elbow), Pivot(wrist));
+  for (int i = 0; i <= 24; ++i) {
+    const float along = i <= 12 ? 0.5f * i : 0.5f * (24 - i);  // out to 12, beyond reach, back
+    solver.Reach(wrist, w + V3D{along, 0, 0}, orientation, false);
+  }
+  ExpectNear(Pivot(wrist), w, 1e-3f);
+  EXPECT_GT(Dot(BendSide(s, Pivot(elbow), Pivot(wrist)), side), 0.99f);
+}

@@ -364,42 +364,6 @@ TEST_F(MannequinIk, AForearmOrShinIkDragTurnsItsOwnLimbOnly) {
   }
 }
 
-namespace {
-// Where the elbow stands off the line from the shoulder to the wrist, as a unit direction.
-V3D BendSide(V3D shoulder, V3D elbow, V3D wrist) {
-  const V3D line = Normalize(wrist - shoulder);
-  const V3D off = (elbow - shoulder) - line * Dot(elbow - shoulder, line);
-  return Normalize(off);
-}
-}  // namespace
-
-// Without limits an arm pulled straight and let back bends to the side it was bent to before,
-// not to the rest pose's: the elbow does not flip over.
-TEST_F(MannequinIk, AStraightUnlimitedArmKeepsItsLastBendSide) {
-  Branch* shoulder = Node("shoulder_ball_l");
-  Branch* elbow = Node("elbow_ball_l");
-  Branch* hand = Node("wrist_ball_l");
-  ChainSolver& solver = figure->tool.solver;
-  // Bend the arm, then swing the elbow most of the way round the shoulder-wrist line.
-  float orientation[16];
-  MatrixCopy(hand->GetMatrix(), orientation);
-  const V3D s = Pivot(shoulder);
-  ASSERT_TRUE(solver.Reach(hand, s + V3D{2.5f, 1.0f, -4.0f}, orientation, false));
-  const V3D w = Pivot(hand);
-  TurnAboutPivot(shoulder, w - s, 2.6f);
-  const V3D side = BendSide(s, Pivot(elbow), Pivot(hand));
-  ExpectNear(Pivot(hand), w, 1e-3f);
-  MatrixCopy(hand->GetMatrix(), orientation);
-  // Out past full reach (the arm straight) and back, a little at a time.
-  const V3D out = Normalize(w - s);
-  for (int i = 0; i <= 40; ++i) {
-    const float along = i <= 20 ? i * 0.25f : (40 - i) * 0.25f;
-    solver.Reach(hand, w + out * along, orientation, false);
-  }
-  ExpectNear(Pivot(hand), w, 1e-3f);
-  EXPECT_GT(Dot(BendSide(s, Pivot(elbow), Pivot(hand)), side), 0.99f);
-}
-
 // ALT during an IK drag of a hand swings the elbow about the shoulder-wrist line: the wrist
 // stays where it is, the hand keeps its orientation, and the whole drag is one undo step.
 TEST_F(MannequinIk, AltSwingsTheElbowAndKeepsTheWristOnItsTarget) {
