@@ -10,28 +10,15 @@
 #include "figure/Branch.h"
 #include "figure/Model.h"
 #include "figure/NodeNames.h"
+#include "hierarchy/PickRays.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"
 
 namespace {
-// The nodes the ray crosses, nearest crossing first; nodes crossed at the same distance (or
-// only behind the origin) keep the tree's pre-order.
-std::vector<Branch*> HitsNearestFirst(Branch* root, const V3D& origin, const V3D& direction) {
-  MyList<Branch*> hits;
-  root->Pick(origin, direction, hits);
-  std::vector<std::pair<float, Branch*>> order;
-  for (MyList<Branch*>::Node* node = hits.first; node; node = node->next) {
-    float t = std::numeric_limits<float>::infinity();
-    node->value->NearestRayHit(origin, direction, &t);
-    order.push_back({t, node->value});
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<Branch*> nodes;
-  for (const auto& hit : order) nodes.push_back(hit.second);
-  return nodes;
-}
+// A click this near a part picks it when nothing is under the mouse: hands and fingers are
+// small targets.
+constexpr int kNearPickPixels = 6;
 }  // namespace
 
 void FigureInput::Update(const InputState& input) {
@@ -81,7 +68,10 @@ void FigureInput::Update(const InputState& input) {
       case LeftButtonAction::kClick: {
         V3D origin, direction;
         camera->PickRay(mouse, origin, direction);
-        SelectByRay(origin, direction);
+        SelectByRay(origin, direction, [&] {
+          return PickNearby(figure.root, *camera, input.mouseX, input.mouseY, clientWidth,
+                            clientHeight, kNearPickPixels);
+        });
         break;
       }
       case LeftButtonAction::kNone: break;
@@ -94,9 +84,13 @@ void FigureInput::Update(const InputState& input) {
   tool.HandleKeys(input, figure.current, collisionsEnabled);
 }
 
-void FigureInput::SelectByRay(const V3D& origin, const V3D& direction) {
+void FigureInput::SelectByRay(const V3D& origin, const V3D& direction,
+                              const std::function<Branch*()>& nearby) {
   if (!figure.root) return;
-  const std::vector<Branch*> hits = HitsNearestFirst(figure.root, origin, direction);
+  std::vector<Branch*> hits = HitsNearestFirst(figure.root, origin, direction);
+  if (hits.empty() && nearby) {
+    if (Branch* near = nearby()) hits.push_back(near);
+  }
   Branch* current = figure.current;
   auto at = std::find(hits.begin(), hits.end(), current);
   if (current && at != hits.end() && at + 1 != hits.end()) {

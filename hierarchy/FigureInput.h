@@ -3,6 +3,8 @@
 // posing tool's step. The tree, the selection and the view are XMLHierarchy's.
 #pragma once
 
+#include <functional>
+
 #include "platform/InputState.h"
 #include "posing/Posing.h"
 #include "view/V2D.h"
@@ -20,7 +22,9 @@ class FigureInput {
 
   // See XMLHierarchy for each.
   void Update(const InputState& input);
-  void SelectByRay(const V3D& origin, const V3D& direction);
+  // nearby, when given, is asked for a part only when the ray hits none (a click near a part).
+  void SelectByRay(const V3D& origin, const V3D& direction,
+                   const std::function<Branch*()>& nearby = nullptr);
   void MoveEnd(V2D mouse, bool far);
   void RotateAboutAxis(V2D previous, V2D mouse);
   bool TryPose(Branch* node, const float* world);
