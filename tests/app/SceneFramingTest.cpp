@@ -2,12 +2,15 @@
 // end marker's size from the figure's box, without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "app/Application.h"
 #include "figure/Leaf.h"
+#include "figure/Branch.h"
 #include "figure/Model.h"
+#include "figure/NodeNames.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "mesh/DynamicMesh.h"
 #include "platform/ErrorBox.h"
@@ -72,4 +75,45 @@ TEST(Application, FrameFigureSizesTheViewToTheFiguresBox) {
     Application::Shutdown();
     EXPECT_EQ(endMarker, nullptr);
   }
+}
+
+// F with the left hand selected: the camera looks at the hand (and its fingers) from near
+// enough that the hand fills most of the picture; Home goes back to the whole figure.
+TEST(Application, FrameSelectionLooksAtTheSelectedHand) {
+  ScopedAnswersForUser answers;
+  Application* app = Application::Instance();
+  app->aspect = 4.0f / 3.0f;
+  app->camera = new Camera;
+  app->camera->fov = 38.0f;
+  app->camera->yaw = 1.5707964f;
+  app->camera->aspect = app->aspect;
+  app->hierarchy = new LoggedFigure(
+      (std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
+  app->FrameFigure();
+  const float figureDistance = app->camera->distance;
+  Branch* hand = FindNodeByName(app->hierarchy->tool.Nodes(), "wrist_ball_l");
+  ASSERT_NE(hand, nullptr);
+  app->hierarchy->SetSelection(hand);
+  Box3 box;
+  hand->GetCurrentBox(&box);
+  app->FrameSelection();
+  const Camera& camera = *app->camera;
+  ExpectNear(camera.target, box.Centre(), 1e-4f);
+  EXPECT_LT(camera.distance, 0.3f * figureDistance);
+  EXPECT_TRUE(camera.Sees(box));
+  float top = -1e30f, bottom = 1e30f;
+  for (int i = 0; i < 8; ++i) {
+    const V3D corner = {i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
+                        i & 4 ? box.max.z : box.min.z};
+    const V3D d = corner - camera.eye;
+    const float y = Dot(d, camera.up) * camera.yScale / Dot(d, camera.forward);
+    top = std::max(top, y);
+    bottom = std::min(bottom, y);
+  }
+  EXPECT_GE((top - bottom) / 2, 0.6f);
+  EXPECT_LE((top - bottom) / 2, 0.9f);
+  app->hierarchy->SetSelection(nullptr);
+  app->FrameSelection();  // nothing selected: the whole figure, as Home
+  EXPECT_FLOAT_EQ(app->camera->distance, figureDistance);
+  Application::Shutdown();
 }
