@@ -117,7 +117,13 @@ float Application::FrameView() {
 void Application::FrameSelection() {
   Branch* selection = hierarchy ? hierarchy->current : nullptr;
   Box3 part;
-  if (selection) selection->GetCurrentBox(&part);
+  if (selection) {
+    // The end marker hangs below the selection, past its end: it is not what is looked at.
+    const bool marker = selection->hasEndMarker;
+    selection->hasEndMarker = false;
+    selection->GetCurrentBox(&part);
+    selection->hasEndMarker = marker;
+  }
   if (part.min.x > part.max.x) {
     FrameView();
     return;

@@ -98,8 +98,12 @@ bool SolveTwoBone(const float* upperWorld, const float* middleWorld, V3D endPivo
   // The bend plane's normal n: the middle pivot lies on the side u x n of the line.
   const V3D bent = Cross(e - s, w - e);
   V3D n;
-  V3D wanted;
-  if (alwaysTowardBend && PerpendicularPart(restBend, a, &wanted)) {
+  V3D wanted, side;
+  // Bent away from the wanted side (across the line to the end): over to the wanted side.
+  const bool wrongSide = alwaysTowardBend && PerpendicularPart(restBend, a, &wanted) &&
+                         (!PerpendicularPart(e - s, Normalize(w - s), &side) ||
+                          Dot(side, restBend) < 0.0f);
+  if (wrongSide) {
     n = Normalize(Cross(wanted, a));
   } else if (Length(bent) > kStraight * l1 * l2) {
     n = Normalize(bent);

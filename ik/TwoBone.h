@@ -15,8 +15,8 @@ struct TwoBoneSolution {
 // Turns the chain so that the end pivot reaches target, keeping the side of the line from the
 // upper pivot to the target on which the middle pivot lies (the bend plane turns with the
 // target as little as it can). A straight chain bends toward restBend (a world direction; a
-// zero or parallel one gives some perpendicular); with alwaysTowardBend a bent one does too
-// (the side its joint limits allow). Out of reach the chain points straight at
+// zero or parallel one gives some perpendicular); with alwaysTowardBend so does one bent to
+// the other side of that line (the side its joint limits allow wins). Out of reach the chain points straight at
 // the target; nearer than the two bones can fold, it folds fully toward it. False, out
 // untouched, when a bone has no length, the target lies on the upper pivot or an input is not
 // finite.

@@ -43,8 +43,12 @@ bool ViewPanel::Draw(Camera* camera, const std::function<void()>& frame,
     exportPose();
     changed = true;
   }
-  changed |= ImGui::Checkbox("Orbit about the selection", &camera->orbitAboutSelection);
-  changed |= ImGui::Checkbox("Zoom toward the mouse", &camera->zoomTowardMouse);
+  // One row, so that the sections below move as little as they can.
+  changed |= ImGui::Checkbox("Orbit selection", &camera->orbitAboutSelection);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("the middle drag turns about the selected part");
+  ImGui::SameLine();
+  changed |= ImGui::Checkbox("Zoom to mouse", &camera->zoomTowardMouse);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("the wheel moves toward the point under the mouse");
   const float focal = FocalLengthOf(camera->fov);
   // As the help header shows it: "Field of View: 37.8 deg (35 mm)".
   ImGui::Text("Field of View: %3.1f deg (%2.0f mm)", static_cast<double>(camera->fov),

@@ -239,3 +239,45 @@ TEST(ChainSolverBend, AStraightUnlimitedArmKeepsItsLastBendSide) {
   ExpectNear(Pivot(wrist), w, 1e-3f);
   EXPECT_GT(Dot(BendSide(s, Pivot(elbow), Pivot(wrist)), side), 0.99f);
 }
+
+// With limits on, an elbow or knee bent backwards (the end where it was, the middle joint
+// mirrored across the line to it) bends its own way again at the next reach, the side a reach
+// from the rest pose gives.
+TEST_F(MannequinChains, WithLimitsTheBendSideIsTheJointsOwn) {
+  struct Row {
+    const char* end;
+    const char* upper;
+    const char* middle;
+    V3D offset;  // the target, from the upper pivot
+  };
+  // Targets the hinges reach without sliding along their limits.
+  const Row rows[] = {{"wrist_ball_l", "shoulder_ball_l", "elbow_ball_l", {1.5f, 0.7f, -4}},
+                      {"ankle_ball_r", "hip_ball_r", "knee_ball_r", {1.5f, 0, -6.5f}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.end);
+    Branch* end = Node(row.end);
+    Branch* upper = Node(row.upper);
+    Branch* middle = Node(row.middle);
+    figure->ResetAll();
+    float orientation[16];
+    MatrixCopy(end->GetMatrix(), orientation);
+    const V3D target = Pivot(upper) + row.offset;
+    solver.Reach(end, target, orientation, true);
+    const V3D ownSide = BendSide(Pivot(upper), Pivot(middle), Pivot(end));
+    // The upper bone turned in the bend plane to the other side of the line, then the lower
+    // one back onto the end: the joint bent the wrong way.
+    const V3D s = Pivot(upper), w = Pivot(end);
+    const V3D normal = Normalize(Cross(Pivot(middle) - s, w - s));
+    const float alpha = std::atan2(Length(Cross(Pivot(middle) - s, w - s)), Dot(Pivot(middle) - s, w - s));
+    TurnAboutPivot(upper, normal, 2.0f * alpha);
+    const V3D lower = Pivot(end) - Pivot(middle), wanted = w - Pivot(middle);
+    TurnAboutPivot(middle, normal, std::atan2(Dot(Cross(lower, wanted), normal), Dot(lower, wanted)));
+    ExpectNear(Pivot(end), w, 1e-3f);
+    EXPECT_LT(Dot(BendSide(Pivot(upper), Pivot(middle), Pivot(end)), ownSide), -0.9f);
+    solver.Reach(end, target, orientation, true);
+    EXPECT_GT(Dot(BendSide(Pivot(upper), Pivot(middle), Pivot(end)), ownSide), 0.9f);
+    for (Branch* node : {upper, middle}) {
+      EXPECT_FALSE(solver.Clamp(node)) << NodeName(node) << " beyond its limits";
+    }
+  }
+}
