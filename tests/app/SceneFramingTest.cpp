@@ -117,3 +117,35 @@ TEST(Application, FrameSelectionLooksAtTheSelectedHand) {
   EXPECT_FLOAT_EQ(app->camera->distance, figureDistance);
   Application::Shutdown();
 }
+
+// After a pose is read the view stays as it is while the whole figure is in the picture, and
+// frames the figure again when some of it would be outside.
+TEST(Application, KeepFigureInViewReframesOnlyAFigureLeavingThePicture) {
+  ScopedAnswersForUser answers;
+  Application* app = Application::Instance();
+  app->aspect = 4.0f / 3.0f;
+  app->camera = new Camera;
+  app->camera->fov = 38.0f;
+  app->camera->yaw = 1.5707964f;
+  app->camera->aspect = app->aspect;
+  app->hierarchy = new LoggedFigure(
+      (std::string(KARVEL_SOURCE_DIR) + "/assets/mannequin/Karvel.xml").c_str());
+  app->FrameFigure();
+  Camera& camera = *app->camera;
+  const V3D framed = camera.target;
+  struct Row {
+    const char* name;
+    V3D pan;          // the target moved by the user before the pose is read
+    bool reframed;
+  };
+  const Row rows[] = {{"a little to the side", {0, 1, 0}, false},
+                      {"the feet below the picture", {0, 0, 6}, true},
+                      {"far to the side", {0, 30, 0}, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    camera.target = framed + row.pan;
+    app->KeepFigureInView();
+    ExpectNear(camera.target, row.reframed ? framed : framed + row.pan, 1e-4f);
+  }
+  Application::Shutdown();
+}
