@@ -30,6 +30,19 @@ constexpr float kOrthoOutlineDistance = 1000.0f;
 
 float HalfFovTangent(float fovDegrees) { return std::tan(fovDegrees * kPi / 360.0f); }
 
+// How much farther than with the framing lens a lens of fov must stand to show as much; 1
+// without a usable field of view.
+float LensFactor(float fov) {
+  const float factor = HalfFovTangent(kFramingFov) / HalfFovTangent(fov);
+  return std::isfinite(factor) && factor > 0.0f ? factor : 1.0f;
+}
+
+// Corner i (0..7) of box: bit 0 picks max x, bit 1 max y, bit 2 max z.
+V3D Corner(const Box3& box, int i) {
+  return {i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
+          i & 4 ? box.max.z : box.min.z};
+}
+
 // Never degenerate: pitch stays short of the poles.
 V3D ProvisionalUp(float yaw, float pitch) {
   return {-std::sin(pitch) * std::sin(yaw), -std::sin(pitch) * std::cos(yaw), std::cos(pitch)};
@@ -128,7 +141,7 @@ void Camera::ZoomToward(V2D ndc, float before) {
 void Camera::Frame(V3D centre, float diagonal) {
   target = centre;
   // Equal tangents give exactly 1: the start-up lens keeps its framing bit for bit.
-  distance = kFramingDistance * diagonal * (HalfFovTangent(kFramingFov) / HalfFovTangent(fov));
+  distance = kFramingDistance * diagonal * LensFactor(fov);
   zNear = kNearPerDistance * diagonal;
   zFar = kFarPerDistance * diagonal;
   minDistance = kNearestZoom * diagonal;
@@ -139,8 +152,7 @@ void Camera::Frame(V3D centre, float diagonal) {
 void Camera::FrameBox(const Box3& box, float sceneDiagonal) {
   if (box.min.x > box.max.x) return;
   Frame(box.Centre(), sceneDiagonal);
-  const float rule = kFramingDistance * box.Diagonal() *
-                     (HalfFovTangent(kFramingFov) / HalfFovTangent(fov));
+  const float rule = kFramingDistance * box.Diagonal() * LensFactor(fov);
   const float least = std::max(rule, FitDistance(box, kFitShare));
   if (std::isfinite(least) && least > 0.0f) distance = least;
   ComputeView();
@@ -160,8 +172,7 @@ float Camera::FitDistance(const Box3& box, float share) const {
   const float tangent = HalfFovTangent(fov) * share;
   const float across[2] = {tangent * aspect, tangent};
   for (int i = 0; i < 8; ++i) {
-    const V3D corner = {i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
-                        i & 4 ? box.max.z : box.min.z};
+    const V3D corner = Corner(box, i);
     const V3D offset = corner - target;
     const float towardEye = -Dot(offset, forward);
     const float side[2] = {std::fabs(Dot(offset, right)), std::fabs(Dot(offset, up))};
@@ -177,8 +188,7 @@ float Camera::FitDistance(const Box3& box, float share) const {
 bool Camera::Sees(const Box3& box) const {
   if (box.min.x > box.max.x) return true;
   for (int i = 0; i < 8; ++i) {
-    const V3D corner = {i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
-                        i & 4 ? box.max.z : box.min.z};
+    const V3D corner = Corner(box, i);
     const V3D offset = corner - eye;
     const float depth = Dot(offset, forward);
     if (!orthographic && !(depth > zNear)) return false;
