@@ -192,6 +192,15 @@ karvel_e2e_row(hidden_selection THRESHOLD 0.00005 OUTPUT "^selection: \"elbow_ba
 karvel_e2e_row(frame_after_pan_zoom REFERENCE start_up.png POSE same)
 karvel_e2e_row(zoom_bounds THRESHOLD 0.001 POSE same)
 karvel_e2e_row(zoom_bounds_frame REFERENCE start_up.png POSE same)
+# With no part under the mouse, a click a few pixels off a fingertip picks it.
+karvel_e2e_row(click_near_finger REFERENCE - OUTPUT "^selection: \"middle_3_ball_l\"$" ${CLEAN}
+               POSE same)
+# F with the left hand selected: the hand and its fingers fill most of the picture.
+karvel_e2e_row(frame_hand OUTPUT "^selection: \"wrist_ball_l\"$" ${CLEAN} POSE same)
+# Home with an 85 mm and an 18 mm lens: the whole figure fills the picture's height as with
+# the start-up lens (about two thirds), neither cut off nor small.
+karvel_e2e_row(frame_lens_85 POSE same)
+karvel_e2e_row(frame_lens_18 POSE same)
 # IK on, the left hand dragged: only the shoulder, the elbow and the wrist move (in world
 # space the hand's pivot and orientation change as its parents turn); the replay gives the
 # same printed pose every time.
