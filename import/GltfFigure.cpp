@@ -11,6 +11,10 @@
 
 #include "figure/NodeNames.h"
 #include "import/GltfBufferFiles.h"
+#include "import/GltfCompressedJson.h"
+#include "import/GltfCompression.h"
+#include "import/GltfDraco.h"
+#include "import/GltfMeshopt.h"
 #include "import/GltfOffsetCheck.h"
 #include "import/GltfSceneReader.h"
 #include "import/JsonNesting.h"
@@ -71,11 +75,11 @@ void ReadGltfFigure(const char* path, FigureDescription* description, LogSink* l
   const char* slash = std::strrchr(path, '/');
   const std::string folder = slash ? std::string(path, slash + 1) : std::string();
   ReadGltfFigureFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                           folder, description, log);
+                           folder, description, log, path);
 }
 
 void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std::string& folder,
-                              FigureDescription* description, LogSink* log) {
+                              FigureDescription* description, LogSink* log, const std::string& name) {
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(SkipImage, nullptr);
   // The working folder as "./": the library's second search, in ".", is then the same path.
@@ -91,6 +95,10 @@ void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std:
   // A binary file without a whole JSON chunk is refused by the library before any parsing.
   if (binary && !GlbJsonChunk(data, size, &json, &jsonLength)) jsonLength = 0;
   const size_t nesting = JsonNestingDepth(json, jsonLength);
+  // A compressed file's JSON is rewritten where the library would refuse what the
+  // compression leaves out; the decoders then fill it in.
+  CompressedLayout layout;
+  std::string rewritten;
   if (size > 0xFFFFFFFFu) {
     error = "the file is larger than 4 GiB";
   } else if (nesting > kMaxJsonNesting) {
@@ -99,6 +107,11 @@ void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std:
             std::to_string(kMaxJsonNesting);
   } else if (CheckByteOffsets(json, jsonLength, &error)) {
     // The library reports problems in its strings; whatever it might throw is reported too.
+    if (RewriteCompressedJson(json, jsonLength, &rewritten, &layout)) {
+      if (binary) rewritten = ReplaceGlbJson(data, size, rewritten);
+      data = reinterpret_cast<const unsigned char*>(rewritten.data());
+      size = rewritten.size();
+    }
     try {
       const unsigned int length = static_cast<unsigned int>(size);
       read = binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, data, length, base)
@@ -112,8 +125,8 @@ void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std:
   LogLines(log, "glTF: ", warning);
   if (!read) {
     // A compressed file fails on the data it lacks; the reason worth a line is the compression.
-    if (const char* compression = RequiredCompression(model)) {
-      log->Log("Error: the glTF file is compressed with %s, which is not read!", compression);
+    if (const char* compression = UnreadCompression(model)) {
+      log->Log("Error: %s!", UnreadCompressionText(name, compression).c_str());
       return;
     }
     // A refused buffer is "not found" for the library: the line says why instead.
@@ -123,5 +136,11 @@ void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std:
     LogLines(log, "Error: glTF file not read: ", error);
     return;
   }
+  if (const char* compression = UnreadCompression(model)) {
+    log->Log("Error: %s!", UnreadCompressionText(name, compression).c_str());
+    return;
+  }
+  DecodeMeshoptViews(&model, layout, log);
+  DecodeDracoPrimitives(&model);
   ReadGltfScene(model, description, log);
 }

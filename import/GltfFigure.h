@@ -23,6 +23,7 @@ void ReadGltfFigure(const char* path, FigureDescription* description, LogSink* l
 
 // The same for the bytes of a .glb or .gltf file in memory (told apart by the binary file's
 // magic); external buffers are read from folder or a folder below it (empty: the working
-// folder), regular files only.
+// folder), regular files only. name, when given, is the file's name for the log.
 void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std::string& folder,
-                              FigureDescription* description, LogSink* log);
+                              FigureDescription* description, LogSink* log,
+                              const std::string& name = std::string());

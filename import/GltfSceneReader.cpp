@@ -14,6 +14,8 @@
 
 #include "import/DominantJoint.h"
 #include "import/GltfAccessor.h"
+#include "import/GltfCompression.h"
+#include "import/GltfDraco.h"
 #include "import/GltfFigureNotes.h"
 #include "import/GltfMatrix.h"
 #include "mesh/DynamicMesh.h"
@@ -61,10 +63,6 @@ bool HarmlessExtension(const std::string& name) {
   return false;
 }
 
-bool IsCompression(const std::string& name) {
-  return name == "KHR_draco_mesh_compression" || name == "EXT_meshopt_compression";
-}
-
 class SceneReader {
  public:
   SceneReader(const tinygltf::Model& model, LogSink* log)
@@ -108,19 +106,15 @@ class SceneReader {
   bool CheckExtensions() {
     bool readable = true;
     for (const std::string& name : model.extensionsRequired) {
-      if (HarmlessExtension(name)) continue;
-      if (IsCompression(name)) {
-        log->Log("Error: the glTF file is compressed with %s, which is not read!", name.c_str());
-      } else {
-        log->Log("Error: the glTF file requires the extension %s, which is not read!",
-                 name.c_str());
-      }
+      // The compressions are decoded before the scene is read, or the file is refused.
+      if (HarmlessExtension(name) || IsCompressionExtension(name)) continue;
+      log->Log("Error: the glTF file requires the extension %s, which is not read!",
+               name.c_str());
       readable = false;
     }
     for (const std::string& name : model.extensionsUsed) {
-      if (name == "EXT_meshopt_compression" && readable) {
-        log->Log("Error: the glTF file uses %s, which is not read: its meshes are skipped!",
-                 name.c_str());
+      if (name == kMeshoptExtension && !CompressionDecoded(name) && readable) {
+        log->Log("Error: %s: its meshes are skipped!", UnreadCompressionText("", name).c_str());
         meshoptUsed = true;
       }
     }
@@ -251,12 +245,12 @@ class SceneReader {
       ++pointsAndLines;
       return true;
     }
-    if (primitive.extensions.count("KHR_draco_mesh_compression")) {
-      *error = "is compressed with KHR_draco_mesh_compression, which is not read";
+    if (primitive.extensions.count(kDracoExtension)) {
+      *error = DracoPrimitiveProblem(primitive);
       return false;
     }
     if (meshoptUsed) {
-      *error = "may be compressed with EXT_meshopt_compression, which is not read";
+      *error = "may be compressed with EXT_meshopt_compression, which this build of Karvel does not read";
       return false;
     }
     std::vector<float> positions, normals;
@@ -548,11 +542,4 @@ void ReadGltfScene(const tinygltf::Model& model, FigureDescription* description,
   }
   SceneReader reader(model, log);
   reader.Read(description);
-}
-
-const char* RequiredCompression(const tinygltf::Model& model) {
-  for (const std::string& name : model.extensionsRequired) {
-    if (IsCompression(name)) return name.c_str();
-  }
-  return nullptr;
 }

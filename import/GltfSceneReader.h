@@ -14,7 +14,3 @@ class Model;
 // part's pivot given (see ReadGltfFigure). Problems are lines in log; no nodes when nothing is
 // left to show.
 void ReadGltfScene(const tinygltf::Model& model, FigureDescription* description, LogSink* log);
-
-// The compression extension (Draco or meshopt) that model lists as required, or null: such a
-// file is refused, since neither is decoded.
-const char* RequiredCompression(const tinygltf::Model& model);
