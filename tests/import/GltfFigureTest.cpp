@@ -301,9 +301,14 @@ TEST(GltfFigure, BrokenFilesGiveTheirLineAndExit1) {
   const size_t uri = external.find("data:application/octet-stream;base64,");
   ASSERT_NE(uri, std::string::npos);
   external.replace(uri, external.find('"', uri) - uri, "missing.bin");
+  // The arm's mesh said to be Draco data, which its first buffer view does not hold.
   GltfBuilder draco = BuildGltfArm();
   draco.model.extensionsUsed = {"KHR_draco_mesh_compression"};
   draco.model.extensionsRequired = {"KHR_draco_mesh_compression"};
+  draco.model.meshes[0].primitives[0].extensions["KHR_draco_mesh_compression"] =
+      tinygltf::Value(tinygltf::Value::Object{
+          {"bufferView", tinygltf::Value(0)},
+          {"attributes", tinygltf::Value(tinygltf::Value::Object{{"POSITION", tinygltf::Value(0)}})}});
   GltfBuilder unknown = BuildGltfArm();
   unknown.model.extensionsUsed = {"EXT_from_the_future"};
   unknown.model.extensionsRequired = {"EXT_from_the_future"};
@@ -327,8 +332,16 @@ TEST(GltfFigure, BrokenFilesGiveTheirLineAndExit1) {
       {"not glTF at all", "text.glb", "hello", "Error: glTF file not read: "},
       {"empty file", "empty.gltf", "", "Error: glTF file not read: "},
       {"missing buffer", "missing.gltf", external, "missing.bin"},
+#ifdef KARVEL_HAVE_DRACO
+      // The joints stay, without their triangles.
       {"compressed", "draco.gltf", draco.Gltf(),
-       "Error: the glTF file is compressed with KHR_draco_mesh_compression, which is not read!"},
+       "Error: primitive 0 of glTF mesh \"arm\" is compressed with KHR_draco_mesh_compression "
+       "and holds data that does not decode: Not a Draco file., skipped!", false},
+#else
+      {"compressed", "draco.gltf", draco.Gltf(),
+       "draco.gltf\": the glTF file uses the extension KHR_draco_mesh_compression, which this "
+       "build of Karvel does not read!"},
+#endif
       {"unknown extension required", "future.gltf", unknown.Gltf(),
        "Error: the glTF file requires the extension EXT_from_the_future, which is not read!"},
       {"nothing to show", "nothing.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"scenes\": [{\"nodes\": []}], \"scene\": 0}",
@@ -389,9 +402,14 @@ TEST(GltfFigure, DebiansBrokenSamplesGiveTheirLine) {
       {"RecursiveNodes/RecursiveNodes.gltf", 1,
        "Error: glTF node 0 appears twice in the tree, kept at its first place!"},
       {"MissingBin/BoxTextured.gltf", 1, "BoxTextured0.bin"},
+#ifdef KARVEL_HAVE_DRACO
+      // Not broken, but compressed: it opens (GltfCompression compares it with its plain twin).
+      {"draco/2CylinderEngine.gltf", 0, "Setup hierarchy...\n"},
+#else
       {"draco/2CylinderEngine.gltf", 1,
-       "Error: the glTF file is compressed with KHR_draco_mesh_compression, which is not read!\n"
-       "Setup hierarchy..."},
+       "2CylinderEngine.gltf\": the glTF file uses the extension KHR_draco_mesh_compression, "
+       "which this build of Karvel does not read!\nSetup hierarchy..."},
+#endif
       {"wrongTypes/badArray.gltf", 1, "Error: the glTF file has no mesh to show"},
       // Every triangle has an infinite corner: the part is left without a mesh, and so out of
       // the collision test, where it would hold every point.

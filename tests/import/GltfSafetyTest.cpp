@@ -90,17 +90,24 @@ TEST_F(GltfSafety, HostileFilesGiveTheirLineAndExit1) {
   const std::string deepGltf = TriangleGltf("tri.bin", 36, "0", Nested(20000));
   const std::string deepGlb =
       GlbBytes("{\"asset\": {\"version\": \"2.0\"}, " + Nested(20000) + "\"scene\": 0}");
-  // A compressed mesh's indices have no buffer view: the library stops there.
+  // A compressed mesh's indices have no buffer view (which the library alone refuses), and
+  // its "Draco data" is the triangle's plain floats.
   std::string draco = TriangleGltf("tri.bin", 36, "0",
                                    "\"extensionsUsed\": [\"KHR_draco_mesh_compression\"], "
                                    "\"extensionsRequired\": [\"KHR_draco_mesh_compression\"], ");
   draco.replace(draco.find("\"max\": [1, 1, 0]}]"), 18,
                 "\"max\": [1, 1, 0]}, {\"componentType\": 5123, \"count\": 3, \"type\": \"SCALAR\"}]");
-  draco.replace(draco.find("{\"POSITION\": 0}"), 15, "{\"POSITION\": 0}, \"indices\": 1");
-  const std::string meshopt =
+  draco.replace(draco.find("{\"POSITION\": 0}"), 15,
+                "{\"POSITION\": 0}, \"indices\": 1, \"extensions\": {\"KHR_draco_mesh_compression\": "
+                "{\"bufferView\": 0, \"attributes\": {\"POSITION\": 0}}}");
+  // The "compressed" view holds the plain floats too.
+  std::string meshopt =
       TriangleGltf("tri.bin", 36, "0",
                    "\"extensionsUsed\": [\"EXT_meshopt_compression\"], \"extensionsRequired\": "
                    "[\"EXT_meshopt_compression\"], ");
+  meshopt.replace(meshopt.find("\"buffer\": 0, \"byteLength\": 36}]"), 31,
+                  "\"buffer\": 0, \"byteLength\": 36, \"extensions\": {\"EXT_meshopt_compression\": {\"buffer\": 0, "
+                  "\"byteLength\": 36, \"byteStride\": 12, \"count\": 3, \"mode\": \"ATTRIBUTES\"}}}]");
   struct Row {
     const char* name;
     std::string file;  // written to sub
@@ -136,14 +143,30 @@ TEST_F(GltfSafety, HostileFilesGiveTheirLineAndExit1) {
        "Error: glTF file not read: File not found : cwd.bin\n"},
       {"negative accessor offset", "negative.gltf", TriangleGltf("tri.bin", 36, "-12"), "--info",
        "Error: glTF file not read: accessor 0 has a negative byteOffset, -12\n"},
+#ifdef KARVEL_HAVE_DRACO
       {"draco", "draco.gltf", draco, "--info",
        "Open file sub/draco.gltf\n"
-       "Error: the glTF file is compressed with KHR_draco_mesh_compression, which is not read!\n"
+       "Error: primitive 0 of glTF mesh \"\" is compressed with KHR_draco_mesh_compression and "
+       "holds data that does not decode: Not a Draco file., skipped!\n"},
+#else
+      {"draco", "draco.gltf", draco, "--info",
+       "Open file sub/draco.gltf\n"
+       "Error: \"sub/draco.gltf\": the glTF file uses the extension KHR_draco_mesh_compression, "
+       "which this build of Karvel does not read!\n"
        "Setup hierarchy...\n"},
+#endif
+#ifdef KARVEL_HAVE_MESHOPT
       {"meshopt", "meshopt.gltf", meshopt, "--info",
        "Open file sub/meshopt.gltf\n"
-       "Error: the glTF file is compressed with EXT_meshopt_compression, which is not read!\n"
+       "Error: glTF buffer view 0, compressed with EXT_meshopt_compression, holds data that does "
+       "not decode (cut short or corrupt)!\n"},
+#else
+      {"meshopt", "meshopt.gltf", meshopt, "--info",
+       "Open file sub/meshopt.gltf\n"
+       "Error: \"sub/meshopt.gltf\": the glTF file uses the extension EXT_meshopt_compression, "
+       "which this build of Karvel does not read!\n"
        "Setup hierarchy...\n"},
+#endif
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
