@@ -104,7 +104,7 @@ GltfBuilder DracoArm() {
 #endif
 
 // The arm compressed by gltfpack into folder, when gltfpack is installed; else empty.
-std::string FreshMeshoptArm(TempFolder& folder) {
+[[maybe_unused]] std::string FreshMeshoptArm(TempFolder& folder) {
   std::string output;
   const std::string path = folder.Track("fresh_meshopt.glb");
   if (RunCommand("command -v gltfpack >/dev/null", &output) != 0) return std::string();
@@ -144,7 +144,7 @@ TEST(GltfCompression, CompressedArmsOpenWithThePlainArmsParts) {
 }
 
 // The file's JSON as an object, changed by edit, written back in the same form.
-std::string EditJson(const std::string& bytes, void (*edit)(nlohmann::json&)) {
+[[maybe_unused]] std::string EditJson(const std::string& bytes, void (*edit)(nlohmann::json&)) {
   const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const char* text = bytes.data();
   size_t length = bytes.size();
@@ -156,7 +156,7 @@ std::string EditJson(const std::string& bytes, void (*edit)(nlohmann::json&)) {
 
 // The file's bytes with the first count compressed bytes of meshopt buffer view `view` (in
 // the binary chunk) each XORed with 0x5A.
-std::string Scramble(std::string bytes, int view, size_t count) {
+[[maybe_unused]] std::string Scramble(std::string bytes, int view, size_t count) {
   const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const char* text = nullptr;
   size_t length = 0;
@@ -176,7 +176,7 @@ struct BrokenRow {
   const char* line;  // a line of the log, in full
 };
 
-void ExpectLines(const std::vector<BrokenRow>& rows) {
+[[maybe_unused]] void ExpectLines(const std::vector<BrokenRow>& rows) {
   for (const BrokenRow& row : rows) {
     SCOPED_TRACE(row.name);
     const Read read(row.bytes);
