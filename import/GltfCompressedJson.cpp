@@ -101,12 +101,17 @@ std::string ReplaceGlbJson(const unsigned char* data, size_t size, const std::st
   auto put = [](std::string* to, size_t value) {
     for (int k = 0; k < 4; ++k) to->push_back(static_cast<char>(value >> (8 * k) & 0xFF));
   };
-  const size_t oldEnd = 20 + size_t{word(data + 12)};
+  const size_t oldChunk = word(data + 12);
+  const size_t oldEnd = 20 + oldChunk;
   std::string chunk = json;
   chunk.append((4 - chunk.size() % 4) % 4, ' ');
   const size_t rest = size > oldEnd ? size - oldEnd : 0;
   std::string bytes(reinterpret_cast<const char*>(data), 8);
-  put(&bytes, 20 + chunk.size() + rest);
+  // The header's file length changes by what the JSON chunk does, so that a file whose length
+  // does not match its header still does not, and is refused as before.
+  const int64_t length = int64_t{word(data + 8)} + static_cast<int64_t>(chunk.size()) -
+                         static_cast<int64_t>(oldChunk);
+  put(&bytes, length < 0 || length > int64_t{UINT32_MAX} ? 0 : static_cast<size_t>(length));
   put(&bytes, chunk.size());
   bytes.append("JSON");
   bytes += chunk;

@@ -18,6 +18,7 @@ struct CompressedLayout {
 bool RewriteCompressedJson(const char* text, size_t size, std::string* out,
                            CompressedLayout* layout);
 
-// A .glb file's bytes with its JSON chunk replaced by json (padded with spaces), the chunks
-// after it kept; data must hold a JSON chunk (GlbJsonChunk).
+// A .glb file's bytes with its JSON chunk replaced by json (padded with spaces), the bytes
+// after it kept and the header's file length changed by as much as the chunk; data must hold
+// a JSON chunk (GlbJsonChunk).
 std::string ReplaceGlbJson(const unsigned char* data, size_t size, const std::string& json);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "figure/NodeNames.h"
+#include "import/GlbBinChunk.h"
 #include "import/GltfBufferFiles.h"
 #include "import/GltfCompressedJson.h"
 #include "import/GltfCompression.h"
@@ -105,7 +106,7 @@ void ReadGltfFigureFromMemory(const unsigned char* data, size_t size, const std:
     // The library's parser would follow such nesting until the stack ran out.
     error = "its JSON nests " + std::to_string(nesting) + " levels deep, deeper than the limit of " +
             std::to_string(kMaxJsonNesting);
-  } else if (CheckByteOffsets(json, jsonLength, &error)) {
+  } else if (CheckByteOffsets(json, jsonLength, &error) && CheckGlbBinChunk(data, size, &error)) {
     // The library reports problems in its strings; whatever it might throw is reported too.
     if (RewriteCompressedJson(json, jsonLength, &rewritten, &layout)) {
       if (binary) rewritten = ReplaceGlbJson(data, size, rewritten);
