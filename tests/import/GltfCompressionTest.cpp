@@ -143,6 +143,55 @@ TEST(GltfCompression, CompressedArmsOpenWithThePlainArmsParts) {
   }
 }
 
+#ifdef KARVEL_HAVE_MESHOPT
+// gltfpack's default output quantises too: positions to 14-bit integers placed by a node of
+// its own, normals to 8-bit octahedral pairs (the meshopt filter). The arm without its skin
+// (gltfpack folds the quantisation of a skinned mesh into its inverse bind matrices) keeps
+// its vertices, each within the quantisation of one of the plain arm's.
+TEST(GltfCompression, QuantisedMeshoptArmKeepsItsVerticesAndNormals) {
+  TempFolder folder;
+  std::string output;
+  if (RunCommand("command -v gltfpack >/dev/null", &output) != 0) GTEST_SKIP() << "no gltfpack";
+  GltfBuilder rigid = BuildGltfArm();
+  rigid.model.skins.clear();
+  for (tinygltf::Node& node : rigid.model.nodes) node.skin = -1;
+  rigid.model.meshes[0].primitives[0].attributes.erase("JOINTS_0");
+  rigid.model.meshes[0].primitives[0].attributes.erase("WEIGHTS_0");
+  const std::string plainPath = folder.Write("rigid.glb", rigid.Glb());
+  const std::string packedPath = folder.Track("rigid_packed.glb");
+  ASSERT_EQ(RunCommand("gltfpack -cc -i '" + plainPath + "' -o '" + packedPath + "' 2>&1", &output), 0)
+      << output;
+  const std::string packed = ReadFile(packedPath);
+  ASSERT_NE(packed.find("OCTAHEDRAL"), std::string::npos);
+  const Read plain(rigid.Glb()), read(packed);
+  EXPECT_FALSE(read.ErrorLogged()) << read.Log();
+  const DynamicMesh* expected = nullptr;
+  const DynamicMesh* actual = nullptr;
+  for (const NodeDescription& node : plain.description.nodes) {
+    if (node.parts.front().mesh->vertexCount > 0) expected = node.parts.front().mesh;
+  }
+  for (const NodeDescription& node : read.description.nodes) {
+    if (node.parts.front().mesh->vertexCount > 0) actual = node.parts.front().mesh;
+  }
+  ASSERT_NE(expected, nullptr);
+  ASSERT_NE(actual, nullptr);
+  ASSERT_EQ(actual->vertexCount, expected->vertexCount);
+  EXPECT_EQ(actual->triangleCount, expected->triangleCount);
+  // 14 bits over the arm's 0.6 m, 8 bits over a normal's -1..1.
+  constexpr float kPositionStep = 1e-4f, kNormalStep = 0.03f;
+  for (uint32_t i = 0; i < actual->vertexCount; ++i) {
+    const Vertex& v = actual->vertices[i];
+    bool matched = false;
+    for (uint32_t j = 0; j < expected->vertexCount && !matched; ++j) {
+      const Vertex& w = expected->vertices[j];
+      matched = Length(v.position - w.position) < kPositionStep &&
+                Length(v.normal - w.normal) < kNormalStep;
+    }
+    EXPECT_TRUE(matched) << "vertex " << i;
+  }
+}
+#endif
+
 // The file's JSON as an object, changed by edit, written back in the same form.
 [[maybe_unused]] std::string EditJson(const std::string& bytes, void (*edit)(nlohmann::json&)) {
   const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
