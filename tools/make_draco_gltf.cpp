@@ -9,11 +9,16 @@
 
 #include "tools/lib/GltfDracoEncoder.h"
 
+namespace {
+int Usage(FILE* to, int status) {
+  std::fprintf(to, "usage: make_draco_gltf INPUT.glb|.gltf OUTPUT.glb [POSITION_BITS]\n");
+  return status;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: make_draco_gltf INPUT.glb|.gltf OUTPUT.glb [POSITION_BITS]\n");
-    return 2;
-  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return Usage(stdout, 0);
+  if (argc < 3 || argc > 4) return Usage(stderr, 2);
   const int bits = argc == 4 ? std::atoi(argv[3]) : 14;
   if (bits < 1 || bits > 30) {
     std::fprintf(stderr, "make_draco_gltf: POSITION_BITS must be 1 to 30, not \"%s\"\n", argv[3]);
@@ -22,7 +27,8 @@ int main(int argc, char** argv) {
   tinygltf::TinyGLTF loader;
   tinygltf::Model model;
   std::string error, warning;
-  const bool binary = std::strstr(argv[1], ".glb") != nullptr;
+  const size_t length = std::strlen(argv[1]);
+  const bool binary = length >= 4 && std::strcmp(argv[1] + length - 4, ".glb") == 0;
   const bool read = binary ? loader.LoadBinaryFromFile(&model, &error, &warning, argv[1])
                            : loader.LoadASCIIFromFile(&model, &error, &warning, argv[1]);
   if (!read) {
