@@ -18,7 +18,7 @@ bool CheckGlbBinChunk(const unsigned char* data, size_t size, std::string* error
   if (length > size || chunkStart + 12 > length) return true;
   const uint64_t claimed = Word(data + chunkStart);
   if (chunkStart + 8 + claimed <= length) return true;
-  *error = "its binary chunk claims " + std::to_string(claimed) + " bytes, of which the file holds " +
-           std::to_string(length - chunkStart - 8);
+  *error = "its binary chunk claims " + std::to_string(claimed) +
+           " bytes, of which the file holds " + std::to_string(length - chunkStart - 8);
   return false;
 }

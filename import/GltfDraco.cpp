@@ -41,13 +41,20 @@ bool CopyValues(const draco::PointAttribute& attribute, size_t points, int compo
 bool CopyAttribute(const draco::PointAttribute& attribute, size_t points, int componentType,
                    int components, std::vector<unsigned char>* out) {
   switch (componentType) {
-    case TINYGLTF_COMPONENT_TYPE_BYTE: return CopyValues<int8_t>(attribute, points, components, out);
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return CopyValues<uint8_t>(attribute, points, components, out);
-    case TINYGLTF_COMPONENT_TYPE_SHORT: return CopyValues<int16_t>(attribute, points, components, out);
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return CopyValues<uint16_t>(attribute, points, components, out);
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return CopyValues<uint32_t>(attribute, points, components, out);
-    case TINYGLTF_COMPONENT_TYPE_FLOAT: return CopyValues<float>(attribute, points, components, out);
-    default: return false;
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+      return CopyValues<int8_t>(attribute, points, components, out);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+      return CopyValues<uint8_t>(attribute, points, components, out);
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+      return CopyValues<int16_t>(attribute, points, components, out);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+      return CopyValues<uint16_t>(attribute, points, components, out);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+      return CopyValues<uint32_t>(attribute, points, components, out);
+    case TINYGLTF_COMPONENT_TYPE_FLOAT:
+      return CopyValues<float>(attribute, points, components, out);
+    default:
+      return false;
   }
 }
 
@@ -55,7 +62,8 @@ class DracoDecoder {
  public:
   explicit DracoDecoder(tinygltf::Model* model) : model(*model) {}
 
-  bool Decode(tinygltf::Primitive* primitive, const tinygltf::Value& extension, std::string* error) {
+  bool Decode(tinygltf::Primitive* primitive, const tinygltf::Value& extension,
+              std::string* error) {
     size_t view = 0;
     if (!ExtensionNumber(extension, "bufferView", &view) || !extension.Has("attributes") ||
         !extension.Get("attributes").IsObject()) {
@@ -100,10 +108,14 @@ class DracoDecoder {
         return false;
       }
       accessor.byteOffset = 0;
-      if (!AddView(&buffer, [&](std::vector<unsigned char>* out) {
-            return CopyAttribute(*attribute, points, accessor.componentType, components, out);
-          }, &accessor)) {
-        *error = "has a Draco attribute for " + name + " that does not decode to its accessor's type";
+      if (!AddView(
+              &buffer,
+              [&](std::vector<unsigned char>* out) {
+                return CopyAttribute(*attribute, points, accessor.componentType, components, out);
+              },
+              &accessor)) {
+        *error =
+            "has a Draco attribute for " + name + " that does not decode to its accessor's type";
         return false;
       }
       accessor.count = points;
@@ -114,8 +126,9 @@ class DracoDecoder {
     indices.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
     indices.type = TINYGLTF_TYPE_SCALAR;
     indices.count = 3 * faces;
-    AddView(&buffer, [&](std::vector<unsigned char>* out) { return CopyFaces(*mesh, points, out); },
-            &indices);
+    AddView(
+        &buffer, [&](std::vector<unsigned char>* out) { return CopyFaces(*mesh, points, out); },
+        &indices);
     // Only now is the model changed: a primitive that fails leaves it as it was.
     for (tinygltf::Accessor& accessor : accessors) {
       accessor.bufferView += static_cast<int>(model.bufferViews.size());
@@ -146,8 +159,10 @@ class DracoDecoder {
       *error = "has a buffer view that belongs to no buffer";
       return false;
     }
-    const std::vector<unsigned char>& bytes = model.buffers[static_cast<size_t>(bufferView.buffer)].data;
-    if (bufferView.byteOffset > bytes.size() || bufferView.byteLength > bytes.size() - bufferView.byteOffset) {
+    const std::vector<unsigned char>& bytes =
+        model.buffers[static_cast<size_t>(bufferView.buffer)].data;
+    if (bufferView.byteOffset > bytes.size() ||
+        bufferView.byteLength > bytes.size() - bufferView.byteOffset) {
       *error = "has a buffer view that reaches past its buffer";
       return false;
     }
@@ -179,7 +194,8 @@ class DracoDecoder {
     }
     const size_t start = out->size();
     out->resize(start + corners.size() * sizeof(uint32_t));
-    if (!corners.empty()) std::memcpy(out->data() + start, corners.data(), corners.size() * sizeof(uint32_t));
+    if (!corners.empty())
+      std::memcpy(out->data() + start, corners.data(), corners.size() * sizeof(uint32_t));
     return true;
   }
 

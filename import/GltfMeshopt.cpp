@@ -31,9 +31,10 @@ struct Compressed {
 };
 
 bool ReadCompressed(const tinygltf::Value& e, Compressed* c, std::string* error) {
-  if (!ExtensionNumber(e, "buffer", &c->buffer) || !ExtensionNumber(e, "byteLength", &c->byteLength) ||
-      !ExtensionNumber(e, "byteStride", &c->byteStride) || !ExtensionNumber(e, "count", &c->count) ||
-      !e.Has("mode") || !e.Get("mode").IsString()) {
+  if (!ExtensionNumber(e, "buffer", &c->buffer) ||
+      !ExtensionNumber(e, "byteLength", &c->byteLength) ||
+      !ExtensionNumber(e, "byteStride", &c->byteStride) ||
+      !ExtensionNumber(e, "count", &c->count) || !e.Has("mode") || !e.Get("mode").IsString()) {
     *error = "lacks its buffer, byteLength, byteStride, count or mode";
     return false;
   }
@@ -57,7 +58,8 @@ bool CheckShape(const Compressed& c, std::string* error) {
   const size_t s = c.byteStride;
   if (c.mode == "ATTRIBUTES") {
     if (s == 0 || s > 256 || s % 4 != 0) {
-      *error = "has a byteStride of " + std::to_string(s) + " for ATTRIBUTES (4 to 256, a multiple of 4)";
+      *error = "has a byteStride of " + std::to_string(s) +
+               " for ATTRIBUTES (4 to 256, a multiple of 4)";
       return false;
     }
   } else if (c.mode == "TRIANGLES" || c.mode == "INDICES") {
@@ -73,10 +75,10 @@ bool CheckShape(const Compressed& c, std::string* error) {
     *error = "has the unknown mode \"" + c.mode + "\"";
     return false;
   }
-  const bool fits = c.filter == "NONE" ||
-                    (c.mode == "ATTRIBUTES" &&
-                     ((c.filter == "OCTAHEDRAL" && (s == 4 || s == 8)) ||
-                      (c.filter == "QUATERNION" && s == 8) || c.filter == "EXPONENTIAL"));
+  const bool fits =
+      c.filter == "NONE" || (c.mode == "ATTRIBUTES" &&
+                             ((c.filter == "OCTAHEDRAL" && (s == 4 || s == 8)) ||
+                              (c.filter == "QUATERNION" && s == 8) || c.filter == "EXPONENTIAL"));
   if (!fits) {
     *error = "has the filter \"" + c.filter + "\", which does not fit its mode and byteStride";
     return false;

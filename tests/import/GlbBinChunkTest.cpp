@@ -8,10 +8,10 @@
 #include <string>
 
 #include "import/GlbBinChunk.h"
+#include "import/GlbBytes.h"
 #include "import/GltfFigure.h"
 #include "model/FigureDescription.h"
 #include "support/LogCollector.h"
-#include "import/GlbBytes.h"
 #include "tools/lib/GltfArm.h"
 #include "tools/lib/GltfBuilder.h"
 
@@ -31,7 +31,8 @@ std::string GlbWithBin(uint32_t claimed, size_t held) {
 }
 
 bool Check(const std::string& bytes, std::string* error) {
-  return CheckGlbBinChunk(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), error);
+  return CheckGlbBinChunk(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                          error);
 }
 
 TEST(GlbBinChunk, AChunkMustFitTheFileWithItsHeader) {

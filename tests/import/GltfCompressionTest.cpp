@@ -3,12 +3,11 @@
 // and the refusal of a build without a decoder names the extension.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -45,8 +44,8 @@ struct Read {
   FigureDescription description;
   LogCollector log;
   explicit Read(const std::string& bytes) {
-    ReadGltfFigureFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                             "", &description, &log);
+    ReadGltfFigureFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "",
+                             &description, &log);
   }
   bool ErrorLogged() const {
     for (const std::string& line : log.Lines()) {
@@ -108,7 +107,8 @@ GltfBuilder DracoArm() {
   std::string output;
   const std::string path = folder.Track("fresh_meshopt.glb");
   if (RunCommand("command -v gltfpack >/dev/null", &output) != 0) return std::string();
-  EXPECT_EQ(RunCommand("gltfpack -cc -noq -kn -i '" + kArmPath + "' -o '" + path + "' 2>&1", &output), 0)
+  EXPECT_EQ(
+      RunCommand("gltfpack -cc -noq -kn -i '" + kArmPath + "' -o '" + path + "' 2>&1", &output), 0)
       << output;
   return ReadFile(path);
 }
@@ -159,7 +159,8 @@ TEST(GltfCompression, QuantisedMeshoptArmKeepsItsVerticesAndNormals) {
   rigid.model.meshes[0].primitives[0].attributes.erase("WEIGHTS_0");
   const std::string plainPath = folder.Write("rigid.glb", rigid.Glb());
   const std::string packedPath = folder.Track("rigid_packed.glb");
-  ASSERT_EQ(RunCommand("gltfpack -cc -i '" + plainPath + "' -o '" + packedPath + "' 2>&1", &output), 0)
+  ASSERT_EQ(RunCommand("gltfpack -cc -i '" + plainPath + "' -o '" + packedPath + "' 2>&1", &output),
+            0)
       << output;
   const std::string packed = ReadFile(packedPath);
   ASSERT_NE(packed.find("OCTAHEDRAL"), std::string::npos);
@@ -211,7 +212,8 @@ TEST(GltfCompression, QuantisedMeshoptArmKeepsItsVerticesAndNormals) {
   size_t length = 0;
   EXPECT_TRUE(GlbJsonChunk(data, bytes.size(), &text, &length));
   const nlohmann::json root = nlohmann::json::parse(text, text + length);
-  const size_t offset = root["bufferViews"][view]["extensions"]["EXT_meshopt_compression"]["byteOffset"];
+  const size_t offset =
+      root["bufferViews"][view]["extensions"]["EXT_meshopt_compression"]["byteOffset"];
   const size_t start = 20 + length + 8 + offset;
   for (size_t i = start; i < start + count && i < bytes.size(); ++i) {
     bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
@@ -242,9 +244,10 @@ TEST(GltfCompression, BrokenMeshoptDataGivesALineNamingTheView) {
   const std::string arm = ReadFile(kMeshoptArmPath);
   const std::vector<BrokenRow> rows = {
       {"compressed bytes cut short",
-       EditJson(arm, [](nlohmann::json& j) {
-         j["bufferViews"][2]["extensions"]["EXT_meshopt_compression"]["byteLength"] = 100;
-       }),
+       EditJson(arm,
+                [](nlohmann::json& j) {
+                  j["bufferViews"][2]["extensions"]["EXT_meshopt_compression"]["byteLength"] = 100;
+                }),
        "Error: glTF buffer view 2, compressed with EXT_meshopt_compression, holds data that does "
        "not decode (cut short or corrupt)!"},
       {"corrupt header", Scramble(arm, 2, 1),
@@ -254,33 +257,40 @@ TEST(GltfCompression, BrokenMeshoptDataGivesALineNamingTheView) {
        "Error: glTF buffer view 4, compressed with EXT_meshopt_compression, holds data that does "
        "not decode (cut short or corrupt)!"},
       {"source past its buffer",
-       EditJson(arm, [](nlohmann::json& j) {
-         j["bufferViews"][0]["extensions"]["EXT_meshopt_compression"]["byteOffset"] = 3200;
-       }),
+       EditJson(arm,
+                [](nlohmann::json& j) {
+                  j["bufferViews"][0]["extensions"]["EXT_meshopt_compression"]["byteOffset"] = 3200;
+                }),
        "Error: glTF buffer view 0, compressed with EXT_meshopt_compression, reaches past its "
        "buffer!"},
       {"a billion vertices",
-       EditJson(arm, [](nlohmann::json& j) {
-         j["bufferViews"][2]["extensions"]["EXT_meshopt_compression"]["count"] = 1000000000;
-       }),
+       EditJson(arm,
+                [](nlohmann::json& j) {
+                  j["bufferViews"][2]["extensions"]["EXT_meshopt_compression"]["count"] =
+                      1000000000;
+                }),
        "Error: glTF buffer view 2, compressed with EXT_meshopt_compression, claims more data "
        "than it can hold!"},
       {"stride not a multiple of 4",
-       EditJson(arm, [](nlohmann::json& j) {
-         j["bufferViews"][2]["extensions"]["EXT_meshopt_compression"]["byteStride"] = 6;
-       }),
+       EditJson(arm,
+                [](nlohmann::json& j) {
+                  j["bufferViews"][2]["extensions"]["EXT_meshopt_compression"]["byteStride"] = 6;
+                }),
        "Error: glTF buffer view 2, compressed with EXT_meshopt_compression, has a byteStride of 6 "
        "for ATTRIBUTES (4 to 256, a multiple of 4)!"},
       {"unknown mode",
-       EditJson(arm, [](nlohmann::json& j) {
-         j["bufferViews"][4]["extensions"]["EXT_meshopt_compression"]["mode"] = "QUADS";
-       }),
+       EditJson(arm,
+                [](nlohmann::json& j) {
+                  j["bufferViews"][4]["extensions"]["EXT_meshopt_compression"]["mode"] = "QUADS";
+                }),
        "Error: glTF buffer view 4, compressed with EXT_meshopt_compression, has the unknown mode "
        "\"QUADS\"!"},
       {"filter that does not fit",
-       EditJson(arm, [](nlohmann::json& j) {
-         j["bufferViews"][2]["extensions"]["EXT_meshopt_compression"]["filter"] = "QUATERNION";
-       }),
+       EditJson(arm,
+                [](nlohmann::json& j) {
+                  j["bufferViews"][2]["extensions"]["EXT_meshopt_compression"]["filter"] =
+                      "QUATERNION";
+                }),
        "Error: glTF buffer view 2, compressed with EXT_meshopt_compression, has the filter "
        "\"QUATERNION\", which does not fit its mode and byteStride!"},
       {"more than its view holds",
@@ -292,9 +302,10 @@ TEST(GltfCompression, BrokenMeshoptDataGivesALineNamingTheView) {
        "Error: glTF buffer view 2, compressed with EXT_meshopt_compression, lies past the end of "
        "its buffer!"},
       {"no count",
-       EditJson(arm, [](nlohmann::json& j) {
-         j["bufferViews"][2]["extensions"]["EXT_meshopt_compression"].erase("count");
-       }),
+       EditJson(arm,
+                [](nlohmann::json& j) {
+                  j["bufferViews"][2]["extensions"]["EXT_meshopt_compression"].erase("count");
+                }),
        "Error: glTF buffer view 2, compressed with EXT_meshopt_compression, lacks its buffer, "
        "byteLength, byteStride, count or mode!"},
   };
@@ -311,8 +322,9 @@ TEST(GltfCompression, BrokenMeshoptDataGivesALineNamingTheView) {
 #ifdef KARVEL_HAVE_DRACO
 // The Draco arm has one buffer view, the last, holding its one primitive.
 TEST(GltfCompression, BrokenDracoDataGivesALineNamingThePrimitive) {
-  const std::string prefix = "Error: primitive 0 of glTF mesh \"arm\" is compressed with "
-                             "KHR_draco_mesh_compression and ";
+  const std::string prefix =
+      "Error: primitive 0 of glTF mesh \"arm\" is compressed with "
+      "KHR_draco_mesh_compression and ";
   struct Edit {
     const char* name;
     void (*edit)(tinygltf::Model&);
@@ -326,15 +338,20 @@ TEST(GltfCompression, BrokenDracoDataGivesALineNamingThePrimitive) {
       {"missing buffer view",
        [](tinygltf::Model& m) {
          m.meshes[0].primitives[0].extensions["KHR_draco_mesh_compression"] =
-             tinygltf::Value(tinygltf::Value::Object{{"bufferView", tinygltf::Value(99)},
-                                                     {"attributes", tinygltf::Value(tinygltf::Value::Object{{"POSITION", tinygltf::Value(0)}})}});
+             tinygltf::Value(tinygltf::Value::Object{
+                 {"bufferView", tinygltf::Value(99)},
+                 {"attributes",
+                  tinygltf::Value(tinygltf::Value::Object{{"POSITION", tinygltf::Value(0)}})}});
        },
        prefix + "names buffer view 99, which does not exist, skipped!"},
       {"attribute it does not hold",
        [](tinygltf::Model& m) {
-         tinygltf::Value::Object e =
-             m.meshes[0].primitives[0].extensions["KHR_draco_mesh_compression"].Get<tinygltf::Value::Object>();
-         e["attributes"] = tinygltf::Value(tinygltf::Value::Object{{"POSITION", tinygltf::Value(42)}});
+         tinygltf::Value::Object e = m.meshes[0]
+                                         .primitives[0]
+                                         .extensions["KHR_draco_mesh_compression"]
+                                         .Get<tinygltf::Value::Object>();
+         e["attributes"] =
+             tinygltf::Value(tinygltf::Value::Object{{"POSITION", tinygltf::Value(42)}});
          m.meshes[0].primitives[0].extensions["KHR_draco_mesh_compression"] = tinygltf::Value(e);
        },
        prefix + "names a Draco attribute for POSITION that its data does not hold, skipped!"},
@@ -399,7 +416,8 @@ TEST(GltfCompression, RefusalNamesTheFileAndTheExtension) {
 // that Draco's encoder left out, and its vertices weld a little differently.)
 TEST(GltfCompression, DebiansDracoEngineHasThePartsOfItsPlainTwin) {
   const std::string samples = "/usr/share/assimp/models/glTF2/";
-  const std::string plainBytes = ReadFile(samples + "2CylinderEngine-glTF-Binary/2CylinderEngine.glb");
+  const std::string plainBytes =
+      ReadFile(samples + "2CylinderEngine-glTF-Binary/2CylinderEngine.glb");
   ASSERT_FALSE(plainBytes.empty()) << "run scripts/bootstrap.sh --test";
   const Read plain(plainBytes);
   FigureDescription draco;

@@ -2,11 +2,10 @@
 // data is decoded once more to learn how many points the file's accessors must claim.
 #include "tools/lib/GltfDracoEncoder.h"
 
-#include <tiny_gltf.h>
-
 #include <draco/compression/decode.h>
 #include <draco/compression/encode.h>
 #include <draco/mesh/mesh.h>
+#include <tiny_gltf.h>
 
 #include <cstring>
 #include <map>
@@ -35,8 +34,8 @@ int AddAttribute(const tinygltf::Model& model, const std::string& name, int acce
   const size_t count = accessor.count;
   draco::GeometryAttribute attribute;
   const draco::DataType dataType = isFloat ? draco::DT_FLOAT32 : draco::DT_UINT32;
-  attribute.Init(type, nullptr, static_cast<uint8_t>(components), dataType, false,
-                 4 * components, 0);
+  attribute.Init(type, nullptr, static_cast<uint8_t>(components), dataType, false, 4 * components,
+                 0);
   const int id = mesh->AddAttribute(attribute, true, static_cast<uint32_t>(count));
   draco::PointAttribute* added = mesh->attribute(id);
   for (size_t v = 0; v < count; ++v) {
@@ -59,7 +58,8 @@ bool CompressPrimitive(tinygltf::Model* model, tinygltf::Primitive* primitive, i
                        std::vector<unsigned char>* encodedViews, std::string* error) {
   std::vector<uint32_t> indices;
   if (!ReadIndexAccessor(*model, primitive->indices, 1, &indices, error)) return false;
-  const size_t vertexCount = model->accessors[static_cast<size_t>(primitive->attributes.at("POSITION"))].count;
+  const size_t vertexCount =
+      model->accessors[static_cast<size_t>(primitive->attributes.at("POSITION"))].count;
   draco::Mesh mesh;
   mesh.set_num_points(static_cast<uint32_t>(vertexCount));
   for (size_t t = 0; t + 2 < indices.size(); t += 3) {
@@ -94,7 +94,8 @@ bool CompressPrimitive(tinygltf::Model* model, tinygltf::Primitive* primitive, i
   // their data.
   tinygltf::BufferView view;
   view.buffer = 0;
-  view.byteOffset = Append(encodedViews, reinterpret_cast<const unsigned char*>(encoded.data()), encoded.size());
+  view.byteOffset =
+      Append(encodedViews, reinterpret_cast<const unsigned char*>(encoded.data()), encoded.size());
   view.byteLength = encoded.size();
   model->bufferViews.push_back(view);
   for (const auto& [name, accessor] : primitive->attributes) {
@@ -159,7 +160,8 @@ bool CompressWithDraco(tinygltf::Model* model, int positionBits, std::string* er
       auto found = primitive.extensions.find("KHR_draco_mesh_compression");
       if (found == primitive.extensions.end()) continue;
       tinygltf::Value::Object extension = found->second.Get<tinygltf::Value::Object>();
-      extension["bufferView"] = tinygltf::Value(renumber[static_cast<size_t>(extension["bufferView"].Get<int>())]);
+      extension["bufferView"] =
+          tinygltf::Value(renumber[static_cast<size_t>(extension["bufferView"].Get<int>())]);
       found->second = tinygltf::Value(extension);
     }
   }
@@ -168,7 +170,8 @@ bool CompressWithDraco(tinygltf::Model* model, int positionBits, std::string* er
   model->buffers[0].data = bytes;
   model->buffers[0].uri.clear();
   for (const char* list : {"used", "required"}) {
-    std::vector<std::string>& names = std::strcmp(list, "used") == 0 ? model->extensionsUsed : model->extensionsRequired;
+    std::vector<std::string>& names =
+        std::strcmp(list, "used") == 0 ? model->extensionsUsed : model->extensionsRequired;
     names.push_back("KHR_draco_mesh_compression");
   }
   return true;
