@@ -226,6 +226,8 @@ void Application::Render() {
   exports.Run(ExportScene(), clientWidth, clientHeight);
   DrawScene();
   hierarchy->DrawSelectionOnTop();
+  // Handles for the mouse: never in F12 images or exports, which draw their own scene.
+  hierarchy->DrawRings();
   glColor3f(0.0f, 0.0f, 0.0f);
   help->Draw(camera->fov, hierarchy->collisionsEnabled, input.ctrlDown, clientWidth,
              clientHeight);

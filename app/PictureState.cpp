@@ -27,5 +27,11 @@ void AppendPictureState(const PictureInputs& in, std::vector<float>* numbers) {
                    static_cast<float>(in.clientHeight), in.outlineEye.x, in.outlineEye.y,
                    in.outlineEye.z, in.outlineForward.x, in.outlineForward.y,
                    in.outlineForward.z});
+  if (figure) {
+    // The rings' frame and the one lit under the mouse.
+    const RingDrag& rings = figure->input.rings;
+    numbers->push_back(static_cast<float>(rings.axes));
+    numbers->push_back(static_cast<float>(rings.Highlighted()));
+  }
   if (figure) figure->AppendPose(numbers);
 }

@@ -211,6 +211,8 @@ StatusInfo WindowUi::CurrentStatus() const {
   info.toggles.push_back({"collisions", figure && figure->collisionsEnabled});
   info.toggles.push_back({"IK", figure && figure->tool.ikEnabled});
   info.toggles.push_back({"limits", figure && figure->tool.limitsEnabled});
+  // Shown only when on, so that the line is as it was for those who never use it.
+  if (figure && figure->tool.symmetryEnabled) info.toggles.push_back({"symmetry", true});
   info.pins = figure ? static_cast<int>(figure->tool.pins.All().size()) : 0;
   info.orthographic = app->camera && app->camera->orthographic;
   return info;

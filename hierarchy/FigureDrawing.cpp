@@ -3,6 +3,7 @@
 
 #include "figure/Branch.h"
 #include "figure/Leaf.h"
+#include "hierarchy/RingDrawing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "platform/GL.h"
 #include "platform/GlStateScope.h"
@@ -91,4 +92,11 @@ void FigureDrawing::DrawSelectionOnTop() {
   SelectedParts outlines(true);
   figure.current->ForEachLeaf(outlines);
   glLineWidth(1.0f);
+}
+
+void FigureDrawing::DrawRings() {
+  if (!figure.current || !figure.camera) return;
+  const RingDrag& rings = figure.input.rings;
+  DrawRotationRings(rings.RingsOf(figure.current, *figure.camera, figure.clientHeight),
+                    rings.Highlighted());
 }

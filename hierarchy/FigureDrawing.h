@@ -1,5 +1,5 @@
 // The figure's GL drawing: its meshes at a grey level, their outlines, the pins' markers and
-// the selection once more over everything. The tree and the selection are XMLHierarchy's.
+// the selection once more over everything, and its rotation rings. The tree and the selection are XMLHierarchy's.
 #pragma once
 
 class XMLHierarchy;
@@ -16,6 +16,7 @@ class FigureDrawing {
   void DrawModels(float grey);
   void DrawOutlines();
   void DrawSelectionOnTop();
+  void DrawRings();
 
  private:
   // A point at each pin's pivot, drawn over the figure.

@@ -31,14 +31,28 @@ void FigureInput::Update(const InputState& input) {
   }
   f2WasDown = input.f2Down;
 
+  if (ringsKey.Pressed(input.oDown)) rings.CycleAxes();
+
+  const bool pressed = input.leftDown && !leftButton.leftWasDown;
   int16_t previousX = 0;
   int16_t previousY = 0;
-  const LeftButtonAction action = StepLeftButton(leftButton, input, &previousX, &previousY);
+  LeftButtonAction action = StepLeftButton(leftButton, input, &previousX, &previousY);
   const Camera* camera = figure.camera;
   const int clientWidth = figure.clientWidth;
   const int clientHeight = figure.clientHeight;
   if (camera && clientWidth > 0 && clientHeight > 0) {
     const V2D mouse = PixelsToNdc(input.mouseX, input.mouseY, clientWidth, clientHeight);
+    rings.Hover(current, *camera, mouse, clientWidth, clientHeight);
+    // A ring under the press takes it from the parts behind it: no click, no other drag.
+    if (pressed) rings.Press(current, *camera, mouse, clientHeight);
+    const size_t begins = tool.step.Begins();
+    if (rings.Grabbed()) {
+      if (action == LeftButtonAction::kMoveEnd || action == LeftButtonAction::kRotateAboutAxis) {
+        HangEndMarker(current);
+        rings.DragStep(tool, current, *camera, mouse, collisionsEnabled);
+      }
+      action = LeftButtonAction::kNone;
+    }
     switch (action) {
       case LeftButtonAction::kRotateAboutAxis:
       case LeftButtonAction::kMoveEnd:
@@ -76,12 +90,15 @@ void FigureInput::Update(const InputState& input) {
       }
       case LeftButtonAction::kNone: break;
     }
+    tool.MirrorLive(begins, collisionsEnabled, &tool.step.refusals);
   }
   if (!input.leftDown) {
+    rings.Release();
     tool.EndDrag();
     tool.step.ReleaseButton();
   }
   tool.HandleKeys(input, figure.current, collisionsEnabled);
+  if (camera) nudges.Handle(input, tool, figure.current, *camera, collisionsEnabled);
 }
 
 void FigureInput::SelectByRay(const V3D& origin, const V3D& direction,

@@ -1,12 +1,14 @@
 // The figure's input in each update step: F2 switches the collision test, a click selects by
-// ray, a left drag poses the selection (end drag, axis drag, IK drag, finger curl) through the
-// posing tool's step. The tree, the selection and the view are XMLHierarchy's.
+// ray, a left drag poses the selection (ring drag, end drag, axis drag, IK drag, finger curl)
+// through the posing tool's step, mirrored live when symmetry is on. The tree, the selection and the view are XMLHierarchy's.
 #pragma once
 
 #include <functional>
 
 #include "platform/InputState.h"
+#include "posing/NudgeKeys.h"
 #include "posing/Posing.h"
+#include "posing/RingDrag.h"
 #include "view/V2D.h"
 #include "view/V3D.h"
 
@@ -31,6 +33,10 @@ class FigureInput {
 
   LeftButtonState leftButton;  // pressX/pressY, lastX/lastY, leftWasDown, dragging, axisMode
   bool f2WasDown = false;
+  // The selection's rotation rings (O), hit before the parts behind them.
+  RingDrag rings;
+  KeyEdge ringsKey;
+  NudgeKeys nudges;
 
  private:
   // The end marker back below node when another figure's selection took it.

@@ -57,6 +57,9 @@ class XMLHierarchy {
   // hidden behind other parts still shows. Needs the GL context current; nothing without a
   // selection.
   void DrawSelectionOnTop() { drawing.DrawSelectionOnTop(); }
+  // The selection's rotation rings (when O shows them) over everything, the one under the
+  // mouse or dragged highlighted. Needs the GL context current and the view of SetView.
+  void DrawRings() { drawing.DrawRings(); }
   // Takes the selection's colours and end marker away (false) or gives them back (true),
   // keeping the selection: for a picture of the figure alone.
   void ShowSelection(bool shown);

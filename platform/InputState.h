@@ -42,6 +42,15 @@ struct InputState {
   bool homeDown = false;  // Home: always the whole figure
   // Either ALT key: during an IK drag of a hand or foot, swings the elbow or knee.
   bool altDown = false;
+  // The rotation rings' frame, the symmetry switch and the keyboard nudges of the selection.
+  bool oDown = false;
+  bool xDown = false;
+  bool leftArrowDown = false;
+  bool rightArrowDown = false;
+  bool upArrowDown = false;
+  bool downArrowDown = false;
+  bool pageUpDown = false;
+  bool pageDownDown = false;
 };
 
 // What the update steps read: the levels as the last step was given them (see InputLatch).

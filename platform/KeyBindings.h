@@ -17,6 +17,12 @@ constexpr KeyCode kKeyHome = 0x101;
 constexpr KeyCode kKeyControl = 0x102;
 constexpr KeyCode kKeyShift = 0x103;
 constexpr KeyCode kKeyAlt = 0x104;
+constexpr KeyCode kKeyLeft = 0x105;
+constexpr KeyCode kKeyRight = 0x106;
+constexpr KeyCode kKeyUp = 0x107;
+constexpr KeyCode kKeyDown = 0x108;
+constexpr KeyCode kKeyPageUp = 0x109;
+constexpr KeyCode kKeyPageDown = 0x10a;
 constexpr KeyCode FunctionKey(int number) { return 0x200 + number; }  // F1 is FunctionKey(1)
 
 // One line that a help text gives a key: the key (with its modifiers) as the line shows it,
@@ -87,6 +93,25 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {&InputState::homeDown, {kKeyHome}, "key_home", {}, {}},
     // Its line is the IK drag's (I), with CTRL's.
     {&InputState::altDown, {kKeyAlt}, "key_alt", {}, {}},
+    {&InputState::oDown, {'o'}, "key_o", {{11, "O", ":Rotation rings: own axes/view axes/off"}},
+     {{17, "O", "rotation rings on the selected part: its own axes, the view's\n"
+                "axes, off; drag a ring to turn about that one axis"}}},
+    {&InputState::xDown, {'x'}, "key_x", {{12, "X", ":Symmetry: mirror every change live"}},
+     {{18, "X", "switch symmetry on or off: every pose change is mirrored onto\n"
+                "the left/right counterpart (as M) in the same undo step"}}},
+    // The four arrows share their lines, given by the first.
+    {&InputState::leftArrowDown, {kKeyLeft}, "key_left",
+     {{13, "Arrows", ":Turn selection 5 deg ([SHIFT]: 1 deg)"}},
+     {{19, "Left/Right/Up/Down", "turn the selected part 5 degrees (SHIFT: 1) about the\n"
+                                 "view's up axis (Left, Right) or right axis (Up, Down)"}}},
+    {&InputState::rightArrowDown, {kKeyRight}, "key_right", {}, {}},
+    {&InputState::upArrowDown, {kKeyUp}, "key_up", {}, {}},
+    {&InputState::downArrowDown, {kKeyDown}, "key_down", {}, {}},
+    {&InputState::pageUpDown, {kKeyPageUp}, "key_page_up",
+     {{14, "PgUp/PgDn", ":Twist selection 5 deg ([SHIFT]: 1 deg)"}},
+     {{20, "Page Up, Page Down", "twist the selected part 5 degrees (SHIFT: 1) about its own\n"
+                                 "axis"}}},
+    {&InputState::pageDownDown, {kKeyPageDown}, "key_page_down", {}, {}},
 };
 inline constexpr int kKeyBindingCount = sizeof kKeyBindings / sizeof kKeyBindings[0];
 

@@ -47,6 +47,12 @@ KeyCode ByLabel(SDL_Keycode sym) {
     case SDLK_RALT: return kKeyAlt;
     case SDLK_TAB: return kKeyTab;
     case SDLK_HOME: return kKeyHome;
+    case SDLK_LEFT: return kKeyLeft;
+    case SDLK_RIGHT: return kKeyRight;
+    case SDLK_UP: return kKeyUp;
+    case SDLK_DOWN: return kKeyDown;
+    case SDLK_PAGEUP: return kKeyPageUp;
+    case SDLK_PAGEDOWN: return kKeyPageDown;
     default: return kKeyNone;
   }
 }

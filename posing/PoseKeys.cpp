@@ -1,4 +1,4 @@
-// The posing keys: CTRL+Z/Y undo and redo, CTRL+S/L the pose file, R, M, I, J and P.
+// The posing keys: CTRL+Z/Y undo and redo, CTRL+S/L the pose file, R, M, I, J, P and X.
 #include "posing/PoseKeys.h"
 
 #include "posing/PoseTool.h"
@@ -14,6 +14,7 @@ void PoseKeys::Handle(const InputState& input, PoseTool& tool, Branch* selection
   const bool i = iKey.Pressed(input.iDown);
   const bool j = jKey.Pressed(input.jDown);
   const bool p = pKey.Pressed(input.pDown);
+  const bool x = xKey.Pressed(input.xDown);
   // A drag is one step: nothing may change the pose under it.
   if (input.leftDown) return;
   const bool ctrl = input.ctrlDown;
@@ -39,6 +40,7 @@ void PoseKeys::Handle(const InputState& input, PoseTool& tool, Branch* selection
   if (!ctrl && m) tool.Mirror(selection, collisions);
   if (!ctrl && i) tool.ToggleIk();
   if (!ctrl && j) tool.ToggleLimits();
+  if (!ctrl && x) tool.ToggleSymmetry();
   if (!ctrl && p) {
     if (shift) {
       tool.ClearPins();

@@ -151,6 +151,7 @@ void PoseStep::UpdateMatrices() {
 }
 
 void PoseStep::Begin(const std::vector<Branch*>& moves, bool collisions, const Branch* tested) {
+  ++begins;
   const Changing changing = MayChange(moves, false);
   Keep(changing, &stepBefore);
   stepPins = pins.All();

@@ -74,6 +74,8 @@ class PoseStep {
   bool Redo();
   // The changes the last Begin's step made.
   std::vector<PoseChange> StepChanges() const;
+  // How many steps have begun: a caller tells whether an operation began one.
+  size_t Begins() const { return begins; }
   // The last Begin's step, locals and pins, recorded as one undo step.
   void Record();
 
@@ -123,6 +125,7 @@ class PoseStep {
   std::unordered_map<const Branch*, size_t> order;  // pre-order place of each node
 
   KeptLocals stepBefore;
+  size_t begins = 0;
   std::vector<Pin> stepPins;  // before the last Begin's step
   Branch* dragNode = nullptr;
   std::vector<Pin> dragPins;  // before the drag

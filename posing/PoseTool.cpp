@@ -8,8 +8,10 @@
 #include "figure/Branch.h"
 #include "posing/DragTarget.h"
 #include "posing/FingerCurl.h"
+#include "posing/LiveMirror.h"
 #include "posing/Mirror.h"
 #include "posing/RestTurn.h"
+#include "posing/RotationRings.h"
 #include "platform/Notice.h"
 #include "view/Matrix.h"
 
@@ -157,12 +159,45 @@ void PoseTool::ToggleLimits() {
   Announce();
 }
 
+void PoseTool::ToggleSymmetry() {
+  symmetryEnabled = !symmetryEnabled;
+  Announce();
+}
+
+void PoseTool::MirrorLive(size_t beginsBefore, bool collisions, DragRefusals* refusals) {
+  // The last step begun may be the mirror's own (the operation mirrored itself already).
+  if (!symmetryEnabled || step.Begins() == beginsBefore || step.Begins() == mirroredAt) return;
+  MirrorChanges(*this, step.StepChanges(), collisions, refusals);
+  mirroredAt = step.Begins();
+}
+
+bool PoseTool::TurnAbout(Branch* node, V3D axis, float radians, bool collisions) {
+  if (!node || !root || !IsFinite(axis)) return false;
+  node->UpdateMatrices();
+  const float* world = node->GetMatrix();
+  if (!world) return false;
+  float trial[16], local[16];
+  WorldTurnedAboutPivot(world, axis, radians, trial);
+  MatrixCopy(node->local, local);
+  // Only the rotation changes: the joint stays where it sits on its parent, bit for bit.
+  SetLocalRotation(node->parent ? node->parent->GetInverseMatrix() : nullptr, trial, local);
+  // A drag of its own, so that the turn and its mirrored side are one undo step.
+  step.DragStep(node);
+  const size_t begins = step.Begins();
+  const bool taken = TryLocal(node, local, collisions);
+  if (taken) MirrorLive(begins, collisions, nullptr);
+  step.EndDrag();
+  return taken;
+}
+
 std::string PoseTool::StatusText() const {
   std::string text = std::string("IK ") + (ikEnabled ? "on" : "off") + "  limits " +
                      (limitsEnabled ? "on" : "off") + "  pins " + std::to_string(pins.All().size());
   size_t missed = 0;
   for (const Pin& pin : pins.All()) missed += pin.reached ? 0 : 1;
   if (missed > 0) text += " (" + std::to_string(missed) + " out of reach)";
+  // Only when on, so that the line scripts read stays as it was without it.
+  if (symmetryEnabled) text += "  symmetry on";
   return text;
 }
 
@@ -177,7 +212,10 @@ bool PoseTool::TurnStep(Branch* node, const float degrees[3], bool collisions) {
   DragStep(node);
   float turned[16];
   LocalWithRestTurn(restLocal, degrees, node->local, turned);
-  return TryLocal(node, turned, collisions);
+  const size_t begins = step.Begins();
+  const bool taken = TryLocal(node, turned, collisions);
+  if (taken) MirrorLive(begins, collisions, nullptr);
+  return taken;
 }
 
 bool PoseTool::CanCurl(Branch* node) const { return !CurlChain(node, limits).empty(); }
@@ -198,6 +236,7 @@ bool PoseTool::CurlStep(Branch* node, float fraction, bool collisions) {
   if (chain.empty()) return false;
   fraction = std::clamp(fraction, 0.0f, 1.0f);
   DragStep(node);
+  const size_t begins = step.Begins();
   step.Begin(chain, collisions);
   for (Branch* joint : chain) {
     const float* restLocal = RestLocal(joint);
@@ -213,7 +252,9 @@ bool PoseTool::CurlStep(Branch* node, float fraction, bool collisions) {
     joint->dirty = true;
     step.Clamp(joint);
   }
-  return step.SettleOrReport(nullptr, collisions);
+  const bool taken = step.SettleOrReport(nullptr, collisions);
+  if (taken) MirrorLive(begins, collisions, &step.refusals);
+  return taken;
 }
 
 bool PoseTool::ApplyPartialPose(const std::string& path, bool collisions) {
@@ -237,7 +278,15 @@ bool PoseTool::Redo() { return step.Redo(); }
 void PoseTool::ResetNode(Branch* node, bool collisions) {
   const float* restLocal = RestLocal(node);
   if (!restLocal) return;
-  if (TryLocal(node, restLocal, collisions)) step.Record();
+  if (!symmetryEnabled) {
+    if (TryLocal(node, restLocal, collisions)) step.Record();
+    return;
+  }
+  // The counterpart goes back with it, in the same undo step.
+  step.DragStep(node);
+  const size_t begins = step.Begins();
+  if (TryLocal(node, restLocal, collisions)) MirrorLive(begins, collisions, nullptr);
+  step.EndDrag();
 }
 
 void PoseTool::ResetAll() {

@@ -93,6 +93,14 @@ class PoseTool {
   // selection's rotation relative to its parent onto its counterpart, mirrored across the
   // symmetry plane; a line on standard output says why when nothing happens.
   void Mirror(Branch* selection, bool collisions);
+  // node turned by radians (right-handed) about the unit world axis through its pivot, as one
+  // undo step (with its mirrored counterpart when symmetry is on); false when it was refused
+  // or node has no world matrix.
+  bool TurnAbout(Branch* node, V3D axis, float radians, bool collisions);
+  // With symmetry on, the pose change made since the pose step's Begin count was
+  // beginsBefore mirrored onto the counterparts of the nodes it changed (see MirrorChanges),
+  // within the same undo step; nothing when no change was begun since.
+  void MirrorLive(size_t beginsBefore, bool collisions, DragRefusals* refusals);
   // Writes the pose (atomically); reads one and applies all of it, or reports the problem
   // (standard error and, interactively, a box) and changes nothing.
   bool SavePose(const std::string& path);
@@ -117,6 +125,8 @@ class PoseTool {
   // I and J; the switches' state as the status shows it ("IK on  limits on  pins 2").
   void ToggleIk();
   void ToggleLimits();
+  // The symmetry switch (X): every pose change is mirrored live onto the other side.
+  void ToggleSymmetry();
   std::string StatusText() const;
 
   // Every node in pre-order, and the rest pose of each (null for a node not in the tree).
@@ -136,6 +146,7 @@ class PoseTool {
   std::unordered_map<Branch*, JointLimits> limits;
   bool ikEnabled = false;      // a left drag moves the pivot by IK; off at start
   bool limitsEnabled = false;  // pose changes are clamped to limits; on when the figure has any
+  bool symmetryEnabled = false;  // pose changes are mirrored onto the other side; off at start
   ChainSolver solver;
   Pins pins;
   // Every pose change goes through it (after the members it works on).
@@ -157,6 +168,8 @@ class PoseTool {
   std::unordered_map<Branch*, Rest> rest;
   PoseKeys keys;
   PoseFiles files;
+  // The pose step's Begin count after the last live mirror.
+  size_t mirroredAt = 0;
   // The IK drag's target: set at its first step from the dragged pivot.
   bool targetSet = false;
   V3D dragTarget = kZero;

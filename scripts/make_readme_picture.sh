@@ -3,7 +3,8 @@
 # virtual screen) after 30 frames: docs/mannequin.png, the bundled mannequin; docs/hands.png,
 # the mannequin with its left hand in the fist preset and the right one pointing
 # (docs/fist-and-point.pose), seen a little from its right (docs/hands.rec); and
-# docs/gltf-arm.png, the rigged glTF test arm with its elbow bent by docs/gltf-arm.pose.
+# docs/gltf-arm.png, the rigged glTF test arm with its elbow bent by docs/gltf-arm.pose; and
+# docs/rings.png, the left forearm's rotation rings after a drag along one (docs/rings.rec).
 # Usage: scripts/make_readme_picture.sh [OUTPUT_FOLDER]
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,4 +21,5 @@ shoot "$output/mannequin.png" "$source_dir/assets/mannequin/Karvel.xml"
 shoot "$output/hands.png" --pose "$source_dir/docs/fist-and-point.pose" --play "$source_dir/docs/hands.rec" \
   "$source_dir/assets/mannequin/Karvel.xml"
 shoot "$output/gltf-arm.png" --pose "$source_dir/docs/gltf-arm.pose" "$source_dir/assets/arm/arm.glb"
-echo "wrote $output/mannequin.png, $output/hands.png and $output/gltf-arm.png"
+shoot "$output/rings.png" --play "$source_dir/docs/rings.rec" "$source_dir/assets/mannequin/Karvel.xml"
+echo "wrote $output/mannequin.png, $output/hands.png, $output/gltf-arm.png and $output/rings.png"

@@ -110,6 +110,8 @@ void FigurePanel::DrawPose(XMLHierarchy* figure) {
   changed |= ImGui::Checkbox("IK (I)", &tool.ikEnabled);
   SameLineIfFits("Limits (J)");
   changed |= ImGui::Checkbox("Limits (J)", &tool.limitsEnabled);
+  SameLineIfFits("Symmetry (X)");
+  changed |= ImGui::Checkbox("Symmetry (X)", &tool.symmetryEnabled);
   if (selected) {
     bool pinned = tool.pins.Has(selected);
     if (ImGui::Checkbox("Pin the selected part (P)", &pinned)) {

@@ -173,6 +173,17 @@ karvel_e2e_row(reset_all REFERENCE start_up.png OUTPUT ${CLEAN} POSE same)
 # M after the drag: the right forearm (and its hand) take the mirrored turn.
 karvel_e2e_row(mirror_forearm OUTPUT ${CLEAN}
   POSE changed:elbow_ball_l,wrist_ball_l,${FINGERS_L},elbow_ball_r,wrist_ball_r,${FINGERS_R})
+# O shows the left forearm's rotation rings; a drag along the outer ring turns it about the
+# view direction: the forearm and its hand move, the rings stay drawn, the lit one yellow.
+karvel_e2e_row(ring_drag OUTPUT "^rotation rings: the part's axes$" ${CLEAN} POSE ${ARM})
+# Three presses of Right, then three CTRL+Z: each press was one undo step (the rest pose, the
+# plain selection's picture with J's line in the status line); with one CTRL+Z fewer the pose
+# is not the rest pose.
+karvel_e2e_row(arrow_key_undo OUTPUT ${CLEAN} POSE same)
+karvel_e2e_row(arrow_key_undo_short REFERENCE - POSE same FAILS)
+# X, then Down twice on the left forearm: the right forearm takes the mirrored turn.
+karvel_e2e_row(symmetry_nudge REFERENCE - OUTPUT "^IK off  limits off  pins 0  symmetry on$" ${CLEAN}
+  POSE changed:elbow_ball_l,wrist_ball_l,${FINGERS_L},elbow_ball_r,wrist_ball_r,${FINGERS_R})
 # The view keys: 3 and 7 look from the right and from above; 1 after an orbit is the first
 # view again (1 stands on the +x axis, the first view 0.05 degree beside it: 0.00015 of the
 # pixels differ); 5 switches to the orthographic view, in which a click still selects the

@@ -1,6 +1,7 @@
 # F12 writes the picture the screen shows: read back resolved from the multisampled buffer,
 # it equals a grab of the window from the X server (no help shown, nothing selected). With a
-# part selected the export still shows the figure alone: the same image.
+# part selected the export still shows the figure alone: the same image; and so it does with
+# the selection's rotation rings shown.
 source "$(dirname "$0")/lib/common.sh"
 : "${KARVEL_BINARY:?}" "${KARVEL_SOURCE_DIR:?}"
 compare="${KARVEL_IMAGE_COMPARE:-$(dirname "$KARVEL_BINARY")/image_compare}"
@@ -41,4 +42,14 @@ selected="$(sed -n 's/^image written to "\(.*\)"$/\1/p' selected.out)"
 [ -s "$selected" ] || fail "no exported image \"$selected\""
 "$compare" "$selected" plain.png 0.0001 diff_selected.png ||
   fail "the export with a selection differs from the one without (diff_selected.png)"
-echo "ok: the export is the screen's picture, without the selection's colours"
+rm -f "$selected"
+
+timeout --kill-after=5 120 "$KARVEL_BINARY" --yes \
+  --play "$KARVEL_SOURCE_DIR/tests/e2e/recordings/select_rings_then_export.rec" "$figure" \
+  >rings.out 2>rings.err || fail "karvel ended with status $?"
+grep -q "^rotation rings: the part's axes$" rings.out || fail "O did not show the rings"
+ringed="$(sed -n 's/^image written to "\(.*\)"$/\1/p' rings.out)"
+[ -s "$ringed" ] || fail "no exported image \"$ringed\""
+"$compare" "$ringed" plain.png 0.0001 diff_rings.png ||
+  fail "the export with the rotation rings shown differs from the one without (diff_rings.png)"
+echo "ok: the export is the screen's picture, without the selection's colours and rings"

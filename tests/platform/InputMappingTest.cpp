@@ -160,6 +160,11 @@ const KeyCase kKeyCases[] = {
     {"P", 'p', &InputState::pDown},
     {"Tab", kKeyTab, &InputState::tabDown},
     {"ALT", kKeyAlt, &InputState::altDown},
+    {"O", 'o', &InputState::oDown},                 {"X", 'x', &InputState::xDown},
+    {"Left", kKeyLeft, &InputState::leftArrowDown}, {"Right", kKeyRight, &InputState::rightArrowDown},
+    {"Up", kKeyUp, &InputState::upArrowDown},       {"Down", kKeyDown, &InputState::downArrowDown},
+    {"Page Up", kKeyPageUp, &InputState::pageUpDown},
+    {"Page Down", kKeyPageDown, &InputState::pageDownDown},
 };
 }  // namespace
 

@@ -21,6 +21,12 @@ TEST(MainWindowEvents, SdlKeysBecomeKeyCodes) {
       {"right SHIFT", SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, kKeyShift},
       {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, kKeyTab},
       {"Home", SDL_SCANCODE_HOME, SDLK_HOME, kKeyHome},
+      {"Left", SDL_SCANCODE_LEFT, SDLK_LEFT, kKeyLeft},
+      {"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, kKeyRight},
+      {"Up", SDL_SCANCODE_UP, SDLK_UP, kKeyUp},
+      {"Down", SDL_SCANCODE_DOWN, SDLK_DOWN, kKeyDown},
+      {"Page Up", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, kKeyPageUp},
+      {"Page Down", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, kKeyPageDown},
       // Letters by their label: Z where a German layout has Y.
       {"Z by its label", SDL_SCANCODE_Y, SDLK_z, 'z'},
       {"P", SDL_SCANCODE_P, SDLK_p, 'p'},

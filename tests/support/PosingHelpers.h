@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,17 @@ inline void TurnFromRest(const float* local, const float* restLocal, float* delt
   MatrixCopy(local, rotation);
   rotation[12] = rotation[13] = rotation[14] = 0.0f;
   MatrixMultiply(rotation, restT, delta);
+}
+
+// The turn from one world matrix to another: after's rotation times before's transposed.
+inline void TurnBetween(const float* before, const float* after, float* turn) {
+  float inverse[16], a[16];
+  MatrixRotationPart(before, inverse);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = i + 1; j < 3; ++j) std::swap(inverse[4 * j + i], inverse[4 * i + j]);
+  }
+  MatrixRotationPart(after, a);
+  MatrixMultiply(a, inverse, turn);
 }
 
 // The bundled mannequin loaded; nodes found by the name of their first part.

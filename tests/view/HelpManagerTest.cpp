@@ -199,6 +199,10 @@ TEST(HelpLayout, PageFourTextsInOrder) {
       {"1 / 3 / 7", ":Front / right / top view"},
       {"5", ":Perspective or orthographic"},
       {"F12", ":Write an image of the view"},
+      {"O", ":Rotation rings: own axes/view axes/off"},
+      {"X", ":Symmetry: mirror every change live"},
+      {"Arrows", ":Turn selection 5 deg ([SHIFT]: 1 deg)"},
+      {"PgUp/PgDn", ":Twist selection 5 deg ([SHIFT]: 1 deg)"},
   };
   const int rows = sizeof expected / sizeof expected[0];
   HelpLayout layout;
