@@ -188,6 +188,7 @@ void WindowUi::Step(const InputState& input) {
     if (!panel.visible) library.Refresh();
     panel.visible = true;
     panel.poses.OpenNameField();
+    ExpectMainWindowImGuiTyping();
     panelChanged = true;
   }
 }

@@ -11,6 +11,7 @@
 #include "platform/GL.h"
 #include "platform/GlStateScope.h"
 #include "platform/ImGuiBackends.h"
+#include "platform/ImGuiCapture.h"
 
 namespace {
 ImGuiContext* context = nullptr;  // owned
@@ -19,6 +20,14 @@ bool replay = false;
 InputState replayed;
 float replayWheel = 0.0f;
 std::function<bool()> backdrop;
+ImGuiCapture capture;
+// ImGui reads keys as levels at each frame: the release of a Return or Escape that no frame
+// saw down waits for one, or the field would never see its end key.
+bool endKeyUnseen = false;
+bool endKeyUpWaits = false;
+SDL_Event endKeyUp;
+// Where the last mouse event put the pointer: ImGui's own position is its last frame's.
+float pointerX = -1.0f, pointerY = -1.0f;
 
 // Makes the main context current for a call and puts back whatever was current.
 class MainContext {
@@ -38,6 +47,35 @@ bool IsKeyEvent(Uint32 type) {
   return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT ||
          type == SDL_TEXTEDITING;
 }
+
+bool IsEndKey(SDL_Keycode key) {
+  return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE;
+}
+
+CaptureEvent KindOf(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN: return CaptureEvent::kPress;
+    case SDL_MOUSEBUTTONUP: return CaptureEvent::kRelease;
+    case SDL_MOUSEMOTION: return CaptureEvent::kMotion;
+    case SDL_MOUSEWHEEL: return CaptureEvent::kWheel;
+    case SDL_KEYUP: return CaptureEvent::kKeyUp;
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING: return CaptureEvent::kText;
+    default: break;
+  }
+  return IsEndKey(event.key.keysym.sym) ? CaptureEvent::kEndKey : CaptureEvent::kKey;
+}
+
+// A text field had the keyboard in the frame just ended (a number's field typed into counts;
+// a number dragged does not).
+bool TextFieldEditing() {
+  const ImGuiContext& g = *context;
+  return g.ActiveId != 0 && g.ActiveId == g.InputTextState.ID;
+}
+// Asked after the frame: the field also asked for text input in it.
+bool TextFieldActive() { return TextFieldEditing() && context->WantTextInputNextFrame == 1; }
+
+bool ModalOpen() { return ImGui::GetTopMostPopupModal() != nullptr; }
 
 bool Covers(float x, float y) {
   ImGuiContext& g = *context;
@@ -72,6 +110,8 @@ void ShutdownMainWindowImGui() {
   window = nullptr;
   replay = false;
   backdrop = nullptr;
+  capture = ImGuiCapture();
+  endKeyUnseen = endKeyUpWaits = false;
 }
 
 bool MainWindowImGuiActive() { return context != nullptr; }
@@ -86,26 +126,39 @@ void FeedMainWindowImGuiInput(const InputState& input) {
 
 bool MainWindowImGuiTakesEvent(const SDL_Event& event) {
   if (!context) return false;
-  if (replay && (IsMouseEvent(event.type) || IsKeyEvent(event.type))) return false;
+  const bool mouse = IsMouseEvent(event.type);
+  if (replay && (mouse || IsKeyEvent(event.type))) return false;
   MainContext current;
-  ImGui_ImplSDL2_ProcessEvent(&event);
-  const ImGuiIO& io = ImGui::GetIO();
-  const bool buttonHeld = ImGui::IsAnyMouseDown();
-  switch (event.type) {
-    case SDL_MOUSEBUTTONUP:
-    case SDL_KEYUP: return false;
-    case SDL_MOUSEBUTTONDOWN:
-      // The hover of the last frame may be stale (the mouse moved since it was drawn): the
-      // windows' rectangles decide as well.
-      return io.WantCaptureMouse || (!buttonHeld && Covers(event.button.x, event.button.y));
-    case SDL_MOUSEMOTION: return io.WantCaptureMouse;
-    case SDL_MOUSEWHEEL: return io.WantCaptureMouse || Covers(io.MousePos.x, io.MousePos.y);
-    case SDL_KEYDOWN:
-    case SDL_TEXTINPUT:
-    case SDL_TEXTEDITING: return io.WantCaptureKeyboard || io.WantTextInput;
-    default: return false;
+  if (!mouse && !IsKeyEvent(event.type)) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    return false;
   }
+  if (event.type == SDL_MOUSEMOTION) {
+    pointerX = static_cast<float>(event.motion.x);
+    pointerY = static_cast<float>(event.motion.y);
+  } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    pointerX = static_cast<float>(event.button.x);
+    pointerY = static_cast<float>(event.button.y);
+  }
+  const CaptureEvent kind = KindOf(event);
+  const bool modal = ModalOpen();
+  if (kind == CaptureEvent::kEndKey) endKeyUnseen = true;
+  const bool endKeyRelease = event.type == SDL_KEYUP && IsEndKey(event.key.keysym.sym);
+  if (endKeyRelease && endKeyUnseen) {
+    endKeyUp = event;
+    endKeyUpWaits = true;
+  } else if (capture.Feeds(kind, modal)) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+  }
+  const int button = mouse && event.type != SDL_MOUSEMOTION && event.type != SDL_MOUSEWHEEL
+                         ? event.button.button - 1
+                         : 0;
+  // The windows' rectangles decide where the pointer is: the hover of the last frame may be
+  // stale (the mouse moved since it was drawn).
+  return capture.Takes(kind, Covers(pointerX, pointerY), modal, button);
 }
+
+void ExpectMainWindowImGuiTyping() { capture.ExpectTyping(); }
 
 bool MainWindowImGuiWantsMouse() {
   if (!context) return false;
@@ -116,7 +169,7 @@ bool MainWindowImGuiWantsMouse() {
 bool MainWindowImGuiWantsKeyboard() {
   if (!context) return false;
   MainContext current;
-  return ImGui::GetIO().WantCaptureKeyboard || ImGui::GetIO().WantTextInput;
+  return capture.Typing() || ModalOpen();
 }
 
 bool MainWindowImGuiCovers(int x, int y) {
@@ -166,12 +219,21 @@ void BeginMainWindowImGuiFrame() {
     io.KeyShift = replayed.shiftDown;
   }
   ImGui::NewFrame();
+  // A click or a wheel notch in the view took the keyboard back: the field's edit ends now,
+  // keeping what was typed.
+  if (capture.TakeEndEdit() && TextFieldEditing()) ImGui::ClearActiveID();
 }
 
 bool MainWindowImGuiInFrame() { return context && context->WithinFrameScope; }
 
 void EndMainWindowImGuiFrame() {
   ImGui::Render();
+  capture.FrameEnded(TextFieldActive());
+  endKeyUnseen = false;
+  if (endKeyUpWaits) {
+    endKeyUpWaits = false;
+    ImGui_ImplSDL2_ProcessEvent(&endKeyUp);
+  }
   // The back end keeps and restores the fixed-function state it changes, but not the texture
   // coordinate generation the scene leaves on, which it must draw without.
   GlStateScope kept(kGlEnables | kGlMatrices);

@@ -18,14 +18,19 @@ bool MainWindowImGuiActive();
 // Feeds one main-window event to ImGui; true when the scene must not see it: mouse presses,
 // motion and the wheel over an ImGui window (or while ImGui holds the mouse), keys while a
 // text field has the keyboard. Releases always reach the scene, which may hold the button.
+// Return, Escape and a click or wheel notch in the view give the keyboard back to the scene
+// at once (see ImGuiCapture).
 bool MainWindowImGuiTakesEvent(const SDL_Event& event);
+// A field will take the keyboard in a coming frame: keys typed until then are its own.
+void ExpectMainWindowImGuiTyping();
 
 // With a replay the mouse comes from the recording, one InputState per update step, and the
 // live mouse and keys reach neither ImGui nor the scene.
 void SetMainWindowImGuiReplay(bool on);
 bool MainWindowImGuiReplay();
 void FeedMainWindowImGuiInput(const InputState& input);
-// Whether ImGui held the mouse (or the keyboard) in its last frame.
+// Whether ImGui held the mouse in its last frame; whether a field (or a modal) has the
+// keyboard now.
 bool MainWindowImGuiWantsMouse();
 bool MainWindowImGuiWantsKeyboard();
 // Whether the client pixel (x, y) lies on a window ImGui drew in its last frame that takes

@@ -67,6 +67,22 @@ class MainWindowImGui : public testing::Test {
     event.button.y = y;
     ASSERT_EQ(SDL_PushEvent(&event), 1);
   }
+  void PushMotion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = Id();
+    event.motion.x = x;
+    event.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  void PushWheel(int notches) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = Id();
+    event.wheel.y = notches;
+    event.wheel.preciseY = static_cast<float>(notches);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
   // One frame with a window covering the top-left quarter of the client area.
   static void DrawFrameWithWindow() {
     BeginMainWindowImGuiFrame();
@@ -198,4 +214,86 @@ TEST_F(MainWindowImGui, AWindowOpenedHiddenAsksForTheFrameThatShowsIt) {
   EXPECT_TRUE(MainWindowImGuiWindowAppearing()) << "the list was opened hidden";
   frame(false);
   EXPECT_FALSE(MainWindowImGuiWindowAppearing()) << "the list is shown now";
+}
+
+// While a field has the keyboard, Return, Escape, a click in the view and a wheel notch in the
+// view each give it back to the scene at once, before any frame: the next key is a shortcut
+// again, and the click itself reaches the scene.
+TEST_F(MainWindowImGui, ReturnEscapeAndTheViewGiveTheKeyboardBack) {
+  enum class GiveBack { kKey, kClick, kWheel };
+  struct Row {
+    const char* name;
+    GiveBack how;
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+  };
+  const Row rows[] = {
+      {"Return", GiveBack::kKey, SDL_SCANCODE_RETURN, SDLK_RETURN},
+      {"Escape", GiveBack::kKey, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+      {"keypad Enter", GiveBack::kKey, SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER},
+      {"click in the view", GiveBack::kClick, SDL_SCANCODE_UNKNOWN, 0},
+      {"wheel in the view", GiveBack::kWheel, SDL_SCANCODE_UNKNOWN, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    static char text[32] = "";
+    auto frame = [](bool focus) {
+      BeginMainWindowImGuiFrame();
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(kWidth / 2, kHeight / 2));
+      ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration);
+      if (focus) ImGui::SetKeyboardFocusHere();
+      ImGui::InputText("name", text, sizeof text);
+      ImGui::End();
+      EndMainWindowImGuiFrame();
+    };
+    frame(true);
+    frame(false);
+    frame(false);
+    ASSERT_TRUE(MainWindowImGuiWantsKeyboard()) << "the field has the keyboard";
+    PushKey(SDL_SCANCODE_J, SDLK_j, true);
+    HandlePendingEvents();
+    EXPECT_FALSE(input.jDown) << "a key typed into the field is not a shortcut";
+    PushKey(SDL_SCANCODE_J, SDLK_j, false);
+    switch (row.how) {
+      case GiveBack::kKey: PushKey(row.scancode, row.sym, true); break;
+      case GiveBack::kClick: PushButton(250, 200, true); break;
+      case GiveBack::kWheel:
+        PushMotion(250, 200);
+        PushWheel(1);
+        break;
+    }
+    HandlePendingEvents();
+    EXPECT_EQ(input.leftDown, row.how == GiveBack::kClick) << "a click in the view acts there";
+    PushKey(SDL_SCANCODE_J, SDLK_j, true);
+    HandlePendingEvents();
+    EXPECT_TRUE(input.jDown) << "the key after it is the scene's";
+    EXPECT_FALSE(MainWindowImGuiWantsKeyboard());
+    // The next frame ends the field's edit: nothing holds the keyboard after it.
+    PushKey(SDL_SCANCODE_J, SDLK_j, false);
+    if (row.how == GiveBack::kKey) PushKey(row.scancode, row.sym, false);
+    if (row.how == GiveBack::kClick) PushButton(250, 200, false);
+    HandlePendingEvents();
+    input.wheel = 0;
+    frame(false);
+    frame(false);
+    EXPECT_FALSE(MainWindowImGuiWantsKeyboard());
+  }
+}
+
+// The wheel goes by where the pointer is now, not where the last frame saw it: the first notch
+// after the pointer reached the panel is the panel's.
+TEST_F(MainWindowImGui, TheFirstWheelNotchOverAWindowIsItsOwn) {
+  PushMotion(250, 200);
+  HandlePendingEvents();
+  DrawFrameWithWindow();
+  DrawFrameWithWindow();
+  PushWheel(1);
+  HandlePendingEvents();
+  EXPECT_EQ(input.wheel, 1) << "a notch beside the window is the scene's";
+  input.wheel = 0;
+  PushMotion(40, 40);
+  PushWheel(1);
+  HandlePendingEvents();
+  EXPECT_EQ(input.wheel, 0) << "a notch over the window is the window's";
 }
