@@ -11,6 +11,7 @@
 #include "figure/Model.h"
 #include "figure/NodeNames.h"
 #include "hierarchy/PickRays.h"
+#include "hierarchy/SelectionLine.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "view/Camera.h"
 #include "view/Matrix.h"
@@ -115,14 +116,7 @@ void FigureInput::SelectByRay(const V3D& origin, const V3D& direction,
   } else {
     figure.SetSelection(hits.empty() ? nullptr : hits.front());
   }
-  current = figure.current;
-  const char* name = current ? NodeName(current) : nullptr;
-  if (current) {
-    std::printf("selection: \"%s\"\n", name ? name : "");
-  } else {
-    std::printf("selection: none\n");
-  }
-  std::fflush(stdout);
+  PrintSelectionLine(figure.current);
 }
 
 void FigureInput::MoveEnd(V2D mouse, bool far) {

@@ -7,6 +7,7 @@
 
 #include "figure/Branch.h"
 #include "figure/NodeNames.h"
+#include "hierarchy/SelectionLine.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "posing/RestTurn.h"
 #include "ui/PanelWidgets.h"
@@ -50,6 +51,7 @@ void FigurePanel::DrawTree(XMLHierarchy* figure, Branch* node) {
   const bool open = ImGui::TreeNodeEx(node, flags, "%s", label.empty() ? "(no part)" : label.c_str());
   if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
     figure->SetSelection(node);
+    PrintSelectionLine(node);
     changed = true;
   }
   if (node == figure->current && ImGui::IsWindowAppearing()) ImGui::SetScrollHereY();
