@@ -197,7 +197,7 @@ bool WindowUi::NeedsRedraw(bool eventArrived) {
   const bool imguiBusy = MainWindowImGuiWantsMouse() || MainWindowImGuiWantsKeyboard() ||
                          MainWindowImGuiNeedsFrame();
   const bool wanted = status.TakeRedrawRequest() || panelChanged || (eventArrived && imguiBusy) ||
-                      MainWindowImGuiWindowAppearing();
+                      MainWindowImGuiWindowAppearing() || MainWindowImGuiMouseWaits();
   panelChanged = false;
   return wanted;
 }

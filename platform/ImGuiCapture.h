@@ -32,6 +32,8 @@ class ImGuiCapture {
   // A click or wheel notch in the view, Return or Escape took the keyboard from a field: its
   // edit must end in the next frame (a wheel does not end it by itself). Asked once.
   bool TakeEndEdit();
+  // A mouse button is down that was pressed over the interface.
+  bool InterfaceHolds() const { return buttonsDown != 0 && interfaceHolds; }
   // Keys go to a field, not to the scene.
   bool Typing() const { return typing || expecting > 0; }
 

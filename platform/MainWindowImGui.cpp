@@ -12,6 +12,7 @@
 #include "platform/GlStateScope.h"
 #include "platform/ImGuiBackends.h"
 #include "platform/ImGuiCapture.h"
+#include "platform/MouseTrickle.h"
 
 namespace {
 ImGuiContext* context = nullptr;  // owned
@@ -26,6 +27,9 @@ ImGuiCapture capture;
 bool endKeyUnseen = false;
 bool endKeyUpWaits = false;
 SDL_Event endKeyUp;
+// The mouse as each event the interface had left it, for its frames one by one.
+MouseTrickle trickle;
+MouseSample mouseNow;
 // Where the last mouse event put the pointer: ImGui's own position is its last frame's.
 float pointerX = -1.0f, pointerY = -1.0f;
 
@@ -111,6 +115,8 @@ void ShutdownMainWindowImGui() {
   replay = false;
   backdrop = nullptr;
   capture = ImGuiCapture();
+  trickle.Clear();
+  mouseNow = MouseSample();
   endKeyUnseen = endKeyUpWaits = false;
 }
 
@@ -140,6 +146,16 @@ bool MainWindowImGuiTakesEvent(const SDL_Event& event) {
     pointerX = static_cast<float>(event.button.x);
     pointerY = static_cast<float>(event.button.y);
   }
+  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+    // The event's own modifiers: SDL's present ones may already be a later event's.
+    const SDL_Keymod mods = static_cast<SDL_Keymod>(event.key.keysym.mod);
+    const SDL_Keycode key = event.key.keysym.sym;
+    const bool down = event.type == SDL_KEYDOWN;
+    mouseNow.ctrl = (mods & KMOD_CTRL) != 0;
+    mouseNow.shift = (mods & KMOD_SHIFT) != 0;
+    if (key == SDLK_LCTRL || key == SDLK_RCTRL) mouseNow.ctrl = down;
+    if (key == SDLK_LSHIFT || key == SDLK_RSHIFT) mouseNow.shift = down;
+  }
   const CaptureEvent kind = KindOf(event);
   const bool modal = ModalOpen();
   if (kind == CaptureEvent::kEndKey) endKeyUnseen = true;
@@ -150,12 +166,22 @@ bool MainWindowImGuiTakesEvent(const SDL_Event& event) {
   } else if (capture.Feeds(kind, modal)) {
     ImGui_ImplSDL2_ProcessEvent(&event);
   }
-  const int button = mouse && event.type != SDL_MOUSEMOTION && event.type != SDL_MOUSEWHEEL
-                         ? event.button.button - 1
-                         : 0;
+  const bool pressOrRelease =
+      event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+  const int button = pressOrRelease ? event.button.button - 1 : 0;
+  const bool interfaceHeld = capture.InterfaceHolds();
   // The windows' rectangles decide where the pointer is: the hover of the last frame may be
   // stale (the mouse moved since it was drawn).
-  return capture.Takes(kind, Covers(pointerX, pointerY), modal, button);
+  const bool taken = capture.Takes(kind, Covers(pointerX, pointerY), modal, button);
+  if (mouse && event.type != SDL_MOUSEWHEEL) {
+    mouseNow.x = pointerX;
+    mouseNow.y = pointerY;
+    if (pressOrRelease && button >= 0 && button < 3) {
+      mouseNow.down[button] = event.type == SDL_MOUSEBUTTONDOWN;
+    }
+    if (taken || interfaceHeld) trickle.Push(mouseNow, event.type == SDL_MOUSEMOTION);
+  }
+  return taken;
 }
 
 void ExpectMainWindowImGuiTyping() { capture.ExpectTyping(); }
@@ -186,12 +212,14 @@ bool MainWindowImGuiHoldsMouse() {
 bool MainWindowImGuiNeedsFrame() {
   if (!context) return false;
   MainContext current;
-  if (context->ActiveId != 0 || ImGui::IsAnyMouseDown()) return true;
+  if (context->ActiveId != 0 || ImGui::IsAnyMouseDown() || trickle.Waiting()) return true;
   if (!window || SDL_GetMouseFocus() != window) return false;
   int x = 0, y = 0;
   SDL_GetMouseState(&x, &y);
   return Covers(static_cast<float>(x), static_cast<float>(y));
 }
+
+bool MainWindowImGuiMouseWaits() { return context && trickle.Waiting(); }
 
 bool MainWindowImGuiWindowAppearing() {
   if (!context) return false;
@@ -207,6 +235,16 @@ void BeginMainWindowImGuiFrame() {
   ImGui::SetCurrentContext(context);
   ImGui_ImplOpenGL2_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  MouseSample sample = mouseNow;
+  if (!replay) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (trickle.Next(&sample)) {
+      io.MousePos = ImVec2(sample.x, sample.y);
+      for (int i = 0; i < 3; ++i) io.MouseDown[i] = sample.down[i];
+    }
+    io.KeyCtrl = sample.ctrl;
+    io.KeyShift = sample.shift;
+  }
   if (replay) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(replayed.mouseX, replayed.mouseY);

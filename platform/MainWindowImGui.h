@@ -42,6 +42,9 @@ bool MainWindowImGuiHoldsMouse();
 // in ImGui (its release must be seen), or the pointer over one of its windows (a click there
 // acts in the frame that sees it; the hover that the last frame computed may be stale).
 bool MainWindowImGuiNeedsFrame();
+// Mouse events that the interface had wait for their own frames (a quick drag of a number
+// is a press, a move and a release that each need one), without any event to ask for them.
+bool MainWindowImGuiMouseWaits();
 // A window (a combo's list, a popup) opened in the last frame and kept hidden while ImGui
 // measured it: the next frame shows it, without any event to ask for it.
 bool MainWindowImGuiWindowAppearing();
