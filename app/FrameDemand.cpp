@@ -12,14 +12,20 @@ bool FrameDemand::TakeFrame(int steps, const std::vector<float>& picture) {
     eventUnseen = false;
     changing = changed;
   }
-  if (!changed && !exposed) return false;
+  if (!changed && !exposed && !stale) return false;
   if (changed) drawn = picture;
   anyDrawn = true;
   exposed = false;
+  stale = false;
   return true;
 }
 
+void FrameDemand::FrameDrawn(const std::vector<float>& picture, bool interfaceChanged) {
+  if (picture != drawn || interfaceChanged) stale = true;
+}
+
 int FrameDemand::WaitMs(float accumulated) const {
+  if (stale) return 0;
   const bool stepDue = eventUnseen || changing;
   if (!stepDue && dueSteps < 0) return kIdleWaitMs;
   // The accumulator must pass a whole step before the step runs.

@@ -31,6 +31,12 @@ class FrameDemand {
   // not a turn every step until then.
   void ChangeDueInSteps(int steps) { dueSteps = steps; }
 
+  // After a frame was drawn, with the numbers of the picture as they are now and whether the
+  // interface's own picture changed while it was drawn. The interface draws after the scene:
+  // whatever it changed in that frame (an undo, a reset from the panel, a popup it opened)
+  // is not on the screen yet, so the next turn draws at once rather than after the wait.
+  void FrameDrawn(const std::vector<float>& picture, bool interfaceChanged);
+
   // After a turn's update steps (steps of them, 0 when none was due), with the numbers the
   // picture is drawn from now: true when this turn draws, which is for the first frame, after
   // a repaint request, and when picture differs from the last drawn one.
@@ -38,7 +44,7 @@ class FrameDemand {
   // How long the loop may wait for an event after the turn, in milliseconds, given the
   // fixed-step accumulator: until the next step is due while an event waits for its step or
   // the last step changed the picture (more change may follow), else until the change due
-  // (ChangeDueInSteps), at most kIdleWaitMs.
+  // (ChangeDueInSteps), at most kIdleWaitMs; no wait when the last frame is already stale.
   int WaitMs(float accumulated) const;
 
  private:
@@ -47,5 +53,6 @@ class FrameDemand {
   bool exposed = false;
   bool eventUnseen = false;
   bool changing = false;  // the last turn with steps changed the picture
+  bool stale = false;     // the last frame changed what it showed while it was drawn
   int dueSteps = -1;
 };

@@ -114,6 +114,11 @@ bool RunFrameLoop(Application& app, const Options& options, InputState& liveInpu
     }
     app.Render();
     ++framesDrawn;
+    if (onDemand) {
+      picture.clear();
+      app.AppendPictureState(&picture);
+      demand.FrameDrawn(picture, app.ui->NeedsRedraw(false));
+    }
     if (onDemand && MainWindowImGuiHoldsMouse()) demand.InterfaceHoldsMouse();
     // What the panel asked for in this frame (open a figure, load or save a pose) is done
     // by the next step: that step is due now, not at the next event.

@@ -110,3 +110,34 @@ TEST(FrameDemand, AButtonHeldByTheInterfaceDrawsTheNextTurnSoon) {
   EXPECT_FALSE(demand.TakeFrame(1, kRest));
   EXPECT_EQ(demand.WaitMs(0.01f), kIdleWaitMs);
 }
+
+// The panel is drawn after the scene: what it changes in a frame (an undo, a reset, a popup)
+// shows only in the next one, which comes at once, whether the change is in the picture's
+// numbers or only in the interface's own picture.
+TEST(FrameDemand, AFrameThatChangedWhileDrawnIsFollowedAtOnce) {
+  struct Row {
+    const char* name;
+    bool poseChanged;
+    bool interfaceChanged;
+    bool followed;
+  };
+  const Row rows[] = {
+      {"the panel's undo turned a part", true, false, true},
+      {"the panel opened a list", false, true, true},
+      {"nothing changed while drawing", false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FrameDemand demand;
+    ASSERT_TRUE(demand.TakeFrame(1, kRest));
+    ASSERT_FALSE(demand.TakeFrame(1, kRest));
+    demand.FrameDrawn(row.poseChanged ? kMoved : kRest, row.interfaceChanged);
+    EXPECT_EQ(demand.WaitMs(0.0f), row.followed ? 0 : kIdleWaitMs);
+    const std::vector<float>& now = row.poseChanged ? kMoved : kRest;
+    EXPECT_EQ(demand.TakeFrame(0, now), row.followed);
+    // That frame shows it: nothing more is due.
+    demand.FrameDrawn(now, false);
+    EXPECT_EQ(demand.WaitMs(0.0f), kIdleWaitMs);
+    EXPECT_FALSE(demand.TakeFrame(0, now));
+  }
+}
