@@ -42,12 +42,14 @@ struct KeyBinding {
 };
 
 // In the order of the recordings' fields; a new key is a new row (and an InputState level).
+// A row with lines has them in both help texts, and the README's controls table names its
+// keys (a test checks the three agree).
 inline constexpr KeyBinding kKeyBindings[] = {
     {&InputState::ctrlDown, {kKeyControl}, "ctrl", {}, {}},
     {&InputState::f1Down, {FunctionKey(1)}, "f1", {}, {}},
     {&InputState::f2Down, {FunctionKey(2)}, "f2", {}, {}},
-    {&InputState::shiftDown, {kKeyShift}, "shift", {},
-     {{0, "CTRL+SHIFT+drag", "on a finger's base: curl the whole finger (down closes it)"}}},
+    {&InputState::shiftDown, {kKeyShift}, "shift", {{21, "[CTRL+SHIFT]", ":Drag a finger's base to curl it"}},
+     {{0, "CTRL+SHIFT+left drag", "on a finger's base: curl the whole finger (down closes it)"}}},
     {&InputState::zDown, {'z'}, "key_z", {{1, "[CTRL]+Z", ":Undo (with [SHIFT]: redo)"}},
      {{1, "CTRL+Z", "undo the last pose change"}}},
     {&InputState::yDown, {'y'}, "key_y", {{2, "[CTRL]+Y", ":Redo"}},
@@ -66,7 +68,7 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {&InputState::f12Down, {FunctionKey(12)}, "f12", {{10, "F12", ":Write an image of the view"}},
      {{11, "F12", "write the view (no overlay, no selection colours) as\n"
                   "karvel-YYYYMMDD-HHMMSS.png"}}},
-    {&InputState::f11Down, {FunctionKey(11)}, "f11", {},
+    {&InputState::f11Down, {FunctionKey(11)}, "f11", {{16, "F11", ":Write the pose export"}},
      {{10, "F11", "write the pose export into a new folder in the working\n"
                   "directory (as --export .)"}}},
     // The three views share their lines, given by the first.
@@ -76,17 +78,19 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {&InputState::key5Down, {'5'}, "key_5", {{9, "5", ":Perspective or orthographic"}},
      {{8, "5", "switch between perspective and orthographic projection"}}},
     {&InputState::key7Down, {'7'}, "key_7", {}, {}},
-    {&InputState::frameDown, {'f'}, "key_f", {},
+    {&InputState::frameDown, {'f'}, "key_f", {{15, "F / Home", ":Frame the selection / all"}},
      {{9, "F, Home", "frame the selected part and what hangs below it (F), or the\n"
                      "whole figure (Home, or F with nothing selected)"}}},
-    {&InputState::iDown, {'i'}, "key_i", {},
+    {&InputState::iDown, {'i'}, "key_i", {{17, "I", ":IK drags on or off"}},
      {{12, "I", "switch IK drags on or off: a left drag moves the part's pivot\n"
                 "and turns the parts above it; on the root, moves the figure;\n"
                 "CTRL during the drag moves along the view; ALT during the\n"
                 "drag of a hand or foot swings the elbow or knee about the\n"
                 "shoulder-wrist (hip-ankle) line"}}},
-    {&InputState::jDown, {'j'}, "key_j", {}, {{13, "J", "switch the joint limits on or off"}}},
-    {&InputState::pDown, {'p'}, "key_p", {},
+    {&InputState::jDown, {'j'}, "key_j", {{18, "J", ":Joint limits on or off"}},
+     {{13, "J", "switch the joint limits on or off"}}},
+    {&InputState::pDown, {'p'}, "key_p",
+     {{19, "P", ":Pin or unpin selection"}, {20, "[SHIFT]+P", ":Remove all pins"}},
      {{14, "P, SHIFT+P", "pin or unpin the selected part; remove all pins"}}},
     {&InputState::tabDown, {kKeyTab}, "tab", {{0, "Tab", ":Show/hide the tool panel"}},
      {{15, "Tab", "show or hide the tool panel"}}},

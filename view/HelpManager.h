@@ -11,7 +11,7 @@ struct HelpText {
   char text[80];
 };
 
-constexpr int kMaxHelpTexts = 48;
+constexpr int kMaxHelpTexts = 52;
 
 struct HelpLayout {
   int count = 0;

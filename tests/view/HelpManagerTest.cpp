@@ -203,6 +203,13 @@ TEST(HelpLayout, PageFourTextsInOrder) {
       {"X", ":Symmetry: mirror every change live"},
       {"Arrows", ":Turn selection 5 deg ([SHIFT]: 1 deg)"},
       {"PgUp/PgDn", ":Twist selection 5 deg ([SHIFT]: 1 deg)"},
+      {"F / Home", ":Frame the selection / all"},
+      {"F11", ":Write the pose export"},
+      {"I", ":IK drags on or off"},
+      {"J", ":Joint limits on or off"},
+      {"P", ":Pin or unpin selection"},
+      {"[SHIFT]+P", ":Remove all pins"},
+      {"[CTRL+SHIFT]", ":Drag a finger's base to curl it"},
   };
   const int rows = sizeof expected / sizeof expected[0];
   HelpLayout layout;
