@@ -28,6 +28,32 @@ std::string Trimmed(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
+// The panel's section names of a panel_open or panel_closed line: comma-separated, spaces
+// at their ends dropped, empty ones skipped.
+std::vector<std::string> SectionNames(const std::string& value) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t comma = value.find(',', start);
+    if (comma == std::string::npos) comma = value.size();
+    const std::string name = Trimmed(value.substr(start, comma - start));
+    if (!name.empty()) names.push_back(name);
+    start = comma + 1;
+  }
+  return names;
+}
+
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) {
+    // A name that would not read back as itself is left out.
+    if (name.find_first_of(",\n") != std::string::npos || Trimmed(name) != name) continue;
+    if (!text.empty()) text += ",";
+    text += name;
+  }
+  return text;
+}
+
 // Makes every folder above path; false with *error.
 bool MakeFoldersAbove(const std::string& path, std::string* error) {
   for (size_t slash = path.find('/', 1); slash != std::string::npos;
@@ -54,7 +80,9 @@ bool Settings::operator==(const Settings& other) const {
   return panelShown == other.panelShown && lens == other.lens &&
          closeLoadingWindow == other.closeLoadingWindow && recentFigures == other.recentFigures &&
          samples == other.samples && otherKeys == other.otherKeys &&
-         orbitSelection == other.orbitSelection && zoomToMouse == other.zoomToMouse;
+         orbitSelection == other.orbitSelection && zoomToMouse == other.zoomToMouse &&
+         panelWidth == other.panelWidth && panelOpen == other.panelOpen &&
+         panelClosed == other.panelClosed;
 }
 
 std::string SettingsPath() {
@@ -126,6 +154,18 @@ bool ParseSettings(const std::string& text, Settings* settings, std::string* err
       if (!ParseSampleCount(value.c_str(), &read.samples)) {
         wrongValue("samples must be 0, 2, 4, 8 or 16");
       }
+    } else if (key == "panel_width") {
+      char* after = nullptr;
+      const float width = std::strtof(value.c_str(), &after);
+      if (value.empty() || *after != '\0' || !std::isfinite(width) || width < 100.0f ||
+          width > 10000.0f) {
+        wrongValue("panel_width must be a width in pixels");
+      } else {
+        read.panelWidth = width;
+      }
+    } else if (key == "panel_open" || key == "panel_closed") {
+      std::vector<std::string>& names = key == "panel_open" ? read.panelOpen : read.panelClosed;
+      names = SectionNames(value);
     } else if (key == "recent") {
       if (value.empty()) {
         wrongValue("recent without a path");
@@ -159,6 +199,16 @@ std::string FormatSettings(const Settings& settings) {
   // Written only when on, so that a file of the defaults stays as it was.
   if (settings.orbitSelection) text += "orbit_selection=1\n";
   if (settings.zoomToMouse) text += "zoom_to_mouse=1\n";
+  if (settings.panelWidth > 0.0f) {
+    char width[32];
+    std::snprintf(width, sizeof width, "panel_width=%g\n",
+                  static_cast<double>(settings.panelWidth));
+    text += width;
+  }
+  if (!settings.panelOpen.empty() || !settings.panelClosed.empty()) {
+    text += "panel_open=" + JoinedNames(settings.panelOpen) + "\n";
+    text += "panel_closed=" + JoinedNames(settings.panelClosed) + "\n";
+  }
   for (const std::string& path : settings.recentFigures) {
     // A path that would not read back as itself (a line break in it, spaces at its ends,
     // which reading trims) is left out rather than written as another path.

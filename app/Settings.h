@@ -10,6 +10,9 @@
 //   samples=N              at most N samples per pixel (0, 2, 4, 8, 16); --samples wins
 //   orbit_selection=1      the orbit turns about the selection (absent: 0, about the target)
 //   zoom_to_mouse=1        the wheel moves toward the point under the mouse (absent: 0)
+//   panel_width=PIXELS     the tool panel's width (absent: the default)
+//   panel_open=NAME,...    the panel's sections left open, and those left closed (absent
+//   panel_closed=NAME,...  from both: the section's default)
 // Lines starting with '#' or ';' and blank lines are skipped; an unknown key is kept as it is
 // and written back, so that an older program neither loses nor breaks a newer one's keys.
 #pragma once
@@ -27,6 +30,8 @@ struct Settings {
   int samples = -1;  // most samples per pixel to ask for; -1: the default tries
   bool orbitSelection = false;
   bool zoomToMouse = false;
+  float panelWidth = 0.0f;  // pixels; 0: the default
+  std::vector<std::string> panelOpen, panelClosed;  // section names
   // "key=value" lines of keys this version does not know, in the file's order.
   std::vector<std::string> otherKeys;
 

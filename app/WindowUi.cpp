@@ -44,6 +44,8 @@ WindowUi::WindowUi(Application* application, bool scripted)
   settingsFile.Load(SettingsPath());
   settings = settingsFile.Read();
   panel.visible = settings.panelShown;
+  if (settings.panelWidth > 0.0f) panel.width = settings.panelWidth;
+  panel.sections.Restore(settings.panelOpen, settings.panelClosed);
   ProgressLogDialog::SetCloseWhenClean(settings.closeLoadingWindow);
 }
 
@@ -57,6 +59,14 @@ WindowUi::~WindowUi() {
   if (app->camera) {
     settings.orbitSelection = app->camera->orbitAboutSelection;
     settings.zoomToMouse = app->camera->zoomTowardMouse;
+  }
+  // Kept once the user changed them: an untouched panel leaves the file as it was.
+  if (panel.width != ToolPanel::kWidth || settings.panelWidth > 0.0f) {
+    settings.panelWidth = panel.width;
+  }
+  if (panel.sections.Toggled()) {
+    settings.panelOpen = panel.sections.Open();
+    settings.panelClosed = panel.sections.Closed();
   }
   if (scripted) return;
   std::string error;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "hierarchy/XMLHierarchy.h"
+#include "ui/PanelWidgets.h"
 
 bool BodyTypePanel::Draw(XMLHierarchy* figure, const std::function<void(const std::string& path)>& switchTo) {
   if (stale) {
@@ -13,7 +14,7 @@ bool BodyTypePanel::Draw(XMLHierarchy* figure, const std::function<void(const st
     for (const BodyTypeFigure& type : types)
       if (type.path == path) current = type.type;
   }
-  if (types.empty() || !switchTo || !ImGui::CollapsingHeader("Body type", ImGuiTreeNodeFlags_DefaultOpen)) {
+  if (types.empty() || !switchTo || !SectionHeader("Body type", true)) {
     return false;
   }
   bool chosen = false;

@@ -2,14 +2,12 @@
 
 #include <imgui.h>
 
-#include <cmath>
 #include <string>
 
 #include "figure/Branch.h"
 #include "figure/NodeNames.h"
 #include "hierarchy/SelectionLine.h"
 #include "hierarchy/XMLHierarchy.h"
-#include "posing/RestTurn.h"
 #include "ui/PanelWidgets.h"
 
 namespace {
@@ -24,7 +22,7 @@ bool Contains(Branch* node, Branch* wanted) {
 bool FigurePanel::Draw(XMLHierarchy* figure) {
   changed = false;
   if (!figure) return false;
-  if (ImGui::CollapsingHeader("Figure", ImGuiTreeNodeFlags_DefaultOpen)) {
+  if (SectionHeader("Figure", true)) {
     ImGui::BeginChild("tree", ImVec2(0, 220), true);
     if (figure->root) {
       DrawTree(figure, figure->root);
@@ -63,31 +61,41 @@ void FigurePanel::DrawTree(XMLHierarchy* figure, Branch* node) {
 }
 
 void FigurePanel::DrawSelectedPart(XMLHierarchy* figure) {
+  if (!SectionHeader("Selected part", true)) return;
   Branch* selected = figure->current;
   const float* rest = selected ? figure->tool.RestLocal(selected) : nullptr;
-  if (!rest || !ImGui::CollapsingHeader("Selected part", ImGuiTreeNodeFlags_DefaultOpen)) return;
-  ImGui::TextUnformatted(PartLabel(selected).c_str());
-  float degrees[3];
-  RestTurnOf(selected->local, rest, degrees);
-  // Float noise of a part at rest would read "-0.0".
-  for (float& d : degrees) {
-    if (std::fabs(d) < 0.005f) d = 0.0f;
-  }
+  // The same rows with or without a selection, so that nothing below moves when it changes.
+  ImGui::TextUnformatted(selected ? PartLabel(selected).c_str() : "nothing selected");
+  float degrees[3] = {0.0f, 0.0f, 0.0f};
+  if (rest) turnFields.Show(selected, selected->local, rest, degrees);
+  if (!rest) ImGui::BeginDisabled();
   // Degrees from the rest pose about the parent's X, Y and Z; CTRL+click types a number.
   if (ImGui::DragFloat3("X Y Z", degrees, 0.5f, -180.0f, 180.0f, "%.1f",
-                        ImGuiSliderFlags_AlwaysClamp)) {
+                        ImGuiSliderFlags_AlwaysClamp) &&
+      rest) {
     figure->TurnStep(selected, degrees);
+    turnFields.Entered(selected, degrees, selected->local, rest);
     changed = true;
   }
-  if (ImGui::IsItemDeactivated()) figure->EndTurn();
+  if (ImGui::IsItemDeactivated() && rest) figure->EndTurn();
   if (ImGui::IsItemHovered()) {
     ImGui::SetTooltip("Turn from the rest pose, degrees about the parent's X, Y, Z axes.\n"
                       "Drag a number, or CTRL+click (or double-click) it to type one.");
   }
+  if (!rest) ImGui::EndDisabled();
+  // Near Y = +-90 one turn has many readings: the fields keep the typed one and say which
+  // one the turn reads as elsewhere (pose files, the joint limits).
+  float reading[3];
+  if (rest && turnFields.OtherReading(selected, selected->local, rest, reading)) {
+    ImGui::TextDisabled("also reads X %.1f  Y %.1f  Z %.1f", static_cast<double>(reading[0]),
+                        static_cast<double>(reading[1]), static_cast<double>(reading[2]));
+  } else {
+    ImGui::TextUnformatted("");
+  }
 }
 
 void FigurePanel::DrawPose(XMLHierarchy* figure) {
-  if (!ImGui::CollapsingHeader("Pose", ImGuiTreeNodeFlags_DefaultOpen)) return;
+  if (!SectionHeader("Pose", true)) return;
   if (RowButton("Undo", 2)) changed |= figure->Undo();
   ImGui::SameLine();
   if (RowButton("Redo", 1)) changed |= figure->Redo();
@@ -114,18 +122,20 @@ void FigurePanel::DrawPose(XMLHierarchy* figure) {
   changed |= ImGui::Checkbox("Limits (J)", &tool.limitsEnabled);
   SameLineIfFits("Symmetry (X)");
   changed |= ImGui::Checkbox("Symmetry (X)", &tool.symmetryEnabled);
-  if (selected) {
-    bool pinned = tool.pins.Has(selected);
-    if (ImGui::Checkbox("Pin the selected part (P)", &pinned)) {
-      tool.TogglePin(selected);
-      changed = true;
-    }
+  // Always there, greyed out when they cannot act, so that the rows below stay in place.
+  bool pinned = selected && tool.pins.Has(selected);
+  if (!selected) ImGui::BeginDisabled();
+  if (ImGui::Checkbox("Pin the selected part (P)", &pinned) && selected) {
+    tool.TogglePin(selected);
+    changed = true;
   }
-  if (!tool.pins.All().empty()) {
-    if (selected) ImGui::SameLine();
-    if (ImGui::Button("Unpin all")) {
-      tool.ClearPins();
-      changed = true;
-    }
+  if (!selected) ImGui::EndDisabled();
+  SameLineIfButtonFits("Unpin all");
+  const bool anyPin = !tool.pins.All().empty();
+  if (!anyPin) ImGui::BeginDisabled();
+  if (ImGui::Button("Unpin all") && anyPin) {
+    tool.ClearPins();
+    changed = true;
   }
+  if (!anyPin) ImGui::EndDisabled();
 }

@@ -2,6 +2,8 @@
 // numbers, and the posing tool's buttons and switches.
 #pragma once
 
+#include "ui/TurnFields.h"
+
 class Branch;
 class XMLHierarchy;
 
@@ -10,10 +12,13 @@ class FigurePanel {
   // The three sections, their headers included; nothing without a figure. True when the user
   // changed something.
   bool Draw(XMLHierarchy* figure);
+  // Another figure was opened: angles typed for the last one no longer hold.
+  void FigureOpened() { turnFields.Forget(); }
 
  private:
   void DrawTree(XMLHierarchy* figure, Branch* node);
   void DrawSelectedPart(XMLHierarchy* figure);
   void DrawPose(XMLHierarchy* figure);
   bool changed = false;
+  TurnFields turnFields;
 };

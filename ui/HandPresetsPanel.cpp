@@ -6,13 +6,14 @@
 
 #include "posefile/HandPresets.h"
 #include "hierarchy/XMLHierarchy.h"
+#include "ui/PanelWidgets.h"
 
 bool HandPresetsPanel::Draw(XMLHierarchy* figure) {
   if (stale) {
     stale = false;
     available = figure && HasHandPresets(figure->tool.FigurePath());
   }
-  if (!available || !ImGui::CollapsingHeader("Hands")) return false;
+  if (!available || !SectionHeader("Hands", false)) return false;
   bool applied = false;
   const float buttonWidth = (ImGui::GetContentRegionAvail().x - 100.0f) / 2.0f;
   for (const HandPreset& preset : HandPresets()) {

@@ -9,6 +9,7 @@
 
 #include "posefile/PoseLibrary.h"
 #include "platform/Notice.h"
+#include "ui/PanelWidgets.h"
 
 namespace {
 const ImVec4 kRed(0.85f, 0.1f, 0.1f, 1.0f);
@@ -210,7 +211,7 @@ bool PoseLibraryPanel::Draw(PoseLibraryScene& scene) {
   if (settlingFrames > 0) --settlingFrames;
   if (!scene.library) return changed;
   if (focusName) ImGui::SetNextItemOpen(true);
-  if (!ImGui::CollapsingHeader("Named poses")) {
+  if (!SectionHeader("Named poses", false)) {
     // The question stays answerable whatever the header does.
     DrawDeleteQuestion(scene);
     return changed;

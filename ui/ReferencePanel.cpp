@@ -3,11 +3,12 @@
 #include <imgui.h>
 
 #include "view/ReferenceImage.h"
+#include "ui/PanelWidgets.h"
 
 bool ReferencePanel::Draw(ReferenceImage* reference,
                           const std::function<void(const std::string& path)>& load) {
   changed = false;
-  if (!reference || !ImGui::CollapsingHeader("Reference image")) return false;
+  if (!reference || !SectionHeader("Reference image", false)) return false;
   ImGui::TextWrapped("A PNG or JPEG file (or drop one onto the window):");
   ImGui::SetNextItemWidth(-60.0f);
   const bool entered = ImGui::InputText("##referencePath", referencePath, sizeof referencePath,

@@ -4,25 +4,40 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "light/LightManager.h"
+#include "ui/PanelWidgets.h"
+#include "ui/PanelWidgets.h"
 
 bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
   if (!visible) return false;
   bool changed = false;
   const ImGuiIO& io = ImGui::GetIO();
-  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kWidth, 0));
-  ImGui::SetNextWindowSize(ImVec2(kWidth, io.DisplaySize.y - bottomMargin));
+  // Along the right edge whatever its width: the user drags its left edge, and the window
+  // is put back against the right one each frame.
+  const float height = io.DisplaySize.y - bottomMargin;
+  const float widest = std::max(kMinWidth, std::min(kMaxWidth, io.DisplaySize.x * 0.8f));
+  width = std::clamp(width, kMinWidth, widest);
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - width, 0));
+  ImGui::SetNextWindowSize(ImVec2(width, height));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(kMinWidth, height), ImVec2(widest, height));
   ImGui::Begin("Tools", nullptr,
-               ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
-                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
+               ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                   ImGuiWindowFlags_NoSavedSettings);
+  if (ImGui::GetWindowWidth() != width) {
+    width = ImGui::GetWindowWidth();
+    changed = true;
+  }
+  sections.Apply();
+  SetPanelSections(&sections);
   XMLHierarchy* figure = scene.figure;
   changed |= figurePanel.Draw(figure);
   if (scene.poses) changed |= poses.Draw(*scene.poses);
   changed |= view.Draw(scene.camera, scene.frame, scene.exportPose);
   if (scene.recentFigures && !scene.recentFigures->empty() && scene.openFigure &&
-      ImGui::CollapsingHeader("Recent figures")) {
+      SectionHeader("Recent figures", false)) {
     for (const std::string& path : *scene.recentFigures) {
       // The file's name, the whole path as its tooltip.
       const size_t slash = path.rfind('/');
@@ -38,13 +53,14 @@ bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
   }
   changed |= reference.Draw(scene.reference, scene.loadReference);
   LightManager* light = scene.light;
-  if (light && ImGui::CollapsingHeader("Light", ImGuiTreeNodeFlags_DefaultOpen)) {
+  if (light && SectionHeader("Light", true)) {
     changed |= ImGui::SliderFloat("Intensity", &light->intensity, 0.0f, 1.0f, "%.2f",
                                   ImGuiSliderFlags_AlwaysClamp);
   }
   // Last, so that the sections above stay where they were for figures without hands.
   changed |= hands.Draw(figure);
   changed |= bodyTypes.Draw(figure, scene.switchBodyType);
+  SetPanelSections(nullptr);
   ImGui::End();
   return changed;
 }

@@ -11,6 +11,7 @@
 #include "ui/BodyTypePanel.h"
 #include "ui/FigurePanel.h"
 #include "ui/HandPresetsPanel.h"
+#include "ui/PanelSections.h"
 #include "ui/PoseLibraryPanel.h"
 #include "ui/ReferencePanel.h"
 #include "ui/ViewPanel.h"
@@ -43,13 +44,21 @@ struct ToolPanelScene {
 
 class ToolPanel {
  public:
+  // The width at first start; the user drags the panel's left edge between the bounds.
   static constexpr float kWidth = 300.0f;
+  static constexpr float kMinWidth = 220.0f;
+  static constexpr float kMaxWidth = 900.0f;
 
   // Issues the panel's window, from the top of the display down to bottomMargin above its
   // bottom. True when the user changed something this frame.
   bool Draw(ToolPanelScene& scene, float bottomMargin);
 
   bool visible = false;
+  // The panel's width, kept between runs (clamped to the bounds and to most of the display
+  // when drawn).
+  float width = kWidth;
+  // Which sections are open, kept between runs.
+  PanelSections sections;
   FigurePanel figurePanel;
   ViewPanel view;
   ReferencePanel reference;
@@ -58,6 +67,7 @@ class ToolPanel {
   BodyTypePanel bodyTypes;
   // Another figure was opened: the sections that depend on its folder look again.
   void FigureOpened() {
+    figurePanel.FigureOpened();
     hands.FigureOpened();
     bodyTypes.FigureOpened();
   }

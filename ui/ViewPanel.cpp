@@ -13,7 +13,7 @@ constexpr float ViewPanel::kLenses[6];
 
 bool ViewPanel::Draw(Camera* camera, const std::function<void()>& frame,
                      const std::function<void()>& exportPose) {
-  if (!camera || !ImGui::CollapsingHeader("View", ImGuiTreeNodeFlags_DefaultOpen)) return false;
+  if (!camera || !SectionHeader("View", true)) return false;
   bool changed = false;
   struct View {
     const char* label;

@@ -83,6 +83,8 @@ TEST(Settings, AWrongValueIsIgnoredWithItsLine) {
       {"sample count with text", "samples=4x", "line 4: samples must be 0, 2, 4, 8 or 16"},
       {"sample count missing", "samples=", "line 4: samples must be 0, 2, 4, 8 or 16"},
       {"recent without a path", "recent=", "line 4: recent without a path"},
+      {"panel width not a number", "panel_width=wide", "line 4: panel_width must be a width in pixels"},
+      {"panel width too small", "panel_width=3", "line 4: panel_width must be a width in pixels"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -171,6 +173,32 @@ TEST(Settings, WhatIsWrittenReadsBack) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(LoadSettings(path), settings);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// The panel's width and sections: what the user left is read back as it was written, and a
+// file without them gives the defaults (no lines written for them).
+TEST(Settings, ThePanelsWidthAndSectionsReadBack) {
+  Settings settings;
+  settings.panelWidth = 420.0f;
+  settings.panelOpen = {"Figure", "Named poses"};
+  settings.panelClosed = {"Light", "Selected part"};
+  const std::string text = FormatSettings(settings);
+  EXPECT_NE(text.find("\npanel_width=420\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\npanel_open=Figure,Named poses\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\npanel_closed=Light,Selected part\n"), std::string::npos) << text;
+  Settings read;
+  std::string error;
+  ASSERT_TRUE(ParseSettings(text, &read, &error)) << error;
+  EXPECT_EQ(read, settings);
+  // Every section closed is a choice too.
+  settings.panelOpen.clear();
+  ASSERT_TRUE(ParseSettings(FormatSettings(settings), &read, &error)) << error;
+  EXPECT_EQ(read, settings);
+
+  const std::string plain = FormatSettings(Settings{});
+  EXPECT_EQ(plain.find("panel_"), std::string::npos) << plain;
+  ASSERT_TRUE(ParseSettings("[karvel]\nversion=1\npanel_open= Figure , ,View\n", &read, &error));
+  EXPECT_EQ(read.panelOpen, (std::vector<std::string>{"Figure", "View"}));
 }
 
 // A recent path is written when it reads back as itself (a carriage return inside it does),
