@@ -23,7 +23,8 @@ bool FigurePanel::Draw(XMLHierarchy* figure) {
   changed = false;
   if (!figure) return false;
   if (SectionHeader("Figure", true)) {
-    ImGui::BeginChild("tree", ImVec2(0, 220), true);
+    // Short enough that the light, at the foot, shows without scrolling on a 768-pixel window.
+    ImGui::BeginChild("tree", ImVec2(0, 180), true);
     if (figure->root) {
       DrawTree(figure, figure->root);
     } else {

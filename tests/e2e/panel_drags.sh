@@ -25,7 +25,7 @@ wait_for 20 "J to switch the limits off" grep -q '^IK off  limits off  pins 0$' 
 wait_for 20 "the frames to settle" settled
 view_shot view-before.png
 
-xdotool mousemove $(at 770 323) mousedown 1 mousemove_relative 40 0 mouseup 1 ||
+xdotool mousemove $(at 770 283) mousedown 1 mousemove_relative 40 0 mouseup 1 ||
   fail "xdotool drag of the X field failed"
 wait_for 20 "the frames to settle after the drag of X" settled
 view_shot view-turned.png
