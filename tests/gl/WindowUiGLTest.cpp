@@ -343,6 +343,40 @@ int RedPixels(const std::vector<unsigned char>& rgb) {
 }
 }  // namespace
 
+// A letter typed at once after SHIFT+CTRL+S, before the name field has taken the keyboard,
+// is not a shortcut either: R here would reset the selected part.
+TEST_F(WindowUiInProcess, ALetterTypedBeforeTheNameFieldAppearsIsNoShortcut) {
+  XMLHierarchy* figure = app->hierarchy;
+  Branch* forearm = NodeNamed(figure, "forearm_l");
+  ASSERT_NE(forearm, nullptr);
+  TurnAboutPivot(forearm, kAxisX, 0.5f);
+  figure->SetSelection(forearm);
+  std::vector<float> posed;
+  figure->AppendPose(&posed);
+  Step();
+  inputState.ctrlDown = inputState.shiftDown = inputState.sDown = true;
+  Step();
+  inputState.ctrlDown = inputState.shiftDown = inputState.sDown = false;
+  ASSERT_TRUE(app->ui->panel.visible);
+  PushKey(SDL_SCANCODE_R, SDLK_r, true);
+  PushText("r");
+  HandlePendingEvents();
+  EXPECT_FALSE(inputState.rDown) << "the R typed for the name reached the scene";
+  Step();
+  PushKey(SDL_SCANCODE_R, SDLK_r, false);
+  HandlePendingEvents();
+  for (int i = 0; i < 3; ++i) Step();
+  std::vector<float> after;
+  figure->AppendPose(&after);
+  EXPECT_EQ(after, posed) << "R reset the forearm";
+  PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
+  HandlePendingEvents();
+  Step();
+  PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+  HandlePendingEvents();
+  Step();
+}
+
 // SHIFT+CTRL+S shows the panel with the keyboard in the name field: the letters typed there
 // (R, M and P are the reset, mirror and pin keys) only name the pose, and Return saves it
 // into the library with a thumbnail of the view.
