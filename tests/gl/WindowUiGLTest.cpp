@@ -607,3 +607,44 @@ TEST_F(WindowUiInProcess, ASettingsFileNotReadIsSaidAndLeftAlone) {
   EXPECT_EQ(text, newer);
   std::filesystem::remove_all(config);
 }
+
+// The panel starts as the settings left it: its width and which sections are open; a width
+// the user dragged is written back, and the sections the user did not touch stay as the file
+// had them.
+TEST_F(WindowUiInProcess, ThePanelsWidthAndSectionsAreKeptBetweenRuns) {
+  Application::Shutdown();
+  const std::filesystem::path config = std::filesystem::path(folder.path) / "config";
+  std::filesystem::create_directories(config / "karvel");
+  const std::string path = (config / "karvel" / "settings.ini").string();
+  std::ofstream(path, std::ios::binary)
+      << "[karvel]\nversion=1\npanel=1\npanel_width=420\npanel_open=Named poses\n"
+         "panel_closed=Figure\n";
+  ScopedEnv env("XDG_CONFIG_HOME", config.string().c_str());
+  Options options;
+  options.figurePath = kMannequin;
+  app = Application::Instance();
+  testing::internal::CaptureStdout();
+  app->Init(options);
+  Step();
+  Step();
+  testing::internal::GetCapturedStdout();
+  ToolPanel& panel = app->ui->panel;
+  EXPECT_EQ(panel.width, 420.0f);
+  const std::vector<std::string> open = panel.sections.Open();
+  const std::vector<std::string> closed = panel.sections.Closed();
+  auto has = [](const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  EXPECT_TRUE(has(open, "Named poses")) << "closed by default, opened by the file";
+  EXPECT_TRUE(has(closed, "Figure")) << "open by default, closed by the file";
+  EXPECT_TRUE(has(open, "Pose")) << "a section the file does not name takes its default";
+  EXPECT_TRUE(has(closed, "Recent figures"));
+  // The user drags the panel wider.
+  panel.width = 480.0f;
+  Application::Shutdown();
+  const Settings saved = LoadSettings(path, true);
+  EXPECT_EQ(saved.panelWidth, 480.0f);
+  EXPECT_EQ(saved.panelOpen, std::vector<std::string>{"Named poses"});
+  EXPECT_EQ(saved.panelClosed, std::vector<std::string>{"Figure"});
+  std::filesystem::remove_all(config);
+}
