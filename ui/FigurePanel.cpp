@@ -24,7 +24,7 @@ bool FigurePanel::Draw(XMLHierarchy* figure) {
   if (!figure) return false;
   if (SectionHeader("Figure", true)) {
     // Short enough that the light, at the foot, shows without scrolling on a 768-pixel window.
-    ImGui::BeginChild("tree", ImVec2(0, 180), true);
+    ImGui::BeginChild("tree", ImVec2(0, 150), true);
     if (figure->root) {
       DrawTree(figure, figure->root);
     } else {
@@ -67,6 +67,14 @@ void FigurePanel::DrawSelectedPart(XMLHierarchy* figure) {
   const float* rest = selected ? figure->tool.RestLocal(selected) : nullptr;
   // The same rows with or without a selection, so that nothing below moves when it changes.
   ImGui::TextUnformatted(selected ? PartLabel(selected).c_str() : "nothing selected");
+  // Near Y = +-90 one turn has many readings: the fields keep the typed one, and beside the
+  // name stands the one the turn reads as otherwise.
+  float reading[3];
+  if (rest && turnFields.OtherReading(selected, selected->local, rest, reading)) {
+    ImGui::SameLine();
+    ImGui::TextDisabled("also X %.1f Y %.1f Z %.1f", static_cast<double>(reading[0]),
+                        static_cast<double>(reading[1]), static_cast<double>(reading[2]));
+  }
   float degrees[3] = {0.0f, 0.0f, 0.0f};
   if (rest) turnFields.Show(selected, selected->local, rest, degrees);
   if (!rest) ImGui::BeginDisabled();
@@ -84,15 +92,6 @@ void FigurePanel::DrawSelectedPart(XMLHierarchy* figure) {
                       "Drag a number, or CTRL+click (or double-click) it to type one.");
   }
   if (!rest) ImGui::EndDisabled();
-  // Near Y = +-90 one turn has many readings: the fields keep the typed one and say which
-  // one the turn reads as elsewhere (pose files, the joint limits).
-  float reading[3];
-  if (rest && turnFields.OtherReading(selected, selected->local, rest, reading)) {
-    ImGui::TextDisabled("also reads X %.1f  Y %.1f  Z %.1f", static_cast<double>(reading[0]),
-                        static_cast<double>(reading[1]), static_cast<double>(reading[2]));
-  } else {
-    ImGui::TextUnformatted("");
-  }
 }
 
 void FigurePanel::DrawPose(XMLHierarchy* figure) {
@@ -125,10 +124,14 @@ void FigurePanel::DrawPose(XMLHierarchy* figure) {
   changed |= ImGui::Checkbox("Symmetry (X)", &tool.symmetryEnabled);
   // Always there, greyed out when they cannot act, so that the rows below stay in place.
   bool pinned = selected && tool.pins.Has(selected);
+  SameLineIfFits("Pin (P)");
   if (!selected) ImGui::BeginDisabled();
-  if (ImGui::Checkbox("Pin the selected part (P)", &pinned) && selected) {
+  if (ImGui::Checkbox("Pin (P)", &pinned) && selected) {
     tool.TogglePin(selected);
     changed = true;
+  }
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+    ImGui::SetTooltip("Pin the selected part where it stands");
   }
   if (!selected) ImGui::EndDisabled();
   SameLineIfButtonFits("Unpin all");

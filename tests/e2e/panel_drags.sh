@@ -25,12 +25,12 @@ wait_for 20 "J to switch the limits off" grep -q '^IK off  limits off  pins 0$' 
 wait_for 20 "the frames to settle" settled
 view_shot view-before.png
 
-xdotool mousemove $(at 770 283) mousedown 1 mousemove_relative 40 0 mouseup 1 ||
+xdotool mousemove $(at 770 253) mousedown 1 mousemove_relative 40 0 mouseup 1 ||
   fail "xdotool drag of the X field failed"
 wait_for 20 "the frames to settle after the drag of X" settled
 view_shot view-turned.png
 # The light's intensity slider, at the panel's foot.
-xdotool mousemove $(at 830 731) mousedown 1 mousemove_relative 60 0 mouseup 1 ||
+xdotool mousemove $(at 830 639) mousedown 1 mousemove_relative 60 0 mouseup 1 ||
   fail "xdotool drag of the light slider failed"
 wait_for 20 "the frames to settle after the drag of the light" settled
 view_shot view-light.png

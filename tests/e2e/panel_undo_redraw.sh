@@ -24,14 +24,14 @@ xdotool mousemove $(at 200 600) key j || fail "xdotool key j failed"
 wait_for 20 "J to switch the limits off" grep -q '^IK off  limits off  pins 0$' run.out
 wait_for 20 "the frames to settle" settled
 view_shot view-rest.png
-xdotool mousemove $(at 770 283) mousedown 1 mousemove_relative 40 0 mouseup 1 ||
+xdotool mousemove $(at 770 253) mousedown 1 mousemove_relative 40 0 mouseup 1 ||
   fail "xdotool drag of the X field failed"
 wait_for 20 "the frames to settle after the drag" settled
 view_shot view-turned.png
 [ "$(differing view-rest.png view-turned.png)" -gt 500 ] || fail "the drag of X did not turn the forearm"
 
 # The panel's Undo; the pointer stays on the button.
-xdotool mousemove $(at 795 346) click 1 || fail "xdotool click on Undo failed"
+xdotool mousemove $(at 800 299) click 1 || fail "xdotool click on Undo failed"
 wait_for 20 "the frames to settle after Undo" settled
 view_shot view-undone.png
 xdotool mousemove $(at 200 600) || fail "xdotool mousemove failed"
