@@ -235,17 +235,17 @@ void BeginMainWindowImGuiFrame() {
   ImGui::SetCurrentContext(context);
   ImGui_ImplOpenGL2_NewFrame();
   ImGui_ImplSDL2_NewFrame();
-  MouseSample sample = mouseNow;
   if (!replay) {
+    // The events' own mouse states and modifiers, one state per frame.
     ImGuiIO& io = ImGui::GetIO();
+    MouseSample sample = mouseNow;
     if (trickle.Next(&sample)) {
       io.MousePos = ImVec2(sample.x, sample.y);
       for (int i = 0; i < 3; ++i) io.MouseDown[i] = sample.down[i];
     }
     io.KeyCtrl = sample.ctrl;
     io.KeyShift = sample.shift;
-  }
-  if (replay) {
+  } else {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(replayed.mouseX, replayed.mouseY);
     io.MouseDown[0] = replayed.leftDown;
