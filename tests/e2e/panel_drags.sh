@@ -30,7 +30,7 @@ xdotool mousemove $(at 770 253) mousedown 1 mousemove_relative 40 0 mouseup 1 ||
 wait_for 20 "the frames to settle after the drag of X" settled
 view_shot view-turned.png
 # The light's intensity slider, at the panel's foot.
-xdotool mousemove $(at 830 639) mousedown 1 mousemove_relative 60 0 mouseup 1 ||
+xdotool mousemove $(at 830 662) mousedown 1 mousemove_relative 60 0 mouseup 1 ||
   fail "xdotool drag of the light slider failed"
 wait_for 20 "the frames to settle after the drag of the light" settled
 view_shot view-light.png
