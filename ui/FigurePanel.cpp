@@ -24,7 +24,7 @@ bool FigurePanel::Draw(XMLHierarchy* figure) {
   if (!figure) return false;
   if (SectionHeader("Figure", true)) {
     // Short enough that the light, at the foot, shows without scrolling on a 768-pixel window.
-    ImGui::BeginChild("tree", ImVec2(0, 150), true);
+    ImGui::BeginChild("tree", ImVec2(0, 125), true);
     if (figure->root) {
       DrawTree(figure, figure->root);
     } else {

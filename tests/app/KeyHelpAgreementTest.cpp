@@ -14,7 +14,7 @@
 
 namespace {
 // "CTRL + Y, CTRL + SHIFT + Z" -> {"CTRL+Y", "CTRL+SHIFT+Z"}: upper case, no spaces, one
-// entry per key a comma separates; a note in parentheses is left out.
+// entry per key a comma or a slash separates; a note in parentheses is left out.
 std::set<std::string> Keys(const std::string& text) {
   std::set<std::string> keys;
   std::string key;
@@ -23,7 +23,7 @@ std::set<std::string> Keys(const std::string& text) {
     if (c == '(') ++depth;
     if (c == ')') --depth;
     if (depth > 0 || c == ')' || c == ' ') continue;
-    if (c == ',') {
+    if (c == ',' || c == '/') {
       if (!key.empty()) keys.insert(key);
       key.clear();
       continue;
@@ -75,6 +75,7 @@ TEST(KeyHelpAgreement, EveryKeyOfTheTableIsOnTheHelpPageInHelpAndInTheReadme) {
 TEST(KeyHelpAgreement, KeysAreReadAsTheTableWritesThem) {
   EXPECT_EQ(Keys("CTRL + Y, CTRL + SHIFT + Z"), (std::set<std::string>{"CTRL+Y", "CTRL+SHIFT+Z"}));
   EXPECT_EQ(Keys("1, 3, 7 (main row or keypad)"), (std::set<std::string>{"1", "3", "7"}));
+  EXPECT_EQ(Keys("Left, Right / Up, Down"), Keys("Left/Right/Up/Down"));
   EXPECT_EQ(ReadmeControlKeys().count("SHIFT+CTRL+Q"), 0u);
   EXPECT_EQ(ReadmeControlKeys().count("SHIFT+CTRL+S"), 1u);
 }

@@ -11,17 +11,17 @@ rm -f run.out run.err
 start_with_panel --print-pose --pose "$assets/Karvel.poses/kneeling.pose" "$assets/Karvel.xml"
 
 # The Body type combo at the panel's foot, then its list's fourth row, in the 1024x768 client area.
-xdotool mousemove $(at 822 730) || fail "xdotool mousemove failed"
+xdotool mousemove $(at 822 728) || fail "xdotool mousemove failed"
 xdotool click 1 || fail "xdotool click failed"
 # The list opens above the combo; its rows are white where the "Hands" header is blue, so
 # the "child" row's pixel turning white says the list is shown and takes the next click.
 child_row_shown() {
-  import -window root -crop 1x1+"$(at 754 689 | tr ' ' '+')" +repage "$work/list.png" &&
+  import -window root -crop 1x1+"$(at 754 687 | tr ' ' '+')" +repage "$work/list.png" &&
     convert "$work/list.png" -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: |
     awk '{ exit !($1 >= 245 && $2 >= 245 && $3 >= 245) }'
 }
-wait_for 20 "the body type list (its white \"child\" row at 754,689 in a screenshot)" child_row_shown
-xdotool mousemove $(at 754 689) || fail "xdotool mousemove failed"
+wait_for 20 "the body type list (its white \"child\" row at 754,687 in a screenshot)" child_row_shown
+xdotool mousemove $(at 754 687) || fail "xdotool mousemove failed"
 xdotool click 1 || fail "xdotool click failed"
 wait_for 30 "the switch (\"body type child, the pose kept\" in run.out)" \
   grep -q '^body type child, the pose kept$' run.out

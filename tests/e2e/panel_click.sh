@@ -11,7 +11,7 @@ rm -f run.out run.err
 start_with_panel "$figure"
 
 # The Mirror button of the panel's Pose section, in the 1024x768 client area.
-xdotool mousemove $(at 957 321) || fail "xdotool mousemove failed"
+xdotool mousemove $(at 957 298) || fail "xdotool mousemove failed"
 xdotool click 1 || fail "xdotool click failed"
 wait_for 20 "the panel's Mirror button to answer (\"mirror: no part selected\" in run.out)" \
   grep -q '^mirror: no part selected$' run.out

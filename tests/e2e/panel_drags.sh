@@ -18,19 +18,19 @@ settled() {
 }
 
 # forearm_l in the tree; J in the view switches the limits off (the forearm's X is limited).
-xdotool mousemove $(at 875 167) click 1 || fail "xdotool click on the tree failed"
+xdotool mousemove $(at 875 164) click 1 || fail "xdotool click on the tree failed"
 wait_for 20 "the tree's selection line" grep -q '^selection: "elbow_ball_l"$' run.out
 xdotool mousemove $(at 200 600) key j || fail "xdotool key j failed"
 wait_for 20 "J to switch the limits off" grep -q '^IK off  limits off  pins 0$' run.out
 wait_for 20 "the frames to settle" settled
 view_shot view-before.png
 
-xdotool mousemove $(at 770 253) mousedown 1 mousemove_relative 40 0 mouseup 1 ||
+xdotool mousemove $(at 770 229) mousedown 1 mousemove_relative 40 0 mouseup 1 ||
   fail "xdotool drag of the X field failed"
 wait_for 20 "the frames to settle after the drag of X" settled
 view_shot view-turned.png
 # The light's intensity slider, at the panel's foot.
-xdotool mousemove $(at 830 662) mousedown 1 mousemove_relative 60 0 mouseup 1 ||
+xdotool mousemove $(at 830 660) mousedown 1 mousemove_relative 60 0 mouseup 1 ||
   fail "xdotool drag of the light slider failed"
 wait_for 20 "the frames to settle after the drag of the light" settled
 view_shot view-light.png

@@ -18,10 +18,10 @@ settled() {
 }
 
 # forearm_l in the tree, then its X field, in the 1024x768 client area.
-xdotool mousemove $(at 875 167) click 1 || fail "xdotool click on the tree failed"
+xdotool mousemove $(at 875 164) click 1 || fail "xdotool click on the tree failed"
 wait_for 20 "the tree's selection line (\"selection: \\\"elbow_ball_l\\\"\" in run.out)" \
   grep -q '^selection: "elbow_ball_l"$' run.out
-xdotool mousemove $(at 762 253) keydown ctrl click 1 keyup ctrl || fail "xdotool CTRL+click failed"
+xdotool mousemove $(at 762 229) keydown ctrl click 1 keyup ctrl || fail "xdotool CTRL+click failed"
 wait_for 20 "the frames to settle after the CTRL+click" settled
 xdotool type --delay 50 "j12" || fail "xdotool type failed"
 xdotool key Return || fail "xdotool key Return failed"
@@ -32,7 +32,7 @@ wait_for 20 "J after Return to switch the limits (\"IK off  limits off  pins 0\"
   grep -q '^IK off  limits off  pins 0$' run.out
 
 # Type again, then click the background of the view at once: the click selects there.
-xdotool mousemove $(at 762 253) keydown ctrl click 1 keyup ctrl || fail "xdotool CTRL+click failed"
+xdotool mousemove $(at 762 229) keydown ctrl click 1 keyup ctrl || fail "xdotool CTRL+click failed"
 wait_for 20 "the frames to settle after the CTRL+click" settled
 xdotool type --delay 50 "5" || fail "xdotool type failed"
 xdotool mousemove $(at 200 600) click 1 || fail "xdotool click in the view failed"

@@ -18,20 +18,20 @@ settled() {
 }
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
-xdotool mousemove $(at 875 167) click 1 || fail "xdotool click on the tree failed"
+xdotool mousemove $(at 875 164) click 1 || fail "xdotool click on the tree failed"
 wait_for 20 "the tree's selection line" grep -q '^selection: "elbow_ball_l"$' run.out
 xdotool mousemove $(at 200 600) key j || fail "xdotool key j failed"
 wait_for 20 "J to switch the limits off" grep -q '^IK off  limits off  pins 0$' run.out
 wait_for 20 "the frames to settle" settled
 view_shot view-rest.png
-xdotool mousemove $(at 770 253) mousedown 1 mousemove_relative 40 0 mouseup 1 ||
+xdotool mousemove $(at 770 229) mousedown 1 mousemove_relative 40 0 mouseup 1 ||
   fail "xdotool drag of the X field failed"
 wait_for 20 "the frames to settle after the drag" settled
 view_shot view-turned.png
 [ "$(differing view-rest.png view-turned.png)" -gt 500 ] || fail "the drag of X did not turn the forearm"
 
 # The panel's Undo; the pointer stays on the button.
-xdotool mousemove $(at 800 299) click 1 || fail "xdotool click on Undo failed"
+xdotool mousemove $(at 801 274) click 1 || fail "xdotool click on Undo failed"
 wait_for 20 "the frames to settle after Undo" settled
 view_shot view-undone.png
 xdotool mousemove $(at 200 600) || fail "xdotool mousemove failed"
