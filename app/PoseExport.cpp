@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/BundledData.h"
 #include "export/BvhWriter.h"
 #include "export/CocoKeypoints.h"
 #include "export/DepthImage.h"
@@ -228,10 +229,12 @@ PoseExportResult ExportPoseSequence(const PoseExportScene& scene, const std::str
   if (result.error.empty() && !scene.parts.figure->root) result.error = "there is no figure to export";
   if (!result.error.empty()) return result;
   XMLHierarchy& figure = *scene.parts.figure;
-  PoseLibrary library(figure.tool.LibraryFolder());
+  // The poses the panel lists: for a bundled figure the user's own ones too.
+  PoseLibrary library = figure.tool.Library(BundledDataFolder());
   library.Refresh();
   if (library.Entries().empty()) {
-    result.error = "the figure's pose library \"" + library.Folder() + "\" has no poses";
+    const std::string& folder = library.BundledFolder().empty() ? library.Folder() : library.BundledFolder();
+    result.error = "the figure's pose library \"" + folder + "\" has no poses";
     return result;
   }
   ExportFolder folder;

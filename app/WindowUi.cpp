@@ -1,11 +1,13 @@
 // The in-window interface's per-step and per-frame work.
 #include "app/WindowUi.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "app/BundledData.h"
 #include "app/Application.h"
 #include "app/DroppedFile.h"
 #include "app/PoseThumbnail.h"
@@ -28,6 +30,12 @@ namespace {
 std::string AbsolutePath(const std::string& path) {
   char resolved[PATH_MAX];
   return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// The file's name: the whole path rarely fits beside the rest of the status line.
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 }  // namespace
 
@@ -106,7 +114,7 @@ void WindowUi::ShowReferenceImage(const std::string& path) {
 void WindowUi::FigureOpened(const std::string& path) {
   // A figure that is not there is not worth offering again.
   if (app->hierarchy && app->hierarchy->root) settings.AddRecentFigure(AbsolutePath(path));
-  library = PoseLibrary(app->hierarchy ? app->hierarchy->tool.LibraryFolder() : std::string());
+  library = app->hierarchy ? app->hierarchy->tool.Library(BundledDataFolder()) : PoseLibrary();
   library.Refresh();
   thumbnails.Clear();
   panel.FigureOpened();
@@ -123,6 +131,7 @@ void WindowUi::SaveNamedPose(const std::string& name) {
     ReportError("pose \"%s\" not saved: %s", name.c_str(), error.c_str());
     return;
   }
+  app->hierarchy->tool.MarkPoseSaved();
   PrintNotice("pose written to \"%s\"", library.PosePath(name).c_str());
 }
 
@@ -158,13 +167,116 @@ void WindowUi::Dropped(const std::string& path) {
   }
 }
 
+int WindowUi::StepsToNextChange() const {
+  // A chooser outside the window answers without an event of ours: it is looked at often.
+  constexpr int kChooserPollSteps = 6;
+  const int status = this->status.StepsLeft();
+  if (!chooser.Waiting()) return status;
+  return status < 0 ? kChooserPollSteps : std::min(status, kChooserPollSteps);
+}
+
+void WindowUi::ChooseFile(ChooserPurpose purpose) {
+  FileRequest request;
+  const std::string figure = app->figurePath;
+  const size_t slash = figure.rfind('/');
+  request.folder = slash == std::string::npos ? std::string() : figure.substr(0, slash);
+  if (!request.folder.empty()) request.folder = AbsolutePath(request.folder);
+  switch (purpose) {
+    case kChooseFigure:
+      request.title = "Open a figure";
+      request.filterName = "Figures (.xml, .glb, .gltf)";
+      request.endings = {".xml", ".glb", ".gltf"};
+      break;
+    case kChoosePose:
+      request.title = "Open a pose file";
+      request.filterName = "Pose files (.pose)";
+      request.endings = {".pose"};
+      break;
+    case kChooseSavePose: {
+      request.title = "Save the pose as";
+      request.save = true;
+      request.filterName = "Pose files (.pose)";
+      request.endings = {".pose"};
+      const std::string pose = app->hierarchy ? app->hierarchy->tool.PosePath() : std::string();
+      const size_t poseSlash = pose.rfind('/');
+      request.name = poseSlash == std::string::npos ? pose : pose.substr(poseSlash + 1);
+      break;
+    }
+    case kChooseReference:
+      request.title = "Choose a reference image";
+      request.filterName = "Pictures (.png, .jpg, .jpeg)";
+      request.endings = {".png", ".jpg", ".jpeg"};
+      break;
+  }
+  chooser.Start(request, purpose);
+  panelChanged = true;
+}
+
+void WindowUi::Chosen(int purpose, const std::string& path) {
+  switch (purpose) {
+    case kChooseFigure: OpenOrAsk(path); break;
+    case kChoosePose:
+      if (app->hierarchy) app->hierarchy->LoadPose(path);
+      break;
+    case kChooseSavePose: {
+      // A name typed without the ending gets it, so that the file opens as a pose again.
+      const bool hasEnding = EndsWithIgnoringAsciiCase(path, ".pose");
+      if (app->hierarchy) app->hierarchy->SavePose(hasEnding ? path : path + ".pose");
+      break;
+    }
+    case kChooseReference: ShowReferenceImage(path); break;
+    default: break;
+  }
+}
+
+void WindowUi::OpenOrAsk(const std::string& path) {
+  XMLHierarchy* figure = app->hierarchy;
+  if (!figure || !figure->root || !figure->tool.PoseUnsaved()) {
+    app->OpenFigure(path);
+    return;
+  }
+  if (unsavedQuestion.Asking()) return;  // one question at a time
+  PrintNotice("the pose is not saved: asking before \"%s\" opens", FileNameOf(path).c_str());
+  unsavedQuestion.Ask(path, figure->tool.PosePath());
+}
+
+void WindowUi::Answered(UnsavedPoseAnswer answer) {
+  const std::string path = unsavedQuestion.Path();
+  XMLHierarchy* figure = app->hierarchy;
+  switch (answer) {
+    case UnsavedPoseAnswer::kSave:
+      // A pose that could not be written keeps its figure (the failure was reported).
+      if (figure && !figure->SavePose(figure->tool.PosePath())) return;
+      app->OpenFigure(path);
+      break;
+    case UnsavedPoseAnswer::kDiscard: app->OpenFigure(path); break;
+    case UnsavedPoseAnswer::kCancel:
+      PrintNotice("the pose is kept; \"%s\" not opened", FileNameOf(path).c_str());
+      break;
+    case UnsavedPoseAnswer::kNone: break;
+  }
+}
+
 void WindowUi::Step(const InputState& input) {
   status.Step();
   if (!pendingOpen.empty()) {
     const std::string path = pendingOpen;
     pendingOpen.clear();
-    app->OpenFigure(path);
+    OpenOrAsk(path);
     panelChanged = true;
+  }
+  if (unsavedQuestion.HasAnswer()) {
+    Answered(unsavedQuestion.TakeAnswer());
+    panelChanged = true;
+  }
+  int purpose = 0;
+  std::string chosen;
+  if (chooser.Take(&purpose, &chosen)) {
+    Chosen(purpose, chosen);
+    panelChanged = true;
+  }
+  if (openKey.Pressed(input.oDown) && input.ctrlDown && !input.leftDown) {
+    ChooseFile(kChooseFigure);
   }
   if (!pendingBodyType.empty()) {
     const std::string path = pendingBodyType;
@@ -243,13 +355,19 @@ void WindowUi::Draw() {
   scene.loadReference = [this](const std::string& path) { pendingImage = path; };
   scene.openFigure = [this](const std::string& path) { RequestOpen(path); };
   scene.switchBodyType = [this](const std::string& path) { pendingBodyType = path; };
+  scene.chooseFigure = [this] { ChooseFile(kChooseFigure); };
+  scene.chooseReference = [this] { ChooseFile(kChooseReference); };
   PoseLibraryScene poses;
   poses.library = &library;
   poses.thumbnail = [this](const std::string& path) { return thumbnails.Texture(path); };
   poses.save = [this](const std::string& name) { pendingSave = name; };
   poses.load = [this](const std::string& path) { pendingPose = path; };
+  poses.openPoseFile = [this] { ChooseFile(kChoosePose); };
+  poses.savePoseAs = [this] { ChooseFile(kChooseSavePose); };
   scene.poses = app->hierarchy ? &poses : nullptr;
   panelChanged |= panel.Draw(scene, StatusLine::kHeight);
+  panelChanged |= unsavedQuestion.Draw();
+  panelChanged |= chooser.Draw();
   status.Draw(CurrentStatus());
   EndMainWindowImGuiFrame();
 }

@@ -10,7 +10,9 @@
 #include "app/SettingsFile.h"
 #include "posefile/PoseLibrary.h"
 #include "ui/StatusLine.h"
+#include "ui/FileChooser.h"
 #include "ui/ToolPanel.h"
+#include "ui/UnsavedPoseQuestion.h"
 #include "view/ThumbnailTextures.h"
 
 class Application;
@@ -39,7 +41,7 @@ class WindowUi {
   // Whether the panel or a dropped file asked for something that the next step does.
   bool HasPendingWork() const {
     return !pendingOpen.empty() || !pendingBodyType.empty() || !pendingPose.empty() || !pendingImage.empty() ||
-           !pendingSave.empty();
+           !pendingSave.empty() || unsavedQuestion.HasAnswer() || chooser.HasAnswer();
   }
   // Whether a figure was opened (its loading window held the loop) since the last ask.
   bool TakeFigureOpened() {
@@ -52,9 +54,10 @@ class WindowUi {
   void TimePassed(int steps) { status.Skip(steps); }
   // Update steps until the interface's picture changes by itself (the message goes); -1:
   // not by itself.
-  int StepsToNextChange() const { return status.StepsLeft(); }
+  int StepsToNextChange() const;
   // Asks the next step to open the figure at path (files arrive while events are handled and
-  // the panel is drawn, where a loading window cannot run).
+  // the panel is drawn, where a loading window cannot run); a pose changed since it was last
+  // saved is asked about first.
   void RequestOpen(const std::string& path) { pendingOpen = path; }
   // A file dropped onto the window: a figure opens, a pose applies, an image becomes the
   // reference image, all at the next step; anything else is refused with a message.
@@ -72,6 +75,12 @@ class WindowUi {
   ToolPanel panel;
   // The figure's named poses (tests point it elsewhere).
   PoseLibrary library;
+  UnsavedPoseQuestion unsavedQuestion;
+  // What a file chooser is open for.
+  enum ChooserPurpose { kChooseFigure, kChoosePose, kChooseSavePose, kChooseReference };
+  // Opens a file chooser for purpose, in the open figure's folder.
+  void ChooseFile(ChooserPurpose purpose);
+  FileChooser chooser;
 
  private:
   Application* app;  // not owned
@@ -80,7 +89,9 @@ class WindowUi {
   void ShowReferenceImage(const std::string& path);
   // The present pose, with a thumbnail of the view, as the library's pose name.
   void SaveNamedPose(const std::string& name);
-  KeyEdge tabKey, saveKey;
+  // The chosen file put to its use.
+  void Chosen(int purpose, const std::string& path);
+  KeyEdge tabKey, saveKey, openKey;
   ThumbnailTextures thumbnails;
   std::string pendingSave;
   bool panelChanged = false;
@@ -89,6 +100,10 @@ class WindowUi {
   std::string pendingOpen;
   std::string pendingBodyType;
   bool figureOpened = false;
+  // Opens the figure at path, or asks first when that would lose a pose not saved; acts on
+  // the question's answer.
+  void OpenOrAsk(const std::string& path);
+  void Answered(UnsavedPoseAnswer answer);
   // Opens the figure at path and puts the present pose on it.
   void SwitchBodyType(const std::string& path);
   std::string pendingPose;

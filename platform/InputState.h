@@ -42,7 +42,8 @@ struct InputState {
   bool homeDown = false;  // Home: always the whole figure
   // Either ALT key: during an IK drag of a hand or foot, swings the elbow or knee.
   bool altDown = false;
-  // The rotation rings' frame, the symmetry switch and the keyboard nudges of the selection.
+  // The rotation rings' frame (with CTRL: a file chooser for another figure), the symmetry
+  // switch and the keyboard nudges of the selection.
   bool oDown = false;
   bool xDown = false;
   bool leftArrowDown = false;

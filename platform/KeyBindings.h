@@ -99,7 +99,8 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {&InputState::altDown, {kKeyAlt}, "key_alt", {}, {}},
     {&InputState::oDown, {'o'}, "key_o", {{11, "O", ":Rotation rings: own axes/view axes/off"}},
      {{17, "O", "rotation rings on the selected part: its own axes, the view's\n"
-                "axes, off; drag a ring to turn about that one axis"}}},
+                "axes, off; drag a ring to turn about that one axis"},
+      {21, "CTRL+O", "open another figure with a file chooser"}}},
     {&InputState::xDown, {'x'}, "key_x", {{12, "X", ":Symmetry: mirror every change live"}},
      {{18, "X", "switch symmetry on or off: every pose change is mirrored onto\n"
                 "the left/right counterpart (as M) in the same undo step"}}},

@@ -31,12 +31,17 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-// The folder, made when it is not there yet (its parent must be).
-bool MakeFolder(const std::string& folder, std::string* error) {
+// The folder, made when it is not there yet (its parent must be, unless withParents).
+bool MakeFolder(const std::string& folder, bool withParents, std::string* error) {
   struct stat info;
   if (stat(folder.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return true;
     *error = "\"" + folder + "\" is not a folder";
+    return false;
+  }
+  const size_t slash = folder.rfind('/');
+  if (withParents && slash != std::string::npos && slash > 0 &&
+      !MakeFolder(folder.substr(0, slash), true, error)) {
     return false;
   }
   if (mkdir(folder.c_str(), 0777) == 0) return true;
@@ -81,6 +86,14 @@ std::string PoseNameProblem(const std::string& name) {
   return "";
 }
 
+namespace {
+// In any letter case, names equal in it by their bytes.
+bool NameBefore(const std::string& a, const std::string& b) {
+  const std::string la = LowerAscii(a.c_str()), lb = LowerAscii(b.c_str());
+  return la != lb ? la < lb : a < b;
+}
+}  // namespace
+
 std::vector<std::string> PoseNamesAmong(const std::vector<std::string>& files) {
   std::vector<std::string> names;
   for (const std::string& file : files) {
@@ -89,26 +102,36 @@ std::vector<std::string> PoseNamesAmong(const std::vector<std::string>& files) {
     // Hidden files and names the program would not make are not poses of the library.
     if (PoseNameProblem(name).empty()) names.push_back(std::move(name));
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string la = LowerAscii(a.c_str()), lb = LowerAscii(b.c_str());
-    return la != lb ? la < lb : a < b;
-  });
+  std::sort(names.begin(), names.end(), NameBefore);
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
 void PoseLibrary::Refresh() {
-  entries.clear();
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
+  entries = ListFolder(folder, false);
+  if (bundledFolder.empty()) return;
+  for (PoseLibraryEntry& entry : ListFolder(bundledFolder, true)) {
+    if (!FindOwn(entry.name)) entries.push_back(std::move(entry));
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const PoseLibraryEntry& a, const PoseLibraryEntry& b) {
+                     return NameBefore(a.name, b.name);
+                   });
+}
+
+std::vector<PoseLibraryEntry> PoseLibrary::ListFolder(const std::string& from, bool bundled) const {
+  std::vector<PoseLibraryEntry> listed;
+  DIR* dir = from.empty() ? nullptr : opendir(from.c_str());
+  if (!dir) return listed;
   std::vector<std::string> files;
   while (const dirent* item = readdir(dir)) files.push_back(item->d_name);
   closedir(dir);
   for (const std::string& name : PoseNamesAmong(files)) {
     PoseLibraryEntry entry;
     entry.name = name;
-    entry.path = PosePath(entry.name);
-    const std::string thumbnail = ThumbnailPath(entry.name);
+    entry.bundled = bundled;
+    entry.path = from + "/" + name + kPoseEnding;
+    const std::string thumbnail = from + "/" + name + kThumbnailEnding;
     if (IsRegularFile(thumbnail)) entry.thumbnailPath = thumbnail;
     std::string text;
     std::vector<PoseEntry> nodes, pins;
@@ -116,13 +139,21 @@ void PoseLibrary::Refresh() {
         !ParsePose(text, &nodes, &entry.problem, &pins)) {
       entry.broken = true;
     }
-    entries.push_back(std::move(entry));
+    listed.push_back(std::move(entry));
   }
+  return listed;
 }
 
 const PoseLibraryEntry* PoseLibrary::Find(const std::string& name) const {
   for (const PoseLibraryEntry& entry : entries) {
     if (EqualIgnoringAsciiCase(entry.name.c_str(), name.c_str())) return &entry;
+  }
+  return nullptr;
+}
+
+const PoseLibraryEntry* PoseLibrary::FindOwn(const std::string& name) const {
+  for (const PoseLibraryEntry& entry : entries) {
+    if (!entry.bundled && EqualIgnoringAsciiCase(entry.name.c_str(), name.c_str())) return &entry;
   }
   return nullptr;
 }
@@ -140,11 +171,15 @@ bool PoseLibrary::Save(const std::string& name, const std::string& poseText,
   Refresh();
   *error = PoseNameProblem(name);
   if (!error->empty()) return false;
-  if (Find(name) || Exists(PosePath(name))) {
+  if (folder.empty()) {
+    *error = "there is no folder for your own poses (neither XDG_DATA_HOME nor HOME is set)";
+    return false;
+  }
+  if (FindOwn(name) || Exists(PosePath(name))) {
     *error = "a pose named \"" + name + "\" is already in the library";
     return false;
   }
-  if (!MakeFolder(folder, error)) return false;
+  if (!MakeFolder(folder, !bundledFolder.empty(), error)) return false;
   // Pose names are short enough for the usual 255 bytes; a folder that takes fewer refuses
   // the name rather than shortening it, as the name is what the library lists.
   if (FitFileName(name, kPoseEnding, LongestFileName(folder)) != name + kPoseEnding) {
@@ -183,13 +218,22 @@ bool PoseLibrary::Existing(const std::string& name, const PoseLibraryEntry** ent
   return false;
 }
 
+namespace {
+// Bundled poses belong to the program: the user's own copy is made by saving under the name.
+bool RefuseBundled(const PoseLibraryEntry& entry, const char* what, std::string* error) {
+  if (!entry.bundled) return false;
+  *error = "\"" + entry.name + "\" is a bundled pose and cannot be " + what;
+  return true;
+}
+}  // namespace
+
 bool PoseLibrary::Rename(const std::string& from, const std::string& to, std::string* error) {
   const PoseLibraryEntry* entry = nullptr;
-  if (!Existing(from, &entry, error)) return false;
+  if (!Existing(from, &entry, error) || RefuseBundled(*entry, "renamed", error)) return false;
   *error = PoseNameProblem(to);
   if (!error->empty()) return false;
   if (to == from) return true;
-  const PoseLibraryEntry* taken = Find(to);
+  const PoseLibraryEntry* taken = FindOwn(to);
   if ((taken && taken != entry) || (!taken && Exists(PosePath(to)))) {
     *error = "a pose named \"" + to + "\" is already in the library";
     return false;
@@ -208,7 +252,7 @@ bool PoseLibrary::Rename(const std::string& from, const std::string& to, std::st
 
 bool PoseLibrary::Delete(const std::string& name, std::string* error) {
   const PoseLibraryEntry* entry = nullptr;
-  if (!Existing(name, &entry, error)) return false;
+  if (!Existing(name, &entry, error) || RefuseBundled(*entry, "deleted", error)) return false;
   if (unlink(entry->path.c_str()) != 0) {
     *error = "can't delete \"" + entry->path + "\": " + std::strerror(errno);
     Refresh();

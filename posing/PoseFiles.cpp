@@ -12,6 +12,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/FileNameFit.h"
 #include "platform/Notice.h"
+#include "platform/UserDataFolder.h"
 #include "view/Matrix.h"
 
 PoseFiles::PoseFiles(PoseTool& tool, const std::string& figurePath)
@@ -58,6 +59,7 @@ bool PoseFiles::Save(const std::string& path) {
     ReportError("pose file \"%s\" not written: %s", path.c_str(), error.c_str());
     return false;
   }
+  MarkSaved();
   PrintNotice("pose written to \"%s\"", path.c_str());
   return true;
 }
@@ -68,6 +70,7 @@ bool PoseFiles::Load(const std::string& path) {
     ReportError("pose file \"%s\" not read: %s", path.c_str(), error.c_str());
     return false;
   }
+  MarkSaved();
   PrintNotice("pose read from \"%s\"", path.c_str());
   return true;
 }
@@ -132,4 +135,16 @@ std::string PoseFiles::LibraryFolder(const std::string& libraryName) const {
   if (libraryName.empty()) return PoseLibraryFolderBeside(figurePath);
   const size_t slash = figurePath.rfind('/');
   return slash == std::string::npos ? libraryName : figurePath.substr(0, slash + 1) + libraryName;
+}
+
+PoseLibrary PoseFiles::Library(const std::string& libraryName,
+                               const std::string& bundledFolder) const {
+  return LibraryOfFigure(figurePath, LibraryFolder(libraryName), bundledFolder, UserDataFolder());
+}
+
+PoseLibrary LibraryOfFigure(const std::string& figurePath, const std::string& libraryFolder,
+                            const std::string& bundledFolder, const std::string& userFolder) {
+  if (!IsBundledFigure(figurePath, bundledFolder)) return PoseLibrary(libraryFolder);
+  // No user folder: the bundled poses still list, and saving says why it cannot.
+  return PoseLibrary(OwnPosesFolder(libraryFolder, bundledFolder, userFolder), libraryFolder);
 }

@@ -48,6 +48,7 @@ void PoseTool::CaptureRestPose(Branch* figureRoot) {
   step.Setup(root, nodes);
   limitsEnabled = false;
   for (const auto& entry : limits) limitsEnabled = limitsEnabled || entry.second.Any();
+  files.MarkSaved();
 }
 
 const float* PoseTool::RestLocal(Branch* node) const {

@@ -116,6 +116,14 @@ class PoseTool {
   const std::string& FigurePath() const { return files.FigurePath(); }
   // The library folder is "<figure name>.poses" unless the figure names one beside it.
   std::string LibraryFolder() const { return files.LibraryFolder(libraryName); }
+  // The named poses as the user sees them, bundledFolder the program's (PoseFiles::Library).
+  PoseLibrary Library(const std::string& bundledFolder) const {
+    return files.Library(libraryName, bundledFolder);
+  }
+  // Whether the pose changed since it was last read from or written to a file (or, before
+  // that, since the rest pose), and saying that the present one is saved elsewhere.
+  bool PoseUnsaved() const { return files.Unsaved(); }
+  void MarkPoseSaved() { files.MarkSaved(); }
   std::string libraryName;
   // The present pose (and pins) as a pose file's text.
   std::string PoseText() const;

@@ -6,7 +6,8 @@ set -euo pipefail
 
 build_packages=(build-essential cmake pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev
   libexpat1-dev libfreetype-dev libfontconfig-dev fonts-liberation libimgui-dev libstb-dev libpng-dev
-  libjpeg62-turbo-dev libtinygltf-dev nlohmann-json3-dev help2man libdraco-dev libmeshoptimizer-dev)
+  libjpeg62-turbo-dev libtinygltf-dev nlohmann-json3-dev help2man libdraco-dev libmeshoptimizer-dev
+  libdbus-1-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick clang
   libclang-rt-14-dev assimp-testmodels
   python3 libtinyobjloader-dev time gltfpack

@@ -14,6 +14,7 @@
 namespace {
 const ImVec4 kRed(0.85f, 0.1f, 0.1f, 1.0f);
 const char* const kNoPicture = "no picture";
+const char* const kBundledTip = "bundled with Karvel: read-only (saving under its name makes your own copy)";
 
 // The whole text in a fixed buffer (names are far shorter than the buffers).
 void CopyName(const std::string& name, char* buffer, size_t size) {
@@ -37,6 +38,20 @@ void PoseLibraryPanel::Failed(const std::string& what) {
   ShowNotice(true, "%s", what.c_str());
 }
 
+void PoseLibraryPanel::DrawFileButtons(PoseLibraryScene& scene) {
+  if (!scene.openPoseFile || !scene.savePoseAs) return;
+  const float width = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+  if (ImGui::Button("Open pose file...", ImVec2(width, 0))) {
+    scene.openPoseFile();
+    changed = true;
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Save pose as...", ImVec2(width, 0))) {
+    scene.savePoseAs();
+    changed = true;
+  }
+}
+
 void PoseLibraryPanel::DrawNameField(PoseLibraryScene& scene) {
   PoseLibrary& library = *scene.library;
   if (focusName) {
@@ -50,7 +65,8 @@ void PoseLibraryPanel::DrawNameField(PoseLibraryScene& scene) {
                                                 ImGuiInputTextFlags_EnterReturnsTrue);
   const std::string name = newName;
   std::string why = name.empty() ? "" : PoseNameProblem(name);
-  if (why.empty() && library.Find(name)) why = "a pose of that name is in the library";
+  if (why.empty() && library.FindOwn(name)) why = "a pose of that name is in the library";
+  const PoseLibraryEntry* bundled = why.empty() && !name.empty() ? library.Find(name) : nullptr;
   ImGui::SameLine();
   ImGui::BeginDisabled(name.empty() || !why.empty());
   const bool clicked = ImGui::Button("Save##newPose");
@@ -65,6 +81,8 @@ void PoseLibraryPanel::DrawNameField(PoseLibraryScene& scene) {
     ImGui::PushStyleColor(ImGuiCol_Text, kRed);
     ImGui::TextWrapped("%s", why.c_str());
     ImGui::PopStyleColor();
+  } else if (bundled && bundled->bundled) {
+    ImGui::TextWrapped("saves your own \"%s\" in place of the bundled one", name.c_str());
   }
 }
 
@@ -98,6 +116,7 @@ void PoseLibraryPanel::DrawList(PoseLibraryScene& scene) {
                           ImGuiSelectableFlags_AllowDoubleClick, ImVec2(0, kThumbnailHeight));
     if (entry.broken) ImGui::PopStyleColor();
     if (entry.broken && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entry.problem.c_str());
+    if (!entry.broken && entry.bundled && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kBundledTip);
     if (clicked) {
       if (chosen != entry.name) renaming = false;
       chosen = entry.name;
@@ -156,6 +175,7 @@ void PoseLibraryPanel::DrawActions(PoseLibraryScene& scene) {
     }
     ImGui::EndDisabled();
     ImGui::SameLine();
+    ImGui::BeginDisabled(entry->bundled);
     if (ImGui::Button("Rename##pose", ImVec2(width, 0))) {
       CopyName(entry->name, renameTo, sizeof renameTo);
       renaming = true;
@@ -167,6 +187,7 @@ void PoseLibraryPanel::DrawActions(PoseLibraryScene& scene) {
       askDelete = true;
       changed = true;
     }
+    ImGui::EndDisabled();
   }
   if (!problem.empty()) {
     ImGui::PushStyleColor(ImGuiCol_Text, kRed);
@@ -216,6 +237,7 @@ bool PoseLibraryPanel::Draw(PoseLibraryScene& scene) {
     DrawDeleteQuestion(scene);
     return changed;
   }
+  DrawFileButtons(scene);
   DrawNameField(scene);
   DrawList(scene);
   DrawActions(scene);

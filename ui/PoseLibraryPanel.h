@@ -1,7 +1,8 @@
 // The tool panel's section for the figure's named poses: a name field to save the present
 // pose under a new name (SHIFT+CTRL+S opens it), the library's poses with their thumbnails,
-// and loading, renaming and deleting (after a question) the one chosen. Drawn with ImGui
-// widgets; renames and deletes go to the library at once, saving and loading to the caller.
+// loading, renaming and deleting (after a question) the one chosen (bundled poses are
+// read-only), and the pose file choosers. Drawn with ImGui widgets; renames and deletes go to
+// the library at once, saving and loading to the caller.
 #pragma once
 
 #include <functional>
@@ -16,6 +17,10 @@ struct PoseLibraryScene {
   // Save the present pose under name, load the pose file at path.
   std::function<void(const std::string& name)> save;
   std::function<void(const std::string& path)> load;
+  // A file chooser for a pose file to read, and for one to write the pose to (absent: no
+  // buttons).
+  std::function<void()> openPoseFile;
+  std::function<void()> savePoseAs;
 };
 
 class PoseLibraryPanel {
@@ -29,6 +34,7 @@ class PoseLibraryPanel {
   void OpenNameField() { focusName = true; }
 
  private:
+  void DrawFileButtons(PoseLibraryScene& scene);
   void DrawNameField(PoseLibraryScene& scene);
   void DrawList(PoseLibraryScene& scene);
   void DrawActions(PoseLibraryScene& scene);

@@ -6,7 +6,8 @@
 #include "ui/PanelWidgets.h"
 
 bool ReferencePanel::Draw(ReferenceImage* reference,
-                          const std::function<void(const std::string& path)>& load) {
+                          const std::function<void(const std::string& path)>& load,
+                          const std::function<void()>& choose) {
   changed = false;
   if (!reference || !SectionHeader("Reference image", false)) return false;
   ImGui::TextWrapped("A PNG or JPEG file (or drop one onto the window):");
@@ -16,6 +17,10 @@ bool ReferencePanel::Draw(ReferenceImage* reference,
   ImGui::SameLine();
   if ((ImGui::Button("Load") || entered) && referencePath[0] != '\0' && load) {
     load(referencePath);
+    changed = true;
+  }
+  if (choose && ImGui::Button("Choose a picture...", ImVec2(-1.0f, 0))) {
+    choose();
     changed = true;
   }
   if (!reference->Loaded()) return changed;

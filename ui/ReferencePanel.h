@@ -10,8 +10,10 @@ class ReferenceImage;
 class ReferencePanel {
  public:
   // The section, its header included; nothing without a reference. load opens the picture at
-  // a path. True when the user changed something.
-  bool Draw(ReferenceImage* reference, const std::function<void(const std::string& path)>& load);
+  // a path; choose (may be empty) opens a file chooser for one. True when the user changed
+  // something.
+  bool Draw(ReferenceImage* reference, const std::function<void(const std::string& path)>& load,
+            const std::function<void()>& choose = nullptr);
 
  private:
   char referencePath[1024] = "";

@@ -36,9 +36,13 @@ bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
   changed |= figurePanel.Draw(figure);
   if (scene.poses) changed |= poses.Draw(*scene.poses);
   changed |= view.Draw(scene.camera, scene.frame, scene.exportPose);
-  if (scene.recentFigures && !scene.recentFigures->empty() && scene.openFigure &&
-      SectionHeader("Recent figures", false)) {
-    for (const std::string& path : *scene.recentFigures) {
+  const bool anyRecent = scene.recentFigures && !scene.recentFigures->empty() && scene.openFigure;
+  if ((anyRecent || scene.chooseFigure) && SectionHeader("Recent figures", false)) {
+    if (scene.chooseFigure && ImGui::Button("Open figure... (CTRL+O)", ImVec2(-1.0f, 0))) {
+      scene.chooseFigure();
+      changed = true;
+    }
+    for (const std::string& path : anyRecent ? *scene.recentFigures : std::vector<std::string>()) {
       // The file's name, the whole path as its tooltip.
       const size_t slash = path.rfind('/');
       const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -51,7 +55,7 @@ bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
       ImGui::PopID();
     }
   }
-  changed |= reference.Draw(scene.reference, scene.loadReference);
+  changed |= reference.Draw(scene.reference, scene.loadReference, scene.chooseReference);
   LightManager* light = scene.light;
   if (light && SectionHeader("Light", true)) {
     changed |= ImGui::SliderFloat("Intensity", &light->intensity, 0.0f, 1.0f, "%.2f",

@@ -31,6 +31,9 @@ struct ToolPanelScene {
   // The figures opened lately, newest first, and how to open one.
   const std::vector<std::string>* recentFigures = nullptr;
   std::function<void(const std::string& path)> openFigure;
+  // File choosers for another figure and for the reference picture (absent: no buttons).
+  std::function<void()> chooseFigure;
+  std::function<void()> chooseReference;
   // Opens another body type's figure file keeping the pose.
   std::function<void(const std::string& path)> switchBodyType;
   // The picture behind or in front of the figure, and how to load one.

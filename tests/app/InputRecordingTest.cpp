@@ -219,6 +219,7 @@ TEST(InputRecording, PosingKeysAreRecordedAndReadBack) {
       {"key_p", &InputState::pDown},
       {"tab", &InputState::tabDown},     {"key_home", &InputState::homeDown},
       {"key_alt", &InputState::altDown},
+      {"key_o", &InputState::oDown},
   };
   for (const Key& key : keys) {
     SCOPED_TRACE(key.field);

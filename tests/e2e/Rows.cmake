@@ -237,6 +237,17 @@ karvel_e2e_row(panel_closed_over_part REFERENCE - POSE same FAILS)
 # The panel's export button writes the pose export and names its folder; the pose is untouched.
 karvel_e2e_row(panel_exports_pose REFERENCE - POSE same
                OUTPUT "^pose exported to \"\\./Karvel-[0-9]{8}-[0-9]{6}(-[0-9]+)?\"$")
+# A click on a recent figure over a pose changed since it was loaded asks first (the question
+# over the scene, the figure not opened again); its Cancel keeps the pose, its Discard opens
+# the figure again at rest. At rest the figure opens again at once, without a question.
+set(ASKED "^the pose is not saved: asking before \"Karvel\\.xml\" opens$")
+karvel_e2e_row(unsaved_pose_asks OUTPUT ${ASKED} ${CLEAN} POSE ${ARM})
+karvel_e2e_row(unsaved_pose_cancel REFERENCE -
+               OUTPUT ${ASKED} "^the pose is kept; \"Karvel\\.xml\" not opened$" ${CLEAN} POSE ${ARM})
+karvel_e2e_row(unsaved_pose_discard REFERENCE - OUTPUT ${ASKED} "!the pose is kept" ${CLEAN} POSE same)
+karvel_e2e_row(recent_figure_at_rest REFERENCE - OUTPUT "!asking before" ${CLEAN} POSE same)
+# Without the question the click would have opened the figure again: the row that must fail.
+karvel_e2e_row(unsaved_pose_not_asked RECORDING unsaved_pose_cancel.rec REFERENCE - POSE same FAILS)
 # A reference picture behind the figure, in place of the background and the floor; the status
 # line says it is shown.
 karvel_e2e_row(reference_backdrop OPTIONS --reference ${CMAKE_SOURCE_DIR}/tests/e2e/pictures/landscape.png

@@ -57,5 +57,5 @@ TEST(KeyBindings, HelpLinesFillTheirPlaces) {
     }
   }
   EXPECT_EQ(KeyHelpLines(KeyHelpText::kOverlay).size(), 22u);
-  EXPECT_EQ(KeyHelpLines(KeyHelpText::kUsage).size(), 21u);
+  EXPECT_EQ(KeyHelpLines(KeyHelpText::kUsage).size(), 22u);
 }

@@ -4,6 +4,8 @@ set -u
 work="${KARVEL_WORK_DIR:-$(mktemp -d)}"
 # The program reads and writes its settings here, never in the user's own folder.
 export XDG_CONFIG_HOME="$work/config"
+# The user's own poses go here, never into the tester's home.
+export XDG_DATA_HOME="$work/data"
 mkdir -p "$work"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 karvel_pid=""
