@@ -2,7 +2,10 @@
 #include "platform/PortalFileChooser.h"
 
 #include <dbus/dbus.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <cstring>
 #include <vector>
@@ -15,10 +18,32 @@ constexpr int kCallTimeoutMs = 10000;
 constexpr int kWaitMs = 100;
 std::atomic<int> requestCount{0};
 
+// The session bus's address: the variable, else the systemd user bus's socket. Never
+// libdbus's own default, which may launch a bus daemon of its own that outlives us.
+std::string SessionBusAddress() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address && address[0] != '\0') return address;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || runtime[0] != '/') return "";
+  const std::string socket = std::string(runtime) + "/bus";
+  struct stat info;
+  return stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) ? "unix:path=" + socket : "";
+}
+
 DBusConnection* Connect(std::string* error) {
+  const std::string address = SessionBusAddress();
+  if (address.empty()) {
+    *error = "no session bus (DBUS_SESSION_BUS_ADDRESS is not set)";
+    return nullptr;
+  }
   DBusError failure;
   dbus_error_init(&failure);
-  DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &failure);
+  DBusConnection* bus = dbus_connection_open_private(address.c_str(), &failure);
+  if (bus && !dbus_bus_register(bus, &failure)) {
+    dbus_connection_close(bus);
+    dbus_connection_unref(bus);
+    bus = nullptr;
+  }
   if (!bus) {
     *error = std::string("no session bus: ") + (failure.message ? failure.message : "unknown");
     dbus_error_free(&failure);

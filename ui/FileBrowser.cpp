@@ -150,7 +150,11 @@ bool FileBrowser::Draw() {
     ImGui::TextDisabled("%s", request.filterName.c_str());
   }
   ImGui::SetNextItemWidth(-1.0f);
-  const bool entered = ImGui::InputText("##path", field, sizeof field, ImGuiInputTextFlags_EnterReturnsTrue);
+  // A frame around the field: its white would not show on the window's.
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+  const bool entered = ImGui::InputTextWithHint("##path", "a file name, or a path", field, sizeof field,
+                                                ImGuiInputTextFlags_EnterReturnsTrue);
+  ImGui::PopStyleVar();
   if (ImGui::Button("OK", ImVec2(100, 0)) || entered) {
     Accept(field);
     changed = true;

@@ -246,6 +246,10 @@ karvel_e2e_row(unsaved_pose_cancel REFERENCE -
                OUTPUT ${ASKED} "^the pose is kept; \"Karvel\\.xml\" not opened$" ${CLEAN} POSE ${ARM})
 karvel_e2e_row(unsaved_pose_discard REFERENCE - OUTPUT ${ASKED} "!the pose is kept" ${CLEAN} POSE same)
 karvel_e2e_row(recent_figure_at_rest REFERENCE - OUTPUT "!asking before" ${CLEAN} POSE same)
+# CTRL+O and the in-window file chooser (the e2e runs choose it): a figure picked in its list
+# opens.
+karvel_e2e_row(file_browser_opens_figure REFERENCE -
+               OUTPUT "^Open file .*/assets/mannequin/Karvel-child\\.xml$" "!asking before" ${CLEAN})
 # Without the question the click would have opened the figure again: the row that must fail.
 karvel_e2e_row(unsaved_pose_not_asked RECORDING unsaved_pose_cancel.rec REFERENCE - POSE same FAILS)
 # A reference picture behind the figure, in place of the background and the floor; the status

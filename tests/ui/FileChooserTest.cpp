@@ -31,6 +31,37 @@ TEST(FileChooser, TheVariablePutsItsChooserFirst) {
   }
 }
 
+TEST(PortalFileChooser, NoSessionBusIsNoPortal) {
+  TempFolder empty;
+  const std::string missing = "unix:path=" + empty.path + "/no-bus";
+  struct Row {
+    const char* name;
+    const char* address;
+    const char* runtime;
+    std::string error;
+  };
+  const Row rows[] = {
+      // Nothing is launched in its place.
+      {"no address, no user bus", nullptr, empty.path.c_str(),
+       "no session bus (DBUS_SESSION_BUS_ADDRESS is not set)"},
+      {"no address, no runtime folder", nullptr, nullptr,
+       "no session bus (DBUS_SESSION_BUS_ADDRESS is not set)"},
+      {"an address with nothing there", missing.c_str(), nullptr, "no session bus: "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", row.address);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", row.runtime);
+    std::string error;
+    EXPECT_FALSE(PortalFileChooser::Available(&error));
+    EXPECT_EQ(error.substr(0, row.error.size()), row.error);
+    PortalFileChooser chooser;
+    std::string path;
+    EXPECT_FALSE(chooser.Start(FileRequest(), &error));
+    EXPECT_EQ(chooser.Poll(&path, &error), ChooserState::kIdle);
+  }
+}
+
 TEST(FileChooser, WithoutPortalOrZenityTheWindowsBrowserOpens) {
   TempFolder empty;
   ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + empty.path + "/no-bus").c_str());

@@ -6,6 +6,8 @@ work="${KARVEL_WORK_DIR:-$(mktemp -d)}"
 export XDG_CONFIG_HOME="$work/config"
 # The user's own poses go here, never into the tester's home.
 export XDG_DATA_HOME="$work/data"
+# The file chooser inside the window: the desktop's or zenity would wait for a person.
+export KARVEL_FILE_DIALOG=window
 mkdir -p "$work"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 karvel_pid=""
