@@ -187,6 +187,8 @@ bool PortalFileChooser::Available(std::string* error) {
 
 bool PortalFileChooser::Start(const FileRequest& request, std::string* error) {
   Join();
+  // The worker and the main thread both use libdbus.
+  dbus_threads_init_default();
   if (!Available(error)) return false;
   {
     std::lock_guard<std::mutex> lock(mutex);
