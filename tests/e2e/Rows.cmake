@@ -239,13 +239,12 @@ karvel_e2e_row(panel_exports_pose REFERENCE - POSE same
                OUTPUT "^pose exported to \"\\./Karvel-[0-9]{8}-[0-9]{6}(-[0-9]+)?\"$")
 # A click on a recent figure over a pose changed since it was loaded asks first (the question
 # over the scene, the figure not opened again); its Cancel keeps the pose, its Discard opens
-# the figure again at rest. At rest the figure opens again at once, without a question.
+# the figure again at rest (file_browser_opens_figure below opens one at rest, unasked).
 set(ASKED "^the pose is not saved: asking before \"Karvel\\.xml\" opens$")
 karvel_e2e_row(unsaved_pose_asks OUTPUT ${ASKED} ${CLEAN} POSE ${ARM})
 karvel_e2e_row(unsaved_pose_cancel REFERENCE -
                OUTPUT ${ASKED} "^the pose is kept; \"Karvel\\.xml\" not opened$" ${CLEAN} POSE ${ARM})
 karvel_e2e_row(unsaved_pose_discard REFERENCE - OUTPUT ${ASKED} "!the pose is kept" ${CLEAN} POSE same)
-karvel_e2e_row(recent_figure_at_rest REFERENCE - OUTPUT "!asking before" ${CLEAN} POSE same)
 # CTRL+O and the in-window file chooser (the e2e runs choose it): a figure picked in its list
 # opens.
 karvel_e2e_row(file_browser_opens_figure REFERENCE -
