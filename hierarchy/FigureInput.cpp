@@ -32,7 +32,8 @@ void FigureInput::Update(const InputState& input) {
   }
   f2WasDown = input.f2Down;
 
-  if (ringsKey.Pressed(input.oDown)) rings.CycleAxes();
+  // CTRL+O is the figure chooser's.
+  if (ringsKey.Pressed(input.oDown) && !input.ctrlDown) rings.CycleAxes();
 
   const bool pressed = input.leftDown && !leftButton.leftWasDown;
   int16_t previousX = 0;

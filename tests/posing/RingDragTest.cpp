@@ -153,3 +153,14 @@ TEST_F(RingDragTest, HoverHighlightsOnlyWhenShown) {
 }
 
 }  // namespace
+
+// CTRL+O opens the figure chooser (the window's matter): the rings stay as they are.
+TEST_F(RingDragTest, CtrlOLeavesTheRingsAlone) {
+  ASSERT_EQ(figure->input.rings.axes, RingAxes::kOff);
+  inputState.ctrlDown = true;
+  PressO();
+  EXPECT_EQ(figure->input.rings.axes, RingAxes::kOff);
+  inputState.ctrlDown = false;
+  PressO();
+  EXPECT_EQ(figure->input.rings.axes, RingAxes::kLocal);
+}
