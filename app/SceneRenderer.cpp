@@ -10,12 +10,16 @@
 #include "platform/GL.h"
 #include "platform/GlStateScope.h"
 #include "view/Camera.h"
+#include "view/FloorGrid.h"
 #include "view/Matrix.h"
 #include "view/ReferenceImage.h"
 #include "view/ViewSizeScope.h"
 
 namespace {
 constexpr float kFloorHalf = 20.0f;
+constexpr float kGridSpacing = 1.0f;
+// Lines exactly in the floor's plane would fight it for the depth: they lie a little above.
+constexpr float kGridLift = 0.01f;
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
@@ -113,6 +117,10 @@ void SceneRenderer::DrawPasses(const SceneParts& parts, int target, int width, i
     DrawShadedPass(parts, !behind);
   } else {
     DrawFixedPasses(parts, !behind);
+  }
+  // Like the selection's colours, the grid is the window's alone.
+  if (floorGrid && !exported && !behind) {
+    DrawFloorGrid(FloorGridLines(kFloorHalf, kGridSpacing, box.min.z + kGridLift));
   }
   if (withReference && reference->inFront) reference->Draw(width, height);
 

@@ -52,6 +52,9 @@ class SceneRenderer {
   Shadow* shadow = nullptr;        // owned
   ShadowShader* shader = nullptr;  // owned; null when the fixed passes draw
   DynamicMesh* floor = nullptr;    // owned
+  // The faint grid on the floor, in the window's drawing only (not in exports); the window
+  // switches it on as its settings say.
+  bool floorGrid = false;
   // Light depth passes run so far: the map is drawn again only when what it shows changed.
   int shadowMapsDrawn = 0;
 

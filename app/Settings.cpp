@@ -79,6 +79,7 @@ void Settings::AddRecentFigure(const std::string& path) {
 bool Settings::operator==(const Settings& other) const {
   return panelShown == other.panelShown && lens == other.lens &&
          closeLoadingWindow == other.closeLoadingWindow && recentFigures == other.recentFigures &&
+         keepOnFloor == other.keepOnFloor && floorGrid == other.floorGrid &&
          samples == other.samples && otherKeys == other.otherKeys &&
          orbitSelection == other.orbitSelection && zoomToMouse == other.zoomToMouse &&
          panelWidth == other.panelWidth && panelOpen == other.panelOpen &&
@@ -141,6 +142,10 @@ bool ParseSettings(const std::string& text, Settings* settings, std::string* err
       if (!ParseFlag(value, &read.orbitSelection)) wrongValue("orbit_selection must be 0 or 1");
     } else if (key == "zoom_to_mouse") {
       if (!ParseFlag(value, &read.zoomToMouse)) wrongValue("zoom_to_mouse must be 0 or 1");
+    } else if (key == "keep_on_floor") {
+      if (!ParseFlag(value, &read.keepOnFloor)) wrongValue("keep_on_floor must be 0 or 1");
+    } else if (key == "floor_grid") {
+      if (!ParseFlag(value, &read.floorGrid)) wrongValue("floor_grid must be 0 or 1");
     } else if (key == "lens") {
       char* after = nullptr;
       const float lens = std::strtof(value.c_str(), &after);
@@ -209,6 +214,8 @@ std::string FormatSettings(const Settings& settings) {
     text += "panel_open=" + JoinedNames(settings.panelOpen) + "\n";
     text += "panel_closed=" + JoinedNames(settings.panelClosed) + "\n";
   }
+  if (settings.keepOnFloor) text += "keep_on_floor=1\n";
+  if (!settings.floorGrid) text += "floor_grid=0\n";
   for (const std::string& path : settings.recentFigures) {
     // A path that would not read back as itself (a line break in it, spaces at its ends,
     // which reading trims) is left out rather than written as another path.

@@ -13,6 +13,8 @@
 //   panel_width=PIXELS     the tool panel's width (absent: the default)
 //   panel_open=NAME,...    the panel's sections left open, and those left closed (absent
 //   panel_closed=NAME,...  from both: the section's default)
+//   keep_on_floor=0|1      the figure is kept on the floor while posing (absent: 0)
+//   floor_grid=0|1         the floor grid is shown (absent: 1)
 // Lines starting with '#' or ';' and blank lines are skipped; an unknown key is kept as it is
 // and written back, so that an older program neither loses nor breaks a newer one's keys.
 #pragma once
@@ -32,6 +34,8 @@ struct Settings {
   bool zoomToMouse = false;
   float panelWidth = 0.0f;  // pixels; 0: the default
   std::vector<std::string> panelOpen, panelClosed;  // section names
+  bool keepOnFloor = false;
+  bool floorGrid = true;
   // "key=value" lines of keys this version does not know, in the file's order.
   std::vector<std::string> otherKeys;
 

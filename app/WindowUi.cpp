@@ -11,6 +11,7 @@
 #include "app/Application.h"
 #include "app/DroppedFile.h"
 #include "app/PoseThumbnail.h"
+#include "app/SceneRenderer.h"
 #include "figure/Branch.h"
 #include "hierarchy/BodyTypeFigures.h"
 #include "figure/NodeNames.h"
@@ -54,6 +55,8 @@ WindowUi::WindowUi(Application* application, bool scripted)
   panel.visible = settings.panelShown;
   if (settings.panelWidth > 0.0f) panel.width = settings.panelWidth;
   panel.sections.Restore(settings.panelOpen, settings.panelClosed);
+  panel.floor.keepOnFloor = settings.keepOnFloor;
+  panel.floor.grid = settings.floorGrid;
   ProgressLogDialog::SetCloseWhenClean(settings.closeLoadingWindow);
 }
 
@@ -63,6 +66,8 @@ WindowUi::~WindowUi() {
   SetFileDropHandler(nullptr);
   ProgressLogDialog::SetCloseWhenClean(false);
   settings.panelShown = panel.visible;
+  settings.keepOnFloor = panel.floor.keepOnFloor;
+  settings.floorGrid = panel.floor.grid;
   if (panel.view.chosenLens > 0.0f) settings.lens = panel.view.chosenLens;
   if (app->camera) {
     settings.orbitSelection = app->camera->orbitAboutSelection;
@@ -259,6 +264,9 @@ void WindowUi::Answered(UnsavedPoseAnswer answer) {
 
 void WindowUi::Step(const InputState& input) {
   status.Step();
+  // The floor switches hold for whichever figure is open.
+  if (app->hierarchy) app->hierarchy->tool.step.keepOnFloor = panel.floor.keepOnFloor;
+  if (app->renderer) app->renderer->floorGrid = panel.floor.grid;
   if (!pendingOpen.empty()) {
     const std::string path = pendingOpen;
     pendingOpen.clear();

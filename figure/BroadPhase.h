@@ -13,6 +13,7 @@
 
 class Branch;
 class CollisionPlaneBuckets;
+class JointNeighbours;
 class Leaf;
 
 class BroadPhase {
@@ -65,6 +66,10 @@ class BroadPhase {
   // The bounds of part index's stored positions in blocks of block vertices (the last one
   // shorter), kept as PlanesOf keeps its planes.
   const std::vector<Box3>& BlockBoxesOf(Index index, size_t block);
+
+  // Pairs of parts the collision check leaves out while the caller sets it (not owned; null:
+  // none): the pose step's joint neighbours while joint limits keep them apart.
+  const JointNeighbours* neighbours = nullptr;
 
   // The world box of part, as BoxOf gives it, for a part not held; false when it is unbounded.
   static bool WorldBox(const Leaf& part, Box3* box);

@@ -15,6 +15,7 @@
 #include "figure/Branch.h"
 #include "figure/BroadPhase.h"
 #include "figure/CollisionPlaneBuckets.h"
+#include "figure/JointNeighbours.h"
 #include "figure/Leaf.h"
 #include "figure/Model.h"
 #include "mesh/DynamicMesh.h"
@@ -310,6 +311,7 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
     for (BroadPhase::Index v : near) {
       const Leaf* volume = boxes->LeafAt(v);
       if (volume == run.owner || !volume->collision || !volume->mesh) continue;
+      if (phase && phase->neighbours && phase->neighbours->Neighbours(run.owner, volume)) continue;
       if (filter.Wanted({run.owner, volume})) candidates.push_back({v, r});
     }
   }
@@ -337,6 +339,13 @@ bool Branch::TryCollision(Branch* other) {
 }
 
 void PrintCollision(const CollisionPair& pair) {
+  if (!pair.volume) {
+    // The floor holds the part up.
+    std::printf("floor: \"%s\" would pass below the floor\n", NameOf(pair.owner));
+    std::fflush(stdout);
+    ShowNotice(false, "%s would pass below the floor", NameOf(pair.owner));
+    return;
+  }
   std::printf("collisione del \"%s\" con il \"%s\"\n", NameOf(pair.owner), NameOf(pair.volume));
   std::fflush(stdout);
   ShowNotice(false, "%s would pass into %s", NameOf(pair.owner), NameOf(pair.volume));

@@ -34,7 +34,8 @@ enum class PairScope {
 // marker never with the part it hangs below (it sits on that part's own end). Nothing is
 // printed; other null finds nothing. Only parts whose world boxes meet come to the vertex
 // test: phase (not owned) holds other's boxes from call to call, brought up to date here;
-// without one (null) they are made for the call.
+// without one (null) they are made for the call. The phase's neighbours, when set, are never
+// a pair.
 std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
                                               const std::vector<CollisionPair>& known,
                                               PairScope scope, bool firstOnly);
@@ -42,7 +43,8 @@ std::vector<CollisionPair> FindCollisionPairs(Branch* mover, Branch* other,
                                               const std::vector<CollisionPair>& known,
                                               PairScope scope, bool firstOnly, BroadPhase* phase);
 
-// The console line of a collision: collisione del "OWNER" con il "VOLUME".
+// The console line of a collision: collisione del "OWNER" con il "VOLUME"; a pair without a
+// volume is the floor's: floor: "OWNER" would pass below the floor.
 void PrintCollision(const CollisionPair& pair);
 // A part's name, "" for none.
 const char* NameOf(const Leaf* leaf);

@@ -52,6 +52,7 @@ struct InputState {
   bool downArrowDown = false;
   bool pageUpDown = false;
   bool pageDownDown = false;
+  bool gDown = false;  // drops the figure onto the floor
 };
 
 // What the update steps read: the levels as the last step was given them (see InputLatch).

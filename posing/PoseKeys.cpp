@@ -1,4 +1,4 @@
-// The posing keys: CTRL+Z/Y undo and redo, CTRL+S/L the pose file, R, M, I, J, P and X.
+// The posing keys: CTRL+Z/Y undo and redo, CTRL+S/L the pose file, R, M, I, J, P, X and G.
 #include "posing/PoseKeys.h"
 
 #include "posing/PoseTool.h"
@@ -15,6 +15,7 @@ void PoseKeys::Handle(const InputState& input, PoseTool& tool, Branch* selection
   const bool j = jKey.Pressed(input.jDown);
   const bool p = pKey.Pressed(input.pDown);
   const bool x = xKey.Pressed(input.xDown);
+  const bool g = gKey.Pressed(input.gDown);
   // A drag is one step: nothing may change the pose under it.
   if (input.leftDown) return;
   const bool ctrl = input.ctrlDown;
@@ -41,6 +42,7 @@ void PoseKeys::Handle(const InputState& input, PoseTool& tool, Branch* selection
   if (!ctrl && i) tool.ToggleIk();
   if (!ctrl && j) tool.ToggleLimits();
   if (!ctrl && x) tool.ToggleSymmetry();
+  if (!ctrl && g) tool.DropToFloor();
   if (!ctrl && p) {
     if (shift) {
       tool.ClearPins();

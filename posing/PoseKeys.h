@@ -13,5 +13,5 @@ class PoseKeys {
   void Handle(const InputState& input, PoseTool& tool, Branch* selection, bool collisions);
 
  private:
-  KeyEdge zKey, yKey, sKey, lKey, rKey, mKey, iKey, jKey, pKey, xKey;
+  KeyEdge zKey, yKey, sKey, lKey, rKey, mKey, iKey, jKey, pKey, xKey, gKey;
 };

@@ -3,15 +3,18 @@
 #include "posing/PoseStep.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
 #include "figure/Branch.h"
 #include "figure/BroadPhase.h"
+#include "figure/FloorContact.h"
 #include "figure/Leaf.h"
 #include "ik/ChainSolver.h"
 #include "posing/Pins.h"
 #include "posing/PoseHistory.h"
+#include "view/LocalBlend.h"
 #include "view/Matrix.h"
 
 namespace {
@@ -54,6 +57,25 @@ void PoseStep::Setup(Branch* figureRoot, const std::vector<Branch*>& figureNodes
   before.clear();
   present.clear();
   phase.Sync(nullptr);  // nothing of another tree's parts stays
+  stepMoves.clear();
+  trialMoves.clear();
+  belowFloor.clear();
+  neighbours.Build(nodes);
+  neighboursSkipped = false;
+  phase.neighbours = nullptr;
+  floorHeight = 0.0f;
+  if (root) {
+    root->UpdateMatrices();
+    LowestPoint(root, &floorHeight);
+  }
+}
+
+void PoseStep::FollowLimits() {
+  const bool skip = neighboursApart && limitsEnabled;
+  // Sets found with neighbour pairs (or without) are not those of the other rule.
+  if (skip != neighboursSkipped) ClearContacts();
+  neighboursSkipped = skip;
+  phase.neighbours = skip ? &neighbours : nullptr;
 }
 
 bool PoseStep::IsAncestorOrSelf(const Branch* up, const Branch* node) const {
@@ -152,14 +174,68 @@ void PoseStep::UpdateMatrices() {
 
 void PoseStep::Begin(const std::vector<Branch*>& moves, bool collisions, const Branch* tested) {
   ++begins;
-  const Changing changing = MayChange(moves, false);
+  FollowLimits();
+  std::vector<Branch*> withRoot;
+  if (StaysOnFloor() && std::find(moves.begin(), moves.end(), root) == moves.end()) {
+    withRoot = moves;
+    withRoot.push_back(root);
+  }
+  const Changing changing = MayChange(withRoot.empty() ? moves : withRoot, false);
   Keep(changing, &stepBefore);
+  if (&moves != &stepMoves) stepMoves = moves;
   stepPins = pins.All();
   if (dragNode) {
     for (const Kept& entry : stepBefore) dragBefore.try_emplace(entry.node, entry);
   }
   before.clear();
-  if (collisions && root) CaptureBefore(pins.Empty() ? changing : MayChange(moves, true), tested);
+  belowFloor.clear();
+  if (collisions && root) {
+    CaptureBefore(pins.Empty() ? changing : MayChange(moves, true), tested);
+    if (floorHeld) CaptureBelowFloor(changing);
+  }
+}
+
+void PoseStep::CaptureBelowFloor(const Changing& changing) {
+  UpdateMatrices();
+  const Branch* last = nullptr;
+  for (const auto& entry : changing) {
+    // In pre-order a subtree follows its top: one pass over it covers its nodes.
+    if (last && IsAncestorOrSelf(last, entry.second)) continue;
+    last = entry.second;
+    PartsBelowFloor(entry.second, floorHeight, &belowFloor, &phase);
+  }
+}
+
+std::vector<Branch*> PoseStep::FloorTops() const {
+  std::vector<Branch*> tops;
+  for (const Kept& entry : stepBefore) {
+    Branch* node = entry.node;
+    if (!tops.empty() && IsAncestorOrSelf(tops.back(), node)) continue;
+    if (Differs(entry.local.data(), node)) tops.push_back(node);
+  }
+  return tops;
+}
+
+bool PoseStep::GoesBelowFloor(CollisionPair* pair) {
+  for (Branch* top : FloorTops()) {
+    const Leaf* part = NewPartBelowFloor(top, floorHeight, belowFloor, &phase);
+    if (part) {
+      *pair = {part, nullptr, 0};
+      return true;
+    }
+  }
+  return false;
+}
+
+void PoseStep::MoveFraction(const KeptLocals& trial, float t) {
+  for (const Kept& entry : trial) {
+    auto start = std::find_if(stepBefore.begin(), stepBefore.end(),
+                              [&entry](const Kept& kept) { return kept.node == entry.node; });
+    if (start == stepBefore.end()) continue;
+    BlendLocal(start->local.data(), entry.local.data(), t, entry.node->local);
+    entry.node->dirty = true;
+    Clamp(entry.node);
+  }
 }
 
 void PoseStep::CaptureBefore(const Changing& changing, const Branch* tested) {
@@ -240,20 +316,110 @@ bool PoseStep::ChangedPartCollides(const Branch* tested, CollisionPair* pair) {
   return false;
 }
 
+void PoseStep::KeepPinsReached(V3D from) {
+  if (!root || pins.Empty()) return;
+  const V3D to = Translation(root->local);
+  auto place = [&](float t) {
+    Restore(stepBefore);
+    const V3D at = from + (to - from) * t;
+    root->local[12] = at.x;
+    root->local[13] = at.y;
+    root->local[14] = at.z;
+    root->dirty = true;
+    UpdateMatrices();
+  };
+  auto reached = [&](float t) {
+    place(t);
+    pins.Solve(solver, limitsEnabled, nullptr);
+    for (const Pin& pin : pins.All()) {
+      const float* world = pin.node->GetMatrix();
+      if (!world || Length(Translation(world) - Translation(pin.world)) > kPinReach) return false;
+    }
+    return true;
+  };
+  // Reached: the pins stand solved, and the step's settle leaves them so.
+  if (reached(1.0f)) return;
+  // Bisection along the way: the pins held at the start, and the solve is continuous in the
+  // root's place.
+  float low = 0.0f, high = 1.0f;
+  for (int i = 0; i < 16; ++i) {
+    const float middle = 0.5f * (low + high);
+    (reached(middle) ? low : high) = middle;
+  }
+  // The pins are solved again by the step's settle, from the pose before it.
+  place(low);
+}
+
+void PoseStep::StayOnFloor() {
+  if (!StaysOnFloor()) return;
+  float lowest = 0.0f;
+  if (!LowestPoint(root, &lowest) || lowest == floorHeight) return;
+  root->local[14] += floorHeight - lowest;
+  root->dirty = true;
+  UpdateMatrices();
+  // Every part moved: the sets exact for the pose before are not for this one.
+  present.clear();
+}
+
+bool PoseStep::DropToFloor() {
+  if (!root) return false;
+  UpdateMatrices();
+  float lowest = 0.0f;
+  if (!LowestPoint(root, &lowest)) return false;
+  Begin({root}, false);
+  root->local[14] += floorHeight - lowest;
+  root->dirty = true;
+  UpdateMatrices();
+  pins.Solve(solver, limitsEnabled, nullptr);
+  present.clear();
+  Record();
+  return true;
+}
+
 void PoseStep::Clamp(Branch* node) {
   if (limitsEnabled) solver.Clamp(node);
 }
 
 bool PoseStep::Settle(Branch* moved, bool collisions, CollisionPair* refused,
                       const Branch* tested) {
+  // TryWorld halves its own steps, with its node's test.
+  const bool halves = !tested && Halves(collisions);
+  if (halves) {
+    trialMoves.clear();
+    for (Branch* node : stepMoves) {
+      auto found = order.find(node);
+      if (found == order.end()) continue;
+      Kept entry;
+      entry.order = found->second;
+      entry.node = node;
+      MatrixCopy(node->local, entry.local.data());
+      trialMoves.push_back(entry);
+    }
+  }
+  if (SettleOnce(moved, collisions, refused, tested)) return true;
+  if (!halves) return false;
+  // The step goes half as far, and half again, until it is free: it stops at the contact.
+  for (int k = 1; k <= halvings; ++k) {
+    Begin(stepMoves, collisions);
+    MoveFraction(trialMoves, std::ldexp(1.0f, -k));
+    if (SettleOnce(moved, collisions, refused, nullptr)) return true;
+  }
+  return false;
+}
+
+bool PoseStep::SettleOnce(Branch* moved, bool collisions, CollisionPair* refused,
+                          const Branch* tested) {
   UpdateMatrices();
   if (moved && pins.Has(moved)) pins.Follow(moved);
   pins.Solve(solver, limitsEnabled, moved);
   CollisionPair pair;
-  const bool refuses = collisions && root && ChangedPartCollides(tested, &pair);
+  // The floor first: it leaves the contact sets as they were when it refuses.
+  const bool refuses = collisions && root &&
+                       ((floorHeld && GoesBelowFloor(&pair)) || ChangedPartCollides(tested, &pair));
   if (!collisions || !root) present.clear();
   if (!refuses) {
     before.clear();
+    StayOnFloor();
     return true;
   }
   if (refused) *refused = pair;
@@ -281,20 +447,40 @@ bool PoseStep::SettleOrReport(Branch* moved, bool collisions) {
 }
 
 bool PoseStep::TryWorld(Branch* node, const float* world, bool collisions) {
+  FollowLimits();
   const bool check = collisions && root;
   // The contacts before the drag's first step; later steps carry them on.
   if (check && !contacts.CapturedFor(node)) CaptureContacts(node);
   Begin({node}, collisions, node);
-  float kept[16];
+  float kept[16], trial[16];
   MatrixCopy(node->local, kept);
   node->SetWorldMatrix(world);
   Clamp(node);
+  MatrixCopy(node->local, trial);
   CollisionPair pair;
-  if (check && contacts.Refuses(node, root, &pair, &phase)) {
+  if (TryWorldOnce(node, kept, collisions, &pair)) return true;
+  if (Halves(collisions)) {
+    // Half as far, and half again, until free: the drag stops at the contact.
+    for (int k = 1; k <= halvings; ++k) {
+      if (!contacts.CapturedFor(node)) CaptureContacts(node);
+      Begin({node}, collisions, node);
+      BlendLocal(kept, trial, std::ldexp(1.0f, -k), node->local);
+      node->dirty = true;
+      Clamp(node);
+      if (TryWorldOnce(node, kept, collisions, &pair)) return true;
+    }
+  }
+  refusals.Refused(pair);
+  return false;
+}
+
+bool PoseStep::TryWorldOnce(Branch* node, const float* kept, bool collisions,
+                            CollisionPair* pair) {
+  const bool check = collisions && root;
+  if (check && contacts.Refuses(node, root, pair, &phase)) {
     MatrixCopy(kept, node->local);
     node->dirty = true;
     KeepBeforeAsPresent();
-    refusals.Refused(pair);
     return false;
   }
   if (check) {
@@ -303,8 +489,7 @@ bool PoseStep::TryWorld(Branch* node, const float* world, bool collisions) {
     phase.Remember();
   }
   // The pins solved back after the turn, tested for the parts they turn.
-  if (!Settle(node, collisions, &pair, node)) {
-    refusals.Refused(pair);
+  if (!SettleOnce(node, collisions, pair, node)) {
     contacts.Clear();  // the step is taken back: its contacts are those before it
     return false;
   }

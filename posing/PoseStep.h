@@ -12,6 +12,7 @@
 #include "figure/BroadPhase.h"
 #include "figure/Collision.h"
 #include "figure/ContactSet.h"
+#include "figure/JointNeighbours.h"
 #include "figure/PoseChange.h"
 #include "posing/DragRefusals.h"
 #include "posing/Pins.h"
@@ -53,6 +54,11 @@ class PoseStep {
   bool TryWorld(Branch* node, const float* world, bool collisions);
   // node clamped to its limits when limits are on.
   void Clamp(Branch* node);
+  // After Begin of a move of the root (not yet settled) from its pivot at from: with pins, the
+  // root goes back along its way to the farthest place where every pinned part is solved back
+  // to within kPinReach of its pin, so that a move does not tear a limb from its pin.
+  void KeepPinsReached(V3D from);
+  static constexpr float kPinReach = 1e-3f;
 
   // A drag of node begins (nothing when one is in progress or node is null): its steps, up to
   // EndDrag, are one undo step.
@@ -81,6 +87,23 @@ class PoseStep {
 
   // Refused steps of the present drag and their console trace.
   DragRefusals refusals;
+
+  // The contact rules of a drag with collisions on. A refused drag step is cut in half up to
+  // halvings times, until a part of it is free: a drag against a part comes to rest touching
+  // it. With floorHeld, no part goes below floorHeight (the rest pose's lowest point, set by
+  // Setup) unless it was below before the step. With neighboursApart, a part is not tested
+  // against its parent's or children's parts while limits are on (the limits keep them apart).
+  int halvings = 6;
+  bool floorHeld = true;
+  float floorHeight = 0.0f;
+  bool neighboursApart = true;
+  // After every settled step (with or without collisions) the root moves up or down so that
+  // the lowest point touches the floor, unless a pin holds a part where it is.
+  bool keepOnFloor = false;
+
+  // The figure moved (by its root) so that its lowest point touches the floor, as one undo
+  // step; the pins are solved back. False when there is nothing to move.
+  bool DropToFloor();
 
  private:
   struct Kept {
@@ -115,6 +138,28 @@ class PoseStep {
   // for the drag's undo step.
   void KeepAllForDrag();
   bool IsAncestorOrSelf(const Branch* up, const Branch* node) const;
+  // Settle's work for one trial: false, with the pose before the step put back, when refused.
+  bool SettleOnce(Branch* moved, bool collisions, CollisionPair* refused, const Branch* tested);
+  // TryWorld's test of one trial of node from kept.
+  bool TryWorldOnce(Branch* node, const float* kept, bool collisions, CollisionPair* pair);
+  // Whether a refused step is halved: a drag step with collisions on.
+  bool Halves(bool collisions) const { return collisions && root && dragNode && halvings > 0; }
+  // The step's moves set the fraction t of the way from their locals before it to trial.
+  void MoveFraction(const KeptLocals& trial, float t);
+  // The uppermost nodes the step changed (the root and the tested node included): what the
+  // floor test looks at.
+  std::vector<Branch*> FloorTops() const;
+  // With the floor held: the parts below it before the step, and whether the trial takes a
+  // part below it that was not; that part into *pair (its volume null).
+  void CaptureBelowFloor(const Changing& changing);
+  bool GoesBelowFloor(CollisionPair* pair);
+  // The root's move onto the floor, when keepOnFloor and no pin; its local is kept when the
+  // step may need it.
+  void StayOnFloor();
+  bool StaysOnFloor() const { return keepOnFloor && root && pins.Empty(); }
+  // The neighbours go to the phase while limits are on; the sets found under the other rule
+  // are dropped when it switches.
+  void FollowLimits();
 
   ChainSolver& solver;
   Pins& pins;
@@ -126,6 +171,11 @@ class PoseStep {
 
   KeptLocals stepBefore;
   size_t begins = 0;
+  std::vector<Branch*> stepMoves;  // the last Begin's moves
+  KeptLocals trialMoves;  // their locals in the trial a refused drag step halves
+  std::vector<const Leaf*> belowFloor;  // before the last Begin's step, with the floor held
+  JointNeighbours neighbours;
+  bool neighboursSkipped = false;  // the rule the contact sets held were found under
   std::vector<Pin> stepPins;  // before the last Begin's step
   Branch* dragNode = nullptr;
   std::vector<Pin> dragPins;  // before the drag

@@ -96,6 +96,7 @@ bool PoseTool::IkDragStep(Branch* node, const Camera& camera, V2D previous, V2D 
     node->local[13] = target.y;
     node->local[14] = target.z;
     node->dirty = true;
+    step.KeepPinsReached(Translation(world));
   } else {
     float orientation[16];
     MatrixCopy(world, orientation);
@@ -148,6 +149,14 @@ void PoseTool::ClearPins() {
   pins.Clear();
   PrintNotice("pins removed");
   Announce();
+}
+
+void PoseTool::DropToFloor() {
+  if (!step.DropToFloor()) {
+    PrintNotice("drop: the figure has no parts");
+    return;
+  }
+  PrintNotice("dropped onto the floor at %g", step.floorHeight);
 }
 
 void PoseTool::ToggleIk() {

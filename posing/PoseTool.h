@@ -131,6 +131,8 @@ class PoseTool {
   void TogglePin(Branch* node);
   void ClearPins();
   // I and J; the switches' state as the status shows it ("IK on  limits on  pins 2").
+  // G: the figure dropped onto the floor (see PoseStep::DropToFloor); a line says where.
+  void DropToFloor();
   void ToggleIk();
   void ToggleLimits();
   // The symmetry switch (X): every pose change is mirrored live onto the other side.

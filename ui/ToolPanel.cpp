@@ -64,6 +64,7 @@ bool ToolPanel::Draw(ToolPanelScene& scene, float bottomMargin) {
   // Last, so that the sections above stay where they were for figures without hands.
   changed |= hands.Draw(figure);
   changed |= bodyTypes.Draw(figure, scene.switchBodyType);
+  changed |= floor.Draw(figure);
   SetPanelSections(nullptr);
   ImGui::End();
   return changed;

@@ -10,6 +10,7 @@
 
 #include "ui/BodyTypePanel.h"
 #include "ui/FigurePanel.h"
+#include "ui/FloorPanel.h"
 #include "ui/HandPresetsPanel.h"
 #include "ui/PanelSections.h"
 #include "ui/PoseLibraryPanel.h"
@@ -68,6 +69,7 @@ class ToolPanel {
   PoseLibraryPanel poses;
   HandPresetsPanel hands;
   BodyTypePanel bodyTypes;
+  FloorPanel floor;
   // Another figure was opened: the sections that depend on its folder look again.
   void FigureOpened() {
     figurePanel.FigureOpened();

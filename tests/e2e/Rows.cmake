@@ -100,7 +100,6 @@ endfunction()
 karvel_finger_nodes(l FINGERS_L)
 karvel_finger_nodes(r FINGERS_R)
 set(ARM changed:elbow_ball_l,wrist_ball_l,${FINGERS_L})  # the left forearm and the hand below it
-set(COLLISION "^collisione del \"forearm_l\" con il \"chest\"$")
 set(CLEAN "!^Error")
 # Each recording's first comment says what it does; the comment above a row says what is
 # checked.
@@ -124,9 +123,12 @@ karvel_e2e_row(drag_moves_end OUTPUT ${CLEAN} POSE ${ARM})
 # A CTRL+left drag twists the forearm about its axis. The turned forearm looks almost the
 # same (41 pixels from a plain selection): the pose is the check.
 karvel_e2e_row(ctrl_drag_twists OUTPUT ${CLEAN} POSE ${ARM})
-# F2, then a drag into the chest: refused, the pose stays the rest pose, the collision line
-# is printed, the header says collisions are on.
-karvel_e2e_row(collision_refused OUTPUT ${COLLISION} POSE same)
+# F2, then a drag into the chest: each step is cut short until free, so the forearm comes to
+# rest where its thumb meets the thigh; the first fully refused step prints its collision
+# line, the release the count; the header says collisions are on.
+karvel_e2e_row(collision_refused
+  OUTPUT "^collisione del \"thumb_2_l\" con il \"thigh_l\"$" "^collision: 2 drag steps refused$"
+  POSE ${ARM})
 # The same drag without F2 goes through.
 karvel_e2e_row(collision_off_drag OUTPUT "!^collisione" POSE ${ARM})
 # F1 once, twice, twice with CTRL held, four times: pages 2 and 3, the CTRL actions of page
@@ -192,7 +194,8 @@ karvel_e2e_row(view_right POSE same)
 # The top view's reference was drawn while the outlines, picked for the camera, also went into
 # the light's map: their one-pixel rim around the floor shadow (0.00035) is gone.
 karvel_e2e_row(view_top THRESHOLD 0.0005 POSE same)
-karvel_e2e_row(view_front REFERENCE start_up.png THRESHOLD 0.001 POSE same)
+# The floor grid's thin lines show the two cameras' last-bit differences (0.18 % of pixels).
+karvel_e2e_row(view_front REFERENCE start_up.png THRESHOLD 0.0025 POSE same)
 karvel_e2e_row(orthographic POSE same)
 # The right forearm selected, then seen from the figure's left (3): it is behind the left
 # forearm, and its outline shows through, thin and red (without it 0.00037 of the pixels differ).

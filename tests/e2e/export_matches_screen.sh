@@ -7,6 +7,10 @@ source "$(dirname "$0")/lib/common.sh"
 compare="${KARVEL_IMAGE_COMPARE:-$(dirname "$KARVEL_BINARY")/image_compare}"
 figure="$KARVEL_SOURCE_DIR/assets/mannequin/Karvel.xml"
 cd "$work" || fail "no work folder $work"
+# The floor grid is the window's alone (F12 leaves it out): off here, the screen and the
+# export are the same picture.
+mkdir -p "$XDG_CONFIG_HOME/karvel"
+printf '[karvel]\nversion=1\nfloor_grid=0\n' >"$XDG_CONFIG_HOME/karvel/settings.ini"
 rm -f karvel-*.png ./*.out ./*.err screen.png root.png diff*.png
 
 # Help hidden (F1 four times), F12, then a click on the background whose line says that the steps after the

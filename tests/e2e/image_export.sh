@@ -5,6 +5,10 @@ source "$(dirname "$0")/lib/common.sh"
 : "${KARVEL_BINARY:?}" "${KARVEL_SOURCE_DIR:?}"
 compare="${KARVEL_IMAGE_COMPARE:-$(dirname "$KARVEL_BINARY")/image_compare}"
 cd "$work" || fail "no work folder $work"
+# The floor grid is the window's alone (F12 leaves it out): off here, the screen and the
+# export are the same picture.
+mkdir -p "$XDG_CONFIG_HOME/karvel"
+printf '[karvel]\nversion=1\nfloor_grid=0\n' >"$XDG_CONFIG_HOME/karvel/settings.ini"
 rm -f karvel-*.png shot.png diff.png ./*.out ./*.err
 status=0
 run_karvel run.out run.err \

@@ -17,6 +17,7 @@
 #include "platform/MainWindowEvents.h"
 #include "platform/Png.h"
 #include "platform/Video.h"
+#include "support/NoFloorGrid.h"
 #include "support/RunCommand.h"
 #include "support/ScopedSettings.h"
 #include "ui/StatusLine.h"
@@ -41,8 +42,9 @@ TEST(Karvel, ScreenshotRunWritesAWhiteClientArea) {
   std::string path = testing::TempDir() + "karvel_screenshot_white.png";
   std::remove(path.c_str());
   std::string output;
-  std::string command = std::string(KARVEL_BINARY) + " --yes --frames 3 --screenshot " + path +
-                        " no-such-figure.xml";
+  NoFloorGridSettings noGrid;  // the floor's own white
+  std::string command = noGrid.Prefix() + KARVEL_BINARY + " --yes --frames 3 --screenshot " +
+                        path + " no-such-figure.xml";
   int status = RunCommand(command, &output);
   ASSERT_EQ(status, 0) << output;
   EXPECT_NE(output.find("multisample: "), std::string::npos) << output;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/WindowUi.h"
 #include "platform/InputState.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
@@ -28,6 +29,7 @@
 #include "platform/Video.h"
 #include "support/FigureFiles.h"
 #include "support/RunCommand.h"
+#include "support/NoFloorGrid.h"
 #include "support/ScopedSettings.h"
 #include "ui/StatusLine.h"
 #include "ui/ProgressLogDialog.h"
@@ -229,7 +231,8 @@ TEST(Scene, ScreenshotShowsTheOutlinedShadowedFigure) {
   const std::string png = testing::TempDir() + "karvel_scene_fixture.png";
   std::remove(png.c_str());
   std::string output;
-  ASSERT_EQ(RunCommand(std::string(KARVEL_BINARY) + " --yes --frames 3 --screenshot " + png +
+  NoFloorGridSettings noGrid;  // the floor's own pixels are sampled
+  ASSERT_EQ(RunCommand(noGrid.Prefix() + KARVEL_BINARY + " --yes --frames 3 --screenshot " + png +
                            " " + figure + " 2>&1",
                        &output),
             0)
@@ -274,6 +277,8 @@ class SceneInProcess : public testing::Test {
     app = Application::Instance();
     app->Init(options);
     ASSERT_NE(app->hierarchy->root, nullptr);
+    // The floor's own pixels are sampled: the grid stays off.
+    if (app->ui) app->ui->panel.floor.grid = false;
   }
   void TearDown() override {
     Application::Shutdown();

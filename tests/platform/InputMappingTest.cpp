@@ -165,6 +165,7 @@ const KeyCase kKeyCases[] = {
     {"Up", kKeyUp, &InputState::upArrowDown},       {"Down", kKeyDown, &InputState::downArrowDown},
     {"Page Up", kKeyPageUp, &InputState::pageUpDown},
     {"Page Down", kKeyPageDown, &InputState::pageDownDown},
+    {"G", 'g', &InputState::gDown},
 };
 }  // namespace
 

@@ -72,6 +72,7 @@ TEST_F(ContactsOnce, RandomDragsRefuseAsTheDragStepAsFirstWritten) {
   Tangle(*figure, 5);
   Tangle(other, 5);
   figure->tool.limitsEnabled = false;
+  PlainContactRules(figure->tool.step);
   ReferenceDrag reference(other.root);
   PoseStep& step = figure->tool.step;
   const char* names[] = {"elbow_ball_l", "shoulder_ball_l", "knee_ball_r"};

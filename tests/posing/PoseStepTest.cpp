@@ -185,6 +185,7 @@ class StepAgainstReference : public MannequinTest {
     MannequinTest::SetUp();
     other = new LoggedFigure(MannequinFile("Karvel.xml").c_str());
     ASSERT_NE(other->root, nullptr);
+    PlainContactRules(figure->tool.step);
     for (XMLHierarchy* each : {figure, other}) {
       Tangle(*each, 5);
       each->tool.limitsEnabled = true;

@@ -3,6 +3,9 @@
 // twists, and collisions refusing an IK step.
 #include <gtest/gtest.h>
 
+#include "figure/Collision.h"
+#include "figure/JointNeighbours.h"
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -216,7 +219,15 @@ TEST_F(MannequinIk, AnIkDragOfTheHandIntoTheChestStopsAtTheSurfaceWithCollisions
   const V3D end = Pivot(hand);
   EXPECT_GT(Length(end - start), 0.5f) << "the hand moved toward the chest";
   EXPECT_GT(Length(end - V3D{start.x, 0.0f, 12.5f}), 1.0f) << "but not into it";
-  EXPECT_FALSE(Node("shoulder_ball_l")->TryCollision(figure->root));
+  // With limits on, parts that meet at a joint are kept apart by the limits, not the test.
+  ASSERT_TRUE(figure->tool.limitsEnabled);
+  JointNeighbours neighbours;
+  neighbours.Build(figure->tool.Nodes());
+  for (const CollisionPair& pair : FindCollisionPairs(Node("shoulder_ball_l"), figure->root, {},
+                                                      PairScope::kAll, false)) {
+    EXPECT_TRUE(neighbours.Neighbours(pair.owner, pair.volume))
+        << NameOf(pair.owner) << " in " << NameOf(pair.volume);
+  }
 }
 
 // body ── upper (a ball at (0, 0, 1), its arm along +y) ── fore (its ball at (0, 4, 1), along

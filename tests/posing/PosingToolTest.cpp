@@ -140,6 +140,7 @@ TEST_F(ArmFigure, ANewChangeAfterUndoClearsTheRedoSteps) {
 
 TEST_F(ArmFigure, ARefusedStepLeavesNoEntry) {
   figure->collisionsEnabled = true;
+  figure->tool.step.halvings = 0;  // a refused step is taken back whole
   testing::internal::CaptureStdout();
   Drag({{50, 61}, {50, 65}, {50, 70}});  // down into the body: every step is taken back
   const std::string output = testing::internal::GetCapturedStdout();
@@ -157,6 +158,7 @@ TEST_F(ArmFigure, ARefusedStepLeavesNoEntry) {
 
 TEST_F(ArmFigure, ARefusedDragPrintsItsLineOnceAndItsCountAtTheRelease) {
   figure->collisionsEnabled = true;
+  figure->tool.step.halvings = 0;  // a refused step is taken back whole
   testing::internal::CaptureStdout();
   Drag({{50, 61}, {50, 65}, {50, 70}, {50, 72}});  // four steps into the body, all refused
   EXPECT_EQ(testing::internal::GetCapturedStdout(),

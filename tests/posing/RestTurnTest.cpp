@@ -145,6 +145,7 @@ TEST_F(MannequinTurn, LimitsClampTypedNumbers) {
 TEST_F(MannequinTurn, ATurnIntoAnotherPartIsRefusedWithCollisionsOn) {
   figure->collisionsEnabled = true;
   figure->tool.limitsEnabled = false;
+  figure->tool.step.halvings = 0;  // a refused turn is taken back whole
   float rest[16];
   MatrixCopy(forearm->local, rest);
   testing::internal::CaptureStdout();

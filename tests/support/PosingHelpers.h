@@ -14,6 +14,7 @@
 #include "platform/InputState.h"
 #include "figure/Branch.h"
 #include "figure/NodeNames.h"
+#include "posing/PoseStep.h"
 #include "posing/Posing.h"
 #include "hierarchy/XMLHierarchy.h"
 #include "support/FigureFiles.h"
@@ -156,3 +157,11 @@ class ArmFigureTest : public testing::Test {
   Camera camera;
   Branch* arm = nullptr;
 };
+
+// The contact rules of the pose step as its reference tests know them: a refused drag step
+// taken back whole, no floor, and every pair of parts tested, joint neighbours too.
+inline void PlainContactRules(PoseStep& step) {
+  step.halvings = 0;
+  step.floorHeld = false;
+  step.neighboursApart = false;
+}
