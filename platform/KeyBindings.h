@@ -117,8 +117,8 @@ inline constexpr KeyBinding kKeyBindings[] = {
      {{20, "Page Up, Page Down", "twist the selected part 5 degrees (SHIFT: 1) about its own\n"
                                  "axis"}}},
     {&InputState::pageDownDown, {kKeyPageDown}, "key_page_down", {}, {}},
-    {&InputState::gDown, {'g'}, "key_g", {},
-     {{21, "G", "drop the figure onto the floor (its lowest point touches it)"}}},
+    {&InputState::gDown, {'g'}, "key_g", {{22, "G", ":Drop the figure to the floor"}},
+     {{22, "G", "drop the figure onto the floor (its lowest point touches it)"}}},
 };
 inline constexpr int kKeyBindingCount = sizeof kKeyBindings / sizeof kKeyBindings[0];
 

@@ -1,6 +1,7 @@
 // The blend of two locals through unit quaternions.
 #include "view/LocalBlend.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "view/Matrix.h"
@@ -87,7 +88,9 @@ void BlendLocal(const float* from, const float* to, float t, float* out) {
     MatrixCopy(from, out);
     return;
   }
-  if (t >= 1.0f) {
+  // A part that does not move keeps its local bit for bit: a round trip through a quaternion
+  // would change its last bits, and the undo step would record every such part as changed.
+  if (t >= 1.0f || std::equal(from, from + 16, to)) {
     MatrixCopy(to, out);
     return;
   }

@@ -56,6 +56,6 @@ TEST(KeyBindings, HelpLinesFillTheirPlaces) {
       EXPECT_NE(lines[i].action[0], '\0');
     }
   }
-  EXPECT_EQ(KeyHelpLines(KeyHelpText::kOverlay).size(), 22u);
-  EXPECT_EQ(KeyHelpLines(KeyHelpText::kUsage).size(), 22u);
+  EXPECT_EQ(KeyHelpLines(KeyHelpText::kOverlay).size(), 23u);
+  EXPECT_EQ(KeyHelpLines(KeyHelpText::kUsage).size(), 23u);
 }

@@ -210,6 +210,7 @@ TEST(HelpLayout, PageFourTextsInOrder) {
       {"P", ":Pin or unpin selection"},
       {"[SHIFT]+P", ":Remove all pins"},
       {"[CTRL+SHIFT]", ":Drag a finger's base to curl it"},
+      {"G", ":Drop the figure to the floor"},
   };
   const int rows = sizeof expected / sizeof expected[0];
   HelpLayout layout;

@@ -32,6 +32,20 @@ TEST(LocalBlend, TheEndsAreTheInputsBitForBit) {
   EXPECT_EQ(std::memcmp(out, b, sizeof out), 0);
 }
 
+// A part the step does not move must keep its local exactly, or every halved step records it
+// as changed in its undo step (the history then grows by every such part's matrix).
+TEST(LocalBlend, APartThatDoesNotMoveKeepsItsLocalBitForBit) {
+  for (float angle : {0.3f, 1.7f, 3.0f}) {
+    SCOPED_TRACE(angle);
+    float a[16], out[16];
+    MakeLocal({0.3f, -1, 2}, angle, 1.0f, {0.5f, 2, -3}, a);
+    for (float t : {0.5f, 0.25f, 1.0f / 64}) {
+      BlendLocal(a, a, t, out);
+      EXPECT_EQ(std::memcmp(out, a, sizeof out), 0) << t;
+    }
+  }
+}
+
 TEST(LocalBlend, AFractionOfTheWayTurnsThatFractionOfTheAngle) {
   struct Row {
     const char* name;

@@ -19,7 +19,7 @@ class Session:
     def __init__(self):
         self.pace = 1.25  # pixels a step of the drags
         self.steps = []  # one dict of fields per step (the state that step sees)
-        self.state = {"x": 512, "y": 700, "left": 0, "f2": 0}
+        self.state = {"x": 512, "y": 700, "left": 0, "f2": 0, "shift": 0, "key_r": 0}
 
     def step(self, **fields):
         self.state.update(fields)
@@ -78,6 +78,12 @@ def loop(session):
     # The head nodding and turning a little.
     session.drag((512, 155), (512, 130),
                  [(530, 135), (512, 140), (494, 135), (512, 125)], (512, 130))
+    # SHIFT+R: a drag pressed against a part comes to rest touching it, so a loop does not
+    # end exactly where it began; from the rest pose every loop repeats the one before.
+    session.step(shift=1)
+    session.step(shift=1, key_r=1)
+    session.step(shift=0, key_r=0)
+    session.wiggle(2)
 
 
 def main():
@@ -100,7 +106,7 @@ def main():
         out.write("karvel-input 1\n")
         out.write("# soak: F2, then a loop of %d steps from step %d of drags on the mannequin,"
                   " %d steps in all\n" % (len(body), start + 1, total))
-        previous = {"x": 0, "y": 0, "left": 0, "f2": 0}
+        previous = {"x": 0, "y": 0, "left": 0, "f2": 0, "shift": 0, "key_r": 0}
         for number, state in enumerate(session.steps, start=1):
             changed = "".join(" %s=%d" % (k, v) for k, v in state.items() if previous[k] != v)
             out.write("%d%s\n" % (number, changed))
