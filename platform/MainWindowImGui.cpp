@@ -15,6 +15,8 @@
 #include "platform/MouseTrickle.h"
 
 namespace {
+// The time one replayed step stands for in the panel.
+constexpr float kReplayFrameSeconds = 1.0f / 60.0f;
 ImGuiContext* context = nullptr;  // owned
 SDL_Window* window = nullptr;     // the main window, not owned
 bool replay = false;
@@ -247,6 +249,9 @@ void BeginMainWindowImGuiFrame() {
     io.KeyShift = sample.shift;
   } else {
     ImGuiIO& io = ImGui::GetIO();
+    // A replay's time is its steps, not the clock: the panel's fades and delays (a modal
+    // window's dimming, tooltips) then look the same on a fast machine and on a loaded one.
+    io.DeltaTime = kReplayFrameSeconds;
     io.MousePos = ImVec2(replayed.mouseX, replayed.mouseY);
     io.MouseDown[0] = replayed.leftDown;
     io.MouseDown[1] = replayed.rightDown;
