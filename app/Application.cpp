@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/BundledData.h"
 #include "app/Options.h"
 #include "app/PictureState.h"
 #include "app/WindowUi.h"
@@ -84,6 +85,7 @@ void Application::OpenFigure(const std::string& path) {
   }
   ProgressLogDialog loading;  // closed again once the figure is read
   hierarchy = new XMLHierarchy(path.c_str(), loading);
+  hierarchy->tool.SetBundledFolder(BundledDataFolder());
   figurePath = path;
   startPosePath.clear();
   hierarchy->SetView(camera, clientWidth, clientHeight);

@@ -56,7 +56,8 @@ inline constexpr KeyBinding kKeyBindings[] = {
      {{2, "CTRL+Y, CTRL+SHIFT+Z", "redo"}}},
     {&InputState::sDown, {'s'}, "key_s",
      {{6, "[CTRL]+S", ":Save pose (with [SHIFT]: under a name)"}},
-     {{3, "CTRL+S", "write the pose to <figure name>.pose beside the figure file"},
+     {{3, "CTRL+S", "write the pose to <figure name>.pose beside the figure file\n"
+                    "(a bundled figure's in the user's data folder)"},
       {16, "SHIFT+CTRL+S", "save the pose under a name in the figure's pose library"}}},
     {&InputState::lDown, {'l'}, "key_l", {{7, "[CTRL]+L", ":Load pose"}},
      {{4, "CTRL+L", "read the pose back from that file"}}},

@@ -13,6 +13,7 @@
 #include "figure/NodeNames.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileNameFit.h"
+#include "platform/MakeFolders.h"
 #include "posefile/PoseFile.h"
 #include "platform/Png.h"
 #include "platform/RegularFile.h"
@@ -29,24 +30,6 @@ bool EndsWith(const std::string& text, const char* ending) {
 bool Exists(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0;
-}
-
-// The folder, made when it is not there yet (its parent must be, unless withParents).
-bool MakeFolder(const std::string& folder, bool withParents, std::string* error) {
-  struct stat info;
-  if (stat(folder.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return true;
-    *error = "\"" + folder + "\" is not a folder";
-    return false;
-  }
-  const size_t slash = folder.rfind('/');
-  if (withParents && slash != std::string::npos && slash > 0 &&
-      !MakeFolder(folder.substr(0, slash), true, error)) {
-    return false;
-  }
-  if (mkdir(folder.c_str(), 0777) == 0) return true;
-  *error = "can't make the folder \"" + folder + "\": " + std::strerror(errno);
-  return false;
 }
 
 // The thumbnail's bytes, written whole or not at all.
@@ -179,7 +162,7 @@ bool PoseLibrary::Save(const std::string& name, const std::string& poseText,
     *error = "a pose named \"" + name + "\" is already in the library";
     return false;
   }
-  if (!MakeFolder(folder, !bundledFolder.empty(), error)) return false;
+  if (!MakeFolders(folder, 0777, error)) return false;
   // Pose names are short enough for the usual 255 bytes; a folder that takes fewer refuses
   // the name rather than shortening it, as the name is what the library lists.
   if (FitFileName(name, kPoseEnding, LongestFileName(folder)) != name + kPoseEnding) {

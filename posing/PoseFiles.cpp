@@ -11,6 +11,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ErrorBox.h"
 #include "platform/FileNameFit.h"
+#include "platform/MakeFolders.h"
 #include "platform/Notice.h"
 #include "platform/UserDataFolder.h"
 #include "view/Matrix.h"
@@ -55,7 +56,12 @@ std::string PoseFiles::Text() const {
 
 bool PoseFiles::Save(const std::string& path) {
   std::string error;
-  if (!WriteFileAtomically(path, Text(), &error)) {
+  // The user's own pose file of a bundled figure may be the first file of its folder.
+  const std::string user = UserDataFolder();
+  const size_t slash = path.rfind('/');
+  const bool inUserFolder = !user.empty() && path.compare(0, user.size() + 1, user + "/") == 0;
+  if ((inUserFolder && slash != std::string::npos && !MakeFolders(path.substr(0, slash), 0777, &error)) ||
+      !WriteFileAtomically(path, Text(), &error)) {
     ReportError("pose file \"%s\" not written: %s", path.c_str(), error.c_str());
     return false;
   }
@@ -128,7 +134,12 @@ bool PoseFiles::MatchPins(const std::vector<PoseEntry>& entries, std::vector<Bra
 std::string PoseFiles::PosePath() const {
   // A figure name near the file system's limit leaves no room for ".pose": its stem is cut.
   const std::string pose = PosePathBeside(figurePath);
-  return FitPath(pose.substr(0, pose.size() - std::strlen(".pose")), ".pose");
+  const std::string beside = FitPath(pose.substr(0, pose.size() - std::strlen(".pose")), ".pose");
+  if (!bundledFolder.empty() && IsBundledFigure(figurePath, bundledFolder)) {
+    const std::string own = OwnPosesFolder(beside, bundledFolder, UserDataFolder());
+    if (!own.empty()) return own;
+  }
+  return beside;
 }
 
 std::string PoseFiles::LibraryFolder(const std::string& libraryName) const {

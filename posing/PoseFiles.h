@@ -32,6 +32,9 @@ class PoseFiles {
   bool ApplyPartial(const std::string& path, bool collisions);
   std::string Text() const;
   std::string PosePath() const;
+  // The program's bundled folder (empty: none): a bundled figure's pose file is then the
+  // user's own, below the user's data folder, never a file in the bundled data.
+  void SetBundledFolder(const std::string& folder) { bundledFolder = folder; }
   std::string LibraryFolder(const std::string& libraryName) const;
   const std::string& FigurePath() const { return figurePath; }
   // LibraryOfFigure for this figure, the program's bundled folder (bundledFolder, empty when
@@ -50,5 +53,6 @@ class PoseFiles {
 
   PoseTool& tool;
   std::string figurePath;
+  std::string bundledFolder;
   std::string savedText;
 };

@@ -113,6 +113,8 @@ class PoseTool {
   int poseLoads = 0;
   // "<figure name>.pose" beside the figure file, and the folder of its named poses.
   std::string PosePath() const { return files.PosePath(); }
+  // See PoseFiles::SetBundledFolder.
+  void SetBundledFolder(const std::string& folder) { files.SetBundledFolder(folder); }
   const std::string& FigurePath() const { return files.FigurePath(); }
   // The library folder is "<figure name>.poses" unless the figure names one beside it.
   std::string LibraryFolder() const { return files.LibraryFolder(libraryName); }

@@ -50,6 +50,19 @@ if ls "$prefix/share/karvel/mannequin" | grep -q '\.partial$'; then
   fail "the export wrote into the installed data"
 fi
 
+# CTRL+S on the bundled mannequin writes the user's own pose file, never into the installed
+# data; CTRL+L reads it back.
+if command -v xvfb-run >/dev/null; then
+  printf 'karvel-input 2\n1 ctrl=1\n2 key_s=1\n3 key_s=0\n4 key_l=1\n5 key_l=0 ctrl=0\n7\nend\n' \
+    >"$work/save.rec"
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$prefix/bin/karvel" --yes --play "$work/save.rec" \
+    >"$work/save.out" 2>&1 || { cat "$work/save.out" >&2; fail "the installed program's CTRL+S run failed"; }
+  own="$XDG_DATA_HOME/karvel/poses/mannequin/Karvel.pose"
+  [ -f "$own" ] || { cat "$work/save.out" >&2; fail "CTRL+S did not write $own"; }
+  grep -qF "pose read from \"$own\"" "$work/save.out" || fail "CTRL+L did not read $own"
+  [ ! -e "$prefix/share/karvel/mannequin/Karvel.pose" ] || fail "CTRL+S wrote into the installed data"
+fi
+
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/org.karvel.Karvel.desktop" ||
     fail "desktop-file-validate refused the menu entry"
